@@ -1,0 +1,62 @@
+#include "app/GameSession.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/Assets.h"
+#include "game/progress/GameSetup.h"
+
+namespace app {
+
+GameSession::GameSession(const Options& options, Store store) : options_(options) {
+    if (options.logFile && !engine::Log::setFile(*options.logFile))
+        throw std::runtime_error("cannot write the log file " + *options.logFile);
+    if (options.assetsDir) engine::Assets::setRoot(*options.assetsDir);
+    game::setupDefaults();
+    if (options.settingsFile) {
+        std::string error;
+        if (!engine::Settings::load(*options.settingsFile, error)) throw std::runtime_error(error);
+    }
+    engine::Random::seed(options.seed);
+    engine::Time::reset();
+    engine::Input::reset();
+    engine::Platform::reset();
+    engine::Platform::setHeadless(options.headless || options.command != "play");
+    engine::Platform::setReachableOverride(options.offline ? std::optional<bool>(false) : std::nullopt);
+
+    if (store == Store::File) {
+        store_ = std::make_unique<engine::PrefStore>(options.prefsPath ? std::filesystem::path(*options.prefsPath)
+                                                                       : engine::PrefStore::defaultPath());
+    } else {
+        store_ = std::make_unique<engine::PrefStore>();
+    }
+    engine::Prefs::use(store_.get());
+    world_ = std::make_unique<engine::World>();
+    world_->setSceneLoader(&scenes_);
+}
+
+GameSession::~GameSession() {
+    world_.reset();
+    store_->flush();
+    engine::Prefs::use(nullptr);
+}
+
+void GameSession::step() {
+    world_->step(stepSeconds());
+    store_->tick(engine::Time::realtime());
+}
+
+void GameSession::stepFor(double seconds) {
+    const long frames = std::lround(seconds * options_.fps);
+    for (long i = 0; i < frames; ++i) step();
+}
+
+}  // namespace app

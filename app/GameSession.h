@@ -1,0 +1,38 @@
+#pragma once
+// Wiring of one run of the game: the store, the world, scene files and the services that the
+// command line sets (seed, clock, reachability, settings).
+
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/scene/SceneFiles.h"
+
+namespace app {
+
+class GameSession {
+public:
+    enum class Store { File, Memory };
+    // Throws std::runtime_error with a message for the user when a setting cannot be used.
+    GameSession(const Options& options, Store store);
+    ~GameSession();
+
+    engine::World& world() { return *world_; }
+    engine::PrefStore& store() { return *store_; }
+    const Options& options() const { return options_; }
+    double stepSeconds() const { return 1.0 / options_.fps; }
+
+    // One headless frame of fixed length.
+    void step();
+    void stepFor(double seconds);
+
+private:
+    Options options_;
+    std::unique_ptr<engine::PrefStore> store_;
+    engine::SceneFiles scenes_;
+    std::unique_ptr<engine::World> world_;
+};
+
+}  // namespace app

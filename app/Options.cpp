@@ -1,0 +1,140 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <set>
+
+#include <fmt/format.h>
+
+namespace app {
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+    const auto* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+const std::set<std::string> kCommands = {"play", "script", "bench", "validate", "help"};
+
+}  // namespace
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    int i = 1;
+    if (i < argc && kCommands.count(argv[i])) o.command = argv[i++];
+    for (; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--offline") {
+            o.offline = true;
+        } else if (a == "--prefs") {
+            if (!value(v)) return std::nullopt;
+            o.prefsPath = v;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.seed)) return error = "--seed takes a whole number", std::nullopt;
+            o.seedGiven = true;
+        } else if (a == "--fps") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
+                return error = "--fps takes a number of frames per second from 1 to 1000", std::nullopt;
+        } else if (a == "--level") {
+            if (!value(v)) return std::nullopt;
+            int level = 0;
+            if (!parseNumber(v, level) || level < 1) return error = "--level takes a level number from 1", std::nullopt;
+            o.level = level;
+        } else if (a == "--seconds") {
+            if (!value(v)) return std::nullopt;
+            double s = 0;
+            try {
+                s = std::stod(v);
+            } catch (...) {
+                return error = "--seconds takes a number", std::nullopt;
+            }
+            if (s <= 0) return error = "--seconds takes a positive number", std::nullopt;
+            o.seconds = s;
+        } else if (a == "--settings") {
+            if (!value(v)) return std::nullopt;
+            o.settingsFile = v;
+        } else if (a == "--log") {
+            if (!value(v)) return std::nullopt;
+            o.logFile = v;
+        } else if (a == "--report") {
+            if (!value(v)) return std::nullopt;
+            o.reportFile = v;
+        } else if (a == "--assets") {
+            if (!value(v)) return std::nullopt;
+            o.assetsDir = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            o.screenshot = v;
+        } else if (o.command == "bench" && a.rfind("--", 0) == 0) {
+            if (!value(v)) return std::nullopt;
+            long n = 0;
+            if (!parseNumber(v, n) || n < 0) return error = a + " takes a whole number", std::nullopt;
+            o.benchArgs[a.substr(2)] = n;
+        } else if (a.rfind("--", 0) == 0) {
+            error = "unknown option " + a;
+            return std::nullopt;
+        } else {
+            o.positional.push_back(a);
+        }
+    }
+    return o;
+}
+
+std::string usage(const std::string& command) {
+    const std::string common = R"(
+Common options:
+  --prefs PATH      the preference file (default $XDG_DATA_HOME/hunt/prefs.json)
+  --seed N          seed of all randomness (default 1)
+  --fps N           headless frames per second (default 60)
+  --offline         behave as if the internet were unreachable
+  --settings FILE   JSON settings (web page addresses, service addresses)
+  --log FILE        write the log to FILE instead of stderr
+  --help            this text
+)";
+    if (command == "script") {
+        return "usage: hunt script FILE.json [options]\n\n"
+               "Runs a scenario headless and prints a JSON report. Exit code 1 on a bad scenario\n"
+               "or a failed expectation; nothing is written to the preference file then.\n" +
+               common;
+    }
+    if (command == "bench") {
+        return "usage: hunt bench NAME [--components N] [--agents N] [--colliders N] [--count N]\n\n"
+               "Runs the benchmarks whose name starts with NAME/ (store, frame, physics, nav, animals).\n" +
+               common;
+    }
+    if (command == "validate") {
+        return "usage: hunt validate\n\n"
+               "Loads and checks every scene and template file; exit 1 with one line per problem.\n" +
+               common;
+    }
+    return "usage: hunt [play] [--headless] [--bot] [--level N] [--seconds S] [--report FILE] [options]\n"
+           "       hunt script FILE.json\n"
+           "       hunt bench NAME\n"
+           "       hunt validate\n\n"
+           "play      the game in a window, from the splash scene on; headless with --headless\n"
+           "          --bot lets the bot play from the menus into a level and prints a summary\n"
+           "script    runs a scenario headless and prints a JSON report\n"
+           "bench     the benchmarks (frame cost, store flush, physics, navigation, animals)\n"
+           "validate  loads and checks every scene and template file\n" +
+           common;
+}
+
+}  // namespace app

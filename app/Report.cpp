@@ -1,0 +1,93 @@
+#include "app/Report.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/ui/Text.h"
+#include "game/progress/GameSetup.h"
+
+namespace app {
+using nlohmann::json;
+
+json prefsReport(const engine::PrefStore& store) {
+    json out = json::object();
+    for (const auto& e : store.entries()) {
+        json v;
+        switch (e.type) {
+            case engine::PrefStore::Type::Int: v = {{"type", "int"}, {"value", std::get<int32_t>(e.value)}}; break;
+            case engine::PrefStore::Type::Float: v = {{"type", "float"}, {"value", std::get<float>(e.value)}}; break;
+            case engine::PrefStore::Type::Text: v = {{"type", "text"}, {"value", std::get<std::string>(e.value)}}; break;
+        }
+        out[e.key] = v;
+    }
+    return out;
+}
+
+bool readField(engine::World& world, const std::string& typeDotField, const std::string& onPath, json& out,
+               std::string& error) {
+    const auto dot = typeDotField.find('.');
+    if (dot == std::string::npos) {
+        error = "expected Type.field, got '" + typeDotField + "'";
+        return false;
+    }
+    const std::string typeName = typeDotField.substr(0, dot);
+    const std::string fieldName = typeDotField.substr(dot + 1);
+    const engine::TypeInfo* type = engine::TypeRegistry::find(typeName);
+    if (!type) {
+        error = "unknown component type " + typeName;
+        return false;
+    }
+    const engine::FieldInfo* field = type->field(fieldName);
+    if (!field) {
+        error = fmt::format("{} has no field {}", typeName, fieldName);
+        return false;
+    }
+    engine::Component* c = nullptr;
+    if (!onPath.empty()) {
+        auto* o = world.findPath(onPath);
+        c = o ? o->getComponent(typeName) : nullptr;
+    } else {
+        c = world.findComponent(typeName, true);
+    }
+    if (!c) {
+        error = fmt::format("no live {}{}", typeName, onPath.empty() ? "" : " on " + onPath);
+        return false;
+    }
+    out = field->get(*c);
+    return true;
+}
+
+json buildReport(engine::World& world, const engine::PrefStore& store, const std::vector<std::string>& fields) {
+    json r;
+    r["scene"] = world.activeSceneName();
+    r["frame"] = engine::Time::frameCount();
+    r["time"] = engine::Time::time();
+    r["timeScale"] = engine::Time::timeScale();
+    r["prefs"] = prefsReport(store);
+    r["log"] = engine::Log::lines();
+    json active = json::array();
+    json texts = json::object();
+    world.forEachObject([&](engine::SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        const std::string path = o.path();
+        active.push_back(path);
+        if (auto* t = o.getComponent<engine::Text>(); t && t->isActiveAndEnabled()) texts[path] = t->text;
+    });
+    r["active"] = std::move(active);
+    r["texts"] = std::move(texts);
+    json f = json::object();
+    for (const auto& name : fields) {
+        json v;
+        std::string err;
+        f[name] = readField(world, name, "", v, err) ? v : json(nullptr);
+    }
+    r["fields"] = std::move(f);
+    r["result"] = game::levelResult();
+    return r;
+}
+
+}  // namespace app

@@ -1,0 +1,24 @@
+#pragma once
+// The JSON report of a headless run: scene, frame, time, time scale, every stored key with its
+// type, the log, active objects, texts, chosen fields and the level's result.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class PrefStore;
+class World;
+}  // namespace engine
+
+namespace app {
+
+nlohmann::json prefsReport(const engine::PrefStore& store);
+nlohmann::json buildReport(engine::World& world, const engine::PrefStore& store,
+                           const std::vector<std::string>& fields);
+// The value of "Type.field" on the first live component of that type (or on `onPath`).
+bool readField(engine::World& world, const std::string& typeDotField, const std::string& onPath,
+               nlohmann::json& out, std::string& error);
+
+}  // namespace app

@@ -1,0 +1,136 @@
+// hunt: the game, its headless runner, the scenario runner, benchmarks and the file checker.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "app/BotControl.h"
+#include "app/GameSession.h"
+#include "app/Options.h"
+#include "app/PlayCommand.h"
+#include "app/ScenarioRunner.h"
+#include "bench/BenchArgs.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneFiles.h"
+
+namespace {
+
+int runScript(const app::Options& o) {
+    if (o.positional.size() != 1) {
+        std::fprintf(stderr, "%s", app::usage("script").c_str());
+        return 1;
+    }
+    const std::string file = o.positional[0];
+    std::ifstream in(file);
+    if (!in) {
+        std::fprintf(stderr, "hunt script: cannot read %s\n", file.c_str());
+        return 1;
+    }
+    nlohmann::json scenario = nlohmann::json::parse(in, nullptr, false);
+    if (scenario.is_discarded()) {
+        std::fprintf(stderr, "hunt script: %s is not valid JSON\n", file.c_str());
+        return 1;
+    }
+    app::Options opts = o;
+    opts.headless = true;
+    if (scenario.contains("seed") && scenario["seed"].is_number_unsigned()) opts.seed = scenario["seed"].get<uint64_t>();
+    if (scenario.contains("fps") && scenario["fps"].is_number_integer()) opts.fps = scenario["fps"].get<int>();
+    engine::Log::setEcho(false);
+    if (o.logFile) engine::Log::setEcho(true);
+    int code = 0;
+    nlohmann::json report;
+    std::vector<engine::PrefStore::Entry> finalPrefs;
+    {
+        // The run works on a store in memory; the file (with --prefs) is written only on success.
+        app::GameSession session(opts, app::GameSession::Store::Memory);
+        app::ScenarioRunner runner(session);
+        runner.baseDir = std::filesystem::path(file).parent_path().string();
+        app::attachBot(runner, session);
+        std::string error;
+        const bool ok = runner.run(scenario, error);
+        report = runner.report();
+        if (!ok) {
+            std::fprintf(stderr, "hunt script: %s: %s\n", file.c_str(), error.c_str());
+            report["error"] = error;
+            code = 1;
+        } else {
+            finalPrefs = session.store().entries();
+        }
+    }
+    if (code == 0 && o.prefsPath) {
+        engine::PrefStore out{std::filesystem::path(*o.prefsPath)};
+        out.deleteAll();
+        for (const auto& e : finalPrefs) {
+            if (e.type == engine::PrefStore::Type::Int) out.setInt(e.key, std::get<int32_t>(e.value));
+            else if (e.type == engine::PrefStore::Type::Float) out.setFloat(e.key, std::get<float>(e.value));
+            else out.setString(e.key, std::get<std::string>(e.value));
+        }
+        if (!out.flush()) code = 1;
+    }
+    std::cout << report.dump(2) << std::endl;
+    return code;
+}
+
+int runValidate(const app::Options& o) {
+    if (o.logFile) engine::Log::setFile(*o.logFile);
+    const auto problems = engine::SceneFiles::validateAll();
+    for (const auto& p : problems) std::printf("%s\n", p.c_str());
+    if (!problems.empty()) return 1;
+    std::printf("ok: every scene and template in %s loads\n", engine::Assets::primaryRoot().c_str());
+    return 0;
+}
+
+int runBench(const app::Options& o, const char* argv0) {
+    if (o.positional.empty()) {
+        std::fprintf(stderr, "%s", app::usage("bench").c_str());
+        return 1;
+    }
+    for (const auto& [k, v] : o.benchArgs) bench::setArg(k, v);
+    engine::Log::setEcho(false);
+    std::string filter = "--benchmark_filter=^" + o.positional[0] + "/";
+    std::vector<std::string> args = {argv0, filter};
+    for (size_t i = 1; i < o.positional.size(); ++i) args.push_back(o.positional[i]);
+    std::vector<char*> cargs;
+    for (auto& a : args) cargs.push_back(a.data());
+    int argc = static_cast<int>(cargs.size());
+    benchmark::Initialize(&argc, cargs.data());
+    const size_t ran = benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (ran == 0) {
+        std::fprintf(stderr, "hunt bench: no benchmark named %s\n", o.positional[0].c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Assets::setExecutable(argv[0]);
+    std::string error;
+    auto options = app::parseOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "hunt: %s\n\n%s", error.c_str(), app::usage("play").c_str());
+        return 1;
+    }
+    const app::Options& o = *options;
+    if (o.help || o.command == "help") {
+        std::printf("%s", app::usage(o.command == "help" ? "play" : o.command).c_str());
+        return 0;
+    }
+    try {
+        if (o.command == "script") return runScript(o);
+        if (o.command == "validate") return runValidate(o);
+        if (o.command == "bench") return runBench(o, argv[0]);
+        return app::runPlay(o);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "hunt: %s\n", e.what());
+        return 1;
+    }
+}

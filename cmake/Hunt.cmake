@@ -1,0 +1,49 @@
+# Shared helpers for the project's targets.
+
+set(HUNT_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+set(HUNT_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
+
+# Every library that registers components through static tables. Executables link them whole,
+# so that the linker keeps registration objects that nothing calls by name.
+set_property(GLOBAL PROPERTY HUNT_REGISTERING_LIBS "")
+
+# hunt_library(NAME DIR [REGISTERS] [DEPS ...] [SYSTEM_DEPS ...])
+# Builds every .cpp in DIR (not recursive) into a static library.
+function(hunt_library name)
+  cmake_parse_arguments(A "REGISTERS" "DIR" "DEPS;SYSTEM_DEPS" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${HUNT_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} ${A_SYSTEM_DEPS})
+  target_compile_definitions(${name} PUBLIC HUNT_ASSETS_DIR="${HUNT_ASSETS_DIR}")
+  if(A_REGISTERS)
+    set_property(GLOBAL APPEND PROPERTY HUNT_REGISTERING_LIBS ${name})
+  endif()
+endfunction()
+
+# Links the registering libraries whole into an executable (call after all libraries exist).
+function(hunt_link_registered target)
+  get_property(libs GLOBAL PROPERTY HUNT_REGISTERING_LIBS)
+  # Raw linker flags, so that a library also linked the ordinary way (as a dependency) is no conflict:
+  # once its objects are in, the later archive scan adds nothing twice.
+  foreach(lib ${libs})
+    target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive $<TARGET_FILE:${lib}> -Wl,--no-whole-archive")
+    target_link_libraries(${target} PRIVATE ${lib})
+  endforeach()
+endfunction()
+
+# hunt_test(NAME SOURCES ... DEPS ...)
+function(hunt_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${HUNT_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  hunt_link_registered(${name})
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "HUNT_ASSETS=${HUNT_ASSETS_DIR}")
+endfunction()

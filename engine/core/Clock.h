@@ -1,0 +1,31 @@
+#pragma once
+// The wall clock: local date and time for day-long cooldowns. Tests and scenarios set or move it,
+// so that a day passes in a second. Once set, it runs on with the game's unscaled time.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+using LocalTime = std::chrono::local_time<std::chrono::microseconds>;
+
+class Clock {
+public:
+    static LocalTime now();
+    static void set(LocalTime t);
+    static void advance(double seconds);  // moves the clock forward (or back, when negative)
+    static void reset();                  // back to the system's local time
+
+    // "YYYY-MM-DDTHH:MM:SS" (a space may stand for the T, fractions of a second are allowed).
+    static std::optional<LocalTime> parse(std::string_view text);
+    static std::string format(LocalTime t);  // "YYYY-MM-DDTHH:MM:SS"
+
+    // 100-nanosecond ticks since 00:00 on 1 January of year 1 (proleptic Gregorian).
+    static uint64_t ticks(LocalTime t);
+    static LocalTime fromTicks(uint64_t ticks);
+};
+
+}  // namespace engine

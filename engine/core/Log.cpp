@@ -1,0 +1,70 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::vector<std::string> lines;
+    FILE* file = nullptr;
+    bool echo = true;
+    size_t limit = 0;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+void write(std::string line) {
+    auto& s = state();
+    if (s.echo) {
+        FILE* out = s.file ? s.file : stderr;
+        std::fwrite(line.data(), 1, line.size(), out);
+        std::fputc('\n', out);
+        if (s.file) std::fflush(s.file);
+    }
+    if (s.limit && s.lines.size() >= s.limit) {
+        s.lines.erase(s.lines.begin(), s.lines.begin() + static_cast<long>(s.limit / 2));
+    }
+    s.lines.push_back(std::move(line));
+}
+
+}  // namespace
+
+void Log::info(std::string_view line) { write(std::string(line)); }
+void Log::warn(std::string_view line) { write("warning: " + std::string(line)); }
+void Log::error(std::string_view line) { write("error: " + std::string(line)); }
+
+const std::vector<std::string>& Log::lines() { return state().lines; }
+
+bool Log::contains(std::string_view line) {
+    const auto& l = state().lines;
+    return std::find(l.begin(), l.end(), line) != l.end();
+}
+
+size_t Log::count(std::string_view line) {
+    const auto& l = state().lines;
+    return static_cast<size_t>(std::count(l.begin(), l.end(), line));
+}
+
+void Log::clear() { state().lines.clear(); }
+
+bool Log::setFile(const std::string& path) {
+    auto& s = state();
+    if (s.file) {
+        std::fclose(s.file);
+        s.file = nullptr;
+    }
+    if (path.empty()) return true;
+    s.file = std::fopen(path.c_str(), "a");
+    return s.file != nullptr;
+}
+
+void Log::setEcho(bool on) { state().echo = on; }
+void Log::setCaptureLimit(size_t maxLines) { state().limit = maxLines; }
+
+}  // namespace engine

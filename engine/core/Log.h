@@ -1,0 +1,29 @@
+#pragma once
+// The one engine log: every line goes to stderr (or a file) and to an in-memory capture
+// that tests and reports read.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Log {
+public:
+    static void info(std::string_view line);
+    static void warn(std::string_view line);   // prefixed "warning: "
+    static void error(std::string_view line);  // prefixed "error: "
+
+    static const std::vector<std::string>& lines();
+    static bool contains(std::string_view line);  // an exact line was written
+    static size_t count(std::string_view line);
+    static void clear();
+
+    // Where lines are echoed: stderr by default; an empty path means stderr.
+    static bool setFile(const std::string& path);
+    static void setEcho(bool on);  // tests keep stderr quiet
+    // Keeps the capture from growing without end in long runs (0 = no limit).
+    static void setCaptureLimit(size_t maxLines);
+};
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#include "engine/platform/Platform.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+struct PlatformState {
+    std::optional<bool> reachable;
+    std::vector<std::string> opened;
+    bool headless = true;
+    bool quit = false;
+    bool busy = false;
+    Platform::BusyStyle style = Platform::BusyStyle::Small;
+};
+PlatformState& state() {
+    static PlatformState s;
+    return s;
+}
+
+// A default route in the kernel's table means some interface can reach beyond this machine.
+bool hasDefaultRoute() {
+    std::ifstream routes("/proc/net/route");
+    std::string line;
+    std::getline(routes, line);  // header
+    while (std::getline(routes, line)) {
+        char iface[64];
+        unsigned long dest = 1, flags = 0;
+        if (std::sscanf(line.c_str(), "%63s %lx %*x %lx", iface, &dest, &flags) == 3 && dest == 0 && (flags & 1))
+            return true;
+    }
+    return false;
+}
+
+bool hasUpInterface() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return false;
+    bool up = false;
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || !(a->ifa_flags & IFF_UP) || (a->ifa_flags & IFF_LOOPBACK)) continue;
+        if (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6) up = true;
+    }
+    freeifaddrs(list);
+    return up;
+}
+}  // namespace
+
+bool Platform::internetReachable() {
+    if (state().reachable) return *state().reachable;
+    return hasUpInterface() && hasDefaultRoute();
+}
+
+void Platform::setReachableOverride(std::optional<bool> reachable) { state().reachable = reachable; }
+
+bool Platform::openUrl(const std::string& url) {
+    const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    bool clean = web && url.size() < 2048;
+    for (char c : url)
+        if (static_cast<unsigned char>(c) < 0x21 || c == 0x7f) clean = false;
+    if (!clean) {
+        Log::warn("platform: refused to open '" + url + "': only plain http and https addresses are opened");
+        return false;
+    }
+    state().opened.push_back(url);
+    Log::info("open url " + url);
+    if (state().headless) return true;
+    // One argument to the desktop's opener, no shell in between.
+    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+        Log::warn("platform: could not start xdg-open");
+        return false;
+    }
+    return true;
+}
+
+const std::vector<std::string>& Platform::openedUrls() { return state().opened; }
+void Platform::setHeadless(bool headless) { state().headless = headless; }
+void Platform::quit() {
+    state().quit = true;
+    Log::info("quit requested");
+}
+bool Platform::quitRequested() { return state().quit; }
+void Platform::setBusyStyle(BusyStyle style) { state().style = style; }
+void Platform::startBusyIndicator() { state().busy = true; }
+void Platform::stopBusyIndicator() { state().busy = false; }
+bool Platform::busyIndicatorShown() { return state().busy; }
+Platform::BusyStyle Platform::busyStyle() { return state().style; }
+void Platform::reset() {
+    const bool headless = state().headless;
+    state() = PlatformState{};
+    state().headless = headless;
+}
+
+}  // namespace engine

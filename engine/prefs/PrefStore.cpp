@@ -1,0 +1,585 @@
+#include "engine/prefs/PrefStore.h"
+
+#include "engine/core/Log.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Floats are parsed and printed as 32-bit values, so each one round-trips exactly and reads
+// as the short text a person would write (0.1, not 0.10000000149011612).
+using PrefJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
+                                      std::uint64_t, float>;
+
+constexpr int kFormat = 1;
+constexpr size_t kMaxFileBytes = 64u << 20;  // far above any real store; guards a runaway file
+
+std::string errnoText() { return std::strerror(errno); }
+
+fs::path withSuffix(const fs::path& p, std::string_view suffix) {
+    return fs::path(p.string() + std::string(suffix));
+}
+
+const char* typeName(PrefStore::Type t) {
+    switch (t) {
+        case PrefStore::Type::Int: return "int";
+        case PrefStore::Type::Float: return "float";
+        case PrefStore::Type::Text: return "text";
+    }
+    return "?";
+}
+
+// What reading one file gave.
+struct FileRead {
+    enum class Status { Missing, Ok, Damaged } status = Status::Missing;
+    std::string problem;  // for Damaged: what was wrong, for the log line
+    std::vector<std::pair<std::string, PrefStore::Entry>> values;
+};
+
+FileRead damaged(std::string problem) {
+    FileRead r;
+    r.status = FileRead::Status::Damaged;
+    r.problem = std::move(problem);
+    return r;
+}
+
+bool readAll(int fd, std::string& out) {
+    char buf[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        out.append(buf, static_cast<size_t>(n));
+        if (out.size() > kMaxFileBytes) {
+            errno = EFBIG;
+            return false;
+        }
+    }
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Checks one entry of "keys" and converts it; an empty string means it was fine.
+std::string readEntry(const std::string& key, const PrefJson& e, PrefStore::Entry& out) {
+    if (!e.is_object()) return fmt::format("key \"{}\" is not an object", key);
+    auto type = e.find("type");
+    auto value = e.find("value");
+    if (type == e.end() || !type->is_string())
+        return fmt::format("key \"{}\" has no \"type\" text", key);
+    if (value == e.end()) return fmt::format("key \"{}\" has no \"value\"", key);
+    const auto& tag = type->get_ref<const std::string&>();
+    out.key = key;
+    if (tag == "int") {
+        if (!value->is_number_integer())
+            return fmt::format("key \"{}\" is an int but its value is {}", key, value->dump());
+        bool fits = value->is_number_unsigned()
+                        ? value->get<std::uint64_t>() <=
+                              static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+                        : (value->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                           value->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max());
+        if (!fits)
+            return fmt::format("key \"{}\": int value {} is out of the 32-bit range", key,
+                               value->dump());
+        out.type = PrefStore::Type::Int;
+        out.value = static_cast<std::int32_t>(value->get<std::int64_t>());
+        return {};
+    }
+    if (tag == "float") {
+        out.type = PrefStore::Type::Float;
+        if (value->is_number_float()) {
+            out.value = value->get<float>();
+        } else if (value->is_number_unsigned()) {
+            out.value = static_cast<float>(value->get<std::uint64_t>());
+        } else if (value->is_number_integer()) {
+            out.value = static_cast<float>(value->get<std::int64_t>());
+        } else if (value->is_string() && *value == "nan") {
+            out.value = std::numeric_limits<float>::quiet_NaN();
+        } else if (value->is_string() && *value == "inf") {
+            out.value = std::numeric_limits<float>::infinity();
+        } else if (value->is_string() && *value == "-inf") {
+            out.value = -std::numeric_limits<float>::infinity();
+        } else {
+            return fmt::format("key \"{}\" is a float but its value is {}", key, value->dump());
+        }
+        return {};
+    }
+    if (tag == "text") {
+        if (!value->is_string())
+            return fmt::format("key \"{}\" is a text but its value is {}", key, value->dump());
+        out.type = PrefStore::Type::Text;
+        out.value = value->get<std::string>();
+        return {};
+    }
+    return fmt::format("key \"{}\" has the unknown type \"{}\"", key, tag);
+}
+
+FileRead readFile(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {};  // no such file: nothing saved yet
+        return damaged("cannot be read: " + errnoText());
+    }
+    std::string text;
+    bool ok = readAll(fd, text);
+    int readErrno = errno;
+    ::close(fd);
+    if (!ok) {
+        errno = readErrno;
+        return damaged("cannot be read: " + errnoText());
+    }
+    if (text.empty()) return damaged("the file is empty");
+
+    PrefJson doc;
+    try {
+        doc = PrefJson::parse(text);
+    } catch (const PrefJson::parse_error& e) {
+        return damaged(fmt::format("parse error at byte {}{}", e.byte,
+                                   e.byte >= text.size() ? ", the file ends early" : ""));
+    } catch (const PrefJson::exception& e) {
+        // Other parser errors (a number too large for a float) carry their text only.
+        std::string what = e.what();
+        auto end = what.find("] ");
+        return damaged(end == std::string::npos ? what : what.substr(end + 2));
+    } catch (const std::exception& e) {
+        return damaged(fmt::format("cannot be parsed: {}", e.what()));
+    }
+
+    if (!doc.is_object()) return damaged("the top level is not an object");
+    auto format = doc.find("format");
+    if (format == doc.end()) return damaged("no \"format\" member");
+    if (!format->is_number_integer() || format->get<std::int64_t>() != kFormat)
+        return damaged(fmt::format("unsupported format {}", format->dump()));
+    auto keys = doc.find("keys");
+    if (keys == doc.end() || !keys->is_object()) return damaged("\"keys\" is not an object");
+
+    FileRead r;
+    r.status = FileRead::Status::Ok;
+    r.values.reserve(keys->size());
+    for (auto it = keys->begin(); it != keys->end(); ++it) {
+        PrefStore::Entry entry;
+        std::string problem = readEntry(it.key(), it.value(), entry);
+        if (!problem.empty()) return damaged(problem);
+        r.values.emplace_back(it.key(), std::move(entry));
+    }
+    return r;
+}
+
+// Copies a file and syncs the copy. Used where a hard link is not possible.
+bool copyFile(const fs::path& from, const fs::path& to) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    std::string data;
+    bool ok = readAll(in, data);
+    int err = errno;
+    ::close(in);
+    if (!ok) {
+        errno = err;
+        return false;
+    }
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) return false;
+    ok = writeAll(out, data) && ::fsync(out) == 0;
+    err = errno;
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    errno = err;
+    return ok;
+}
+
+bool syncFolder(const fs::path& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    int err = errno;
+    ::close(fd);
+    errno = err;
+    return ok;
+}
+
+bool validUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > s.size()) return false;
+        for (size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string jsonText(std::string_view s) {
+    return PrefJson(std::string(s)).dump(-1, ' ', false, PrefJson::error_handler_t::replace);
+}
+
+}  // namespace
+
+PrefStore::PrefStore() = default;
+
+PrefStore::PrefStore(fs::path file) : file_(std::move(file)) { load(); }
+
+PrefStore::~PrefStore() {
+    if (!dirty_) return;
+    try {
+        flush();
+    } catch (...) {
+        // A destructor must not throw; flush() itself reports its failures.
+    }
+}
+
+fs::path PrefStore::defaultPath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // Relative values are invalid by the XDG rules and are ignored.
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "hunt" / "prefs.json";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw ? pw->pw_dir : nullptr;
+    }
+    if (home && *home) return fs::path(home) / ".local" / "share" / "hunt" / "prefs.json";
+    return fs::path("hunt-prefs.json");
+}
+
+PrefStore::LoadOutcome PrefStore::load() {
+    values_.clear();
+    dirty_ = false;
+    quietFor_ = dirtyFor_ = 0.0;
+    mainGood_ = false;
+    damagedToKeep_.clear();
+    lastFlushError_.clear();
+    if (file_.empty()) return lastLoad_ = LoadOutcome::Fresh;
+
+    auto take = [this](FileRead& r) {
+        values_.reserve(r.values.size());
+        for (auto& [key, e] : r.values) {
+            Slot& s = values_[key];
+            s.type = e.type;
+            if (auto* i = std::get_if<std::int32_t>(&e.value)) s.i = *i;
+            if (auto* f = std::get_if<float>(&e.value)) s.f = *f;
+            if (auto* t = std::get_if<std::string>(&e.value)) s.s = std::move(*t);
+        }
+    };
+
+    const fs::path bak = withSuffix(file_, ".bak");
+    FileRead main = readFile(file_);
+    if (main.status == FileRead::Status::Ok) {
+        take(main);
+        mainGood_ = true;
+        return lastLoad_ = LoadOutcome::Main;
+    }
+
+    FileRead backup = readFile(bak);
+    if (main.status == FileRead::Status::Damaged) damagedToKeep_.push_back(file_);
+    if (backup.status == FileRead::Status::Damaged) damagedToKeep_.push_back(bak);
+
+    if (main.status == FileRead::Status::Missing) {
+        switch (backup.status) {
+            case FileRead::Status::Missing: return lastLoad_ = LoadOutcome::Fresh;
+            case FileRead::Status::Ok:
+                take(backup);
+                Log::warn(fmt::format("prefs: {} is missing; loaded the backup {}", file_.string(),
+                                      bak.string()));
+                return lastLoad_ = LoadOutcome::Backup;
+            case FileRead::Status::Damaged:
+                Log::warn(fmt::format(
+                    "prefs: {} is missing and the backup {} is damaged ({}); starting empty",
+                    file_.string(), bak.string(), backup.problem));
+                return lastLoad_ = LoadOutcome::Empty;
+        }
+    }
+
+    switch (backup.status) {
+        case FileRead::Status::Ok:
+            take(backup);
+            Log::warn(fmt::format("prefs: {} is damaged ({}); loaded the backup {}", file_.string(),
+                                  main.problem, bak.string()));
+            return lastLoad_ = LoadOutcome::Backup;
+        case FileRead::Status::Missing:
+            Log::warn(fmt::format("prefs: {} is damaged ({}); no backup, starting empty",
+                                  file_.string(), main.problem));
+            break;
+        case FileRead::Status::Damaged:
+            Log::warn(fmt::format(
+                "prefs: {} is damaged ({}); the backup {} is damaged too ({}); starting empty",
+                file_.string(), main.problem, bak.string(), backup.problem));
+            break;
+    }
+    return lastLoad_ = LoadOutcome::Empty;
+}
+
+std::int32_t PrefStore::getInt(std::string_view key, std::int32_t def) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.type == Type::Int ? it->second.i : def;
+}
+
+float PrefStore::getFloat(std::string_view key, float def) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.type == Type::Float ? it->second.f : def;
+}
+
+std::string PrefStore::getString(std::string_view key, std::string def) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.type == Type::Text ? it->second.s : std::move(def);
+}
+
+void PrefStore::setInt(std::string_view key, std::int32_t value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        it = values_.try_emplace(std::string(key)).first;
+    } else if (it->second.type == Type::Int && it->second.i == value) {
+        return;
+    }
+    Slot& s = it->second;
+    s.type = Type::Int;
+    s.i = value;
+    changed();
+}
+
+void PrefStore::setFloat(std::string_view key, float value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        it = values_.try_emplace(std::string(key)).first;
+    } else if (it->second.type == Type::Float &&
+               std::memcmp(&it->second.f, &value, sizeof value) == 0) {
+        // Compared bit for bit: 0.0 and -0.0 differ, a NaN equals itself.
+        return;
+    }
+    Slot& s = it->second;
+    s.type = Type::Float;
+    s.f = value;
+    changed();
+}
+
+void PrefStore::setString(std::string_view key, std::string_view value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        it = values_.try_emplace(std::string(key)).first;
+    } else if (it->second.type == Type::Text && it->second.s == value) {
+        return;
+    }
+    Slot& s = it->second;
+    s.type = Type::Text;
+    s.s.assign(value);  // keeps the old buffer when it is large enough
+    changed();
+}
+
+bool PrefStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+std::optional<PrefStore::Type> PrefStore::typeOf(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second.type;
+}
+
+void PrefStore::deleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    changed();
+}
+
+void PrefStore::deleteAll() {
+    if (values_.empty()) return;
+    values_.clear();
+    changed();
+}
+
+std::vector<PrefStore::Entry> PrefStore::entries() const {
+    std::vector<Entry> out;
+    out.reserve(values_.size());
+    for (const auto& [key, s] : values_) {
+        Entry e;
+        e.key = key;
+        e.type = s.type;
+        switch (s.type) {
+            case Type::Int: e.value = s.i; break;
+            case Type::Float: e.value = s.f; break;
+            case Type::Text: e.value = s.s; break;
+        }
+        out.push_back(std::move(e));
+    }
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return out;
+}
+
+void PrefStore::changed() {
+    if (!dirty_) {
+        dirty_ = true;
+        dirtyFor_ = 0.0;
+    }
+    quietFor_ = 0.0;
+}
+
+void PrefStore::tick(double realSeconds) {
+    if (!dirty_) return;
+    quietFor_ += realSeconds;
+    dirtyFor_ += realSeconds;
+    if (quietFor_ < autoFlush_.delay && dirtyFor_ < autoFlush_.maxDelay) return;
+    if (!flush()) {
+        // Retry after another delay rather than every frame.
+        quietFor_ = 0.0;
+        dirtyFor_ = 0.0;
+    }
+}
+
+bool PrefStore::failFlush(const std::string& what) {
+    if (what != lastFlushError_) {
+        Log::error(fmt::format("prefs: cannot save {}: {}", file_.string(), what));
+        lastFlushError_ = what;
+    }
+    return false;
+}
+
+bool PrefStore::flush() {
+    if (file_.empty()) {
+        dirty_ = false;
+        return true;
+    }
+    if (!dirty_ && mainGood_) return true;  // the file already holds every value
+    if (!writeFile()) return false;
+    dirty_ = false;
+    quietFor_ = dirtyFor_ = 0.0;
+    lastFlushError_.clear();
+    return true;
+}
+
+bool PrefStore::writeFile() {
+    const fs::path dir = file_.parent_path();
+    const fs::path tmp = withSuffix(file_, ".tmp");
+    const fs::path bak = withSuffix(file_, ".bak");
+    const fs::path bakTmp = withSuffix(file_, ".bak.tmp");
+
+    if (!dir.empty()) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec) return failFlush(fmt::format("cannot create the folder {} ({})", dir.string(), ec.message()));
+    }
+
+    // A damaged file is the player's data: keep a copy before anything replaces it.
+    while (!damagedToKeep_.empty()) {
+        const fs::path& bad = damagedToKeep_.front();
+        fs::path aside = withSuffix(bad, ".damaged");
+        for (int n = 2; ::access(aside.c_str(), F_OK) == 0 && n < 1000; ++n)
+            aside = withSuffix(bad, fmt::format(".damaged.{}", n));
+        if (!copyFile(bad, aside)) {
+            if (errno != ENOENT)
+                return failFlush(fmt::format("cannot keep the damaged file {} aside as {} ({})",
+                                             bad.string(), aside.string(), errnoText()));
+        } else {
+            Log::info(fmt::format("prefs: kept the damaged file {} as {}", bad.string(),
+                                  aside.string()));
+        }
+        damagedToKeep_.erase(damagedToKeep_.begin());
+    }
+
+    // One line per key, sorted, so the file reads and diffs well.
+    std::vector<const Map::value_type*> sorted;
+    sorted.reserve(values_.size());
+    for (const auto& kv : values_) sorted.push_back(&kv);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto* a, const auto* b) { return a->first < b->first; });
+
+    std::string out;
+    out.reserve(64 + values_.size() * 64);
+    out += fmt::format("{{\n  \"format\": {},\n  \"keys\": {{", kFormat);
+    bool first = true;
+    for (const auto* kv : sorted) {
+        const Slot& s = kv->second;
+        if (!validUtf8(kv->first) || (s.type == Type::Text && !validUtf8(s.s))) {
+            if (warnedUtf8_.insert(kv->first).second)
+                Log::warn(fmt::format("prefs: key {} holds text that is not UTF-8; saved with "
+                                      "replacement characters",
+                                      jsonText(kv->first)));
+        }
+        out += first ? "\n    " : ",\n    ";
+        first = false;
+        out += jsonText(kv->first);
+        out += ": {\"type\": \"";
+        out += typeName(s.type);
+        out += "\", \"value\": ";
+        switch (s.type) {
+            case Type::Int: out += fmt::format_int(s.i).c_str(); break;
+            case Type::Float:
+                if (std::isnan(s.f)) out += "\"nan\"";
+                else if (std::isinf(s.f)) out += s.f > 0 ? "\"inf\"" : "\"-inf\"";
+                else out += PrefJson(s.f).dump();
+                break;
+            case Type::Text: out += jsonText(s.s); break;
+        }
+        out += '}';
+    }
+    out += first ? "}\n}\n" : "\n  }\n}\n";
+
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return failFlush(fmt::format("cannot create {} ({})", tmp.string(), errnoText()));
+    bool ok = writeAll(fd, out) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        errno = err;
+        return failFlush(fmt::format("cannot write {} ({})", tmp.string(), errnoText()));
+    }
+
+    // The current good file becomes the backup. A hard link under a temporary name, then a
+    // rename, so neither the main file nor the backup is ever missing between steps.
+    if (mainGood_) {
+        ::unlink(bakTmp.c_str());
+        bool linked = ::link(file_.c_str(), bakTmp.c_str()) == 0;
+        if (!linked && errno == ENOENT) {
+            mainGood_ = false;  // removed behind our back: nothing to back up
+        } else {
+            if (!linked && !copyFile(file_, bakTmp))  // file systems without hard links
+                return failFlush(fmt::format("cannot make the backup {} ({})", bakTmp.string(),
+                                             errnoText()));
+            if (::rename(bakTmp.c_str(), bak.c_str()) != 0)
+                return failFlush(fmt::format("cannot make the backup {} ({})", bak.string(),
+                                             errnoText()));
+        }
+    }
+
+    if (::rename(tmp.c_str(), file_.c_str()) != 0)
+        return failFlush(fmt::format("cannot replace {} ({})", file_.string(), errnoText()));
+    mainGood_ = true;
+    if (!syncFolder(dir))
+        return failFlush(fmt::format("cannot sync the folder {} ({})", dir.string(), errnoText()));
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "game/progress/ScoreScript.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/prefs/Prefs.h"
+#include "game/progress/PrefKeys.h"
+
+namespace game {
+
+void ScoreScript::onStart() {
+    instance = this;
+    score = engine::Prefs::getInt(keys::Score, 0);
+    showScore();
+}
+
+void ScoreScript::onFrame() {
+    score = engine::Prefs::getInt(keys::Score, 0);
+    showScore();
+}
+
+void ScoreScript::showScore() {
+    if (auto* t = textScore.get()) t->text = std::to_string(score);
+}
+
+void ScoreScript::NewRandomObject() {
+    const int count = static_cast<int>(scoreobjects.size());
+    if (count == 0) {
+        // No feedback object to show: the kill is still paid.
+        engine::Log::warn("ScoreScript: no kill-feedback objects set; paying the reward without feedback");
+    } else {
+        const int drawn = engine::Random::range(0, count);
+        if (curentindex >= 0 && curentindex < count) {
+            if (auto* previous = scoreobjects[static_cast<size_t>(curentindex)].get()) previous->setActive(false);
+        }
+        curentindex = drawn;
+        if (auto* shown = scoreobjects[static_cast<size_t>(drawn)].get()) shown->setActive(true);
+    }
+    Coinsadd();
+}
+
+void ScoreScript::Coinsadd() {
+    const int reward = engine::Random::range(100, 200);
+    currentscore = reward;
+    score += reward;
+    showScore();
+    engine::Prefs::setInt(keys::Score, score);
+    currentscore = 0;
+}
+
+namespace {
+const engine::Registration<ScoreScript> reg("ScoreScript", [](auto& t) {
+    t.field("scoreobjects", &ScoreScript::scoreobjects)
+        .field("curentindex", &ScoreScript::curentindex)
+        .field("score", &ScoreScript::score)
+        .field("currentscore", &ScoreScript::currentscore)
+        .field("textScore", &ScoreScript::textScore)
+        .op("NewRandomObject", &ScoreScript::NewRandomObject)
+        .op("Coinsadd", &ScoreScript::Coinsadd);
+});
+}
+
+}  // namespace game

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+
+#include <glm/geometric.hpp>
+
+namespace {
+
+TEST(Random, RangesKeepTheirEndsAndTheSeedReplays) {
+    engine::Random::seed(7);
+    bool sawLow = false, sawHigh = false;
+    for (int i = 0; i < 20000; ++i) {
+        const int v = engine::Random::range(100, 200);
+        ASSERT_GE(v, 100);
+        ASSERT_LT(v, 200);
+        sawLow |= v == 100;
+        sawHigh |= v == 199;
+        const float f = engine::Random::range(20.f, 60.f);
+        ASSERT_GE(f, 20.f);
+        ASSERT_LE(f, 60.f);
+        const glm::vec3 p = engine::Random::insideUnitSphere();
+        ASSERT_LE(glm::dot(p, p), 1.f);
+    }
+    EXPECT_TRUE(sawLow && sawHigh);
+    EXPECT_EQ(engine::Random::range(5, 5), 5);
+    engine::Random::seed(42);
+    const int a = engine::Random::range(0, 1000000);
+    engine::Random::seed(42);
+    EXPECT_EQ(engine::Random::range(0, 1000000), a);
+}
+
+TEST(Clock, ParsesFormatsAndCountsTicks) {
+    auto t = engine::Clock::parse("2026-12-24T10:00:00");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(engine::Clock::format(*t), "2026-12-24T10:00:00");
+    EXPECT_TRUE(engine::Clock::parse("2026-12-24 10:00:00.5"));
+    for (const char* bad : {"", "yesterday", "2026-13-01T00:00:00", "2026-02-30T00:00:00", "2026-12-24T25:00:00",
+                            "2026-12-24T10:00:00Z"}) {
+        EXPECT_FALSE(engine::Clock::parse(bad)) << bad;
+    }
+    // 0001-01-01 is tick 0; one day is 864 000 000 000 ticks.
+    EXPECT_EQ(engine::Clock::ticks(*engine::Clock::parse("0001-01-01T00:00:00")), 0u);
+    EXPECT_EQ(engine::Clock::ticks(*engine::Clock::parse("0001-01-02T00:00:00")), 864000000000ull);
+    EXPECT_EQ(engine::Clock::fromTicks(engine::Clock::ticks(*t)), *t);
+}
+
+TEST(Clock, SetClockRunsOnWithGameTimeAndCanBeMoved) {
+    engine::Time::reset();
+    engine::Clock::set(*engine::Clock::parse("2026-12-24T10:00:00"));
+    engine::Time::advance(30.0);
+    engine::Clock::advance(3600);
+    EXPECT_EQ(engine::Clock::format(engine::Clock::now()), "2026-12-24T11:00:30");
+    engine::Clock::reset();
+    engine::Time::reset();
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+# Every tests/scenarios/*.json runs through `hunt script`; a failed expectation fails the test.
+file(GLOB scenario_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.json)
+foreach(file ${scenario_files})
+  get_filename_component(name ${file} NAME_WE)
+  add_test(NAME scenario.${name} COMMAND $<TARGET_FILE:hunt> script ${file})
+  set_tests_properties(scenario.${name} PROPERTIES ENVIRONMENT "HUNT_ASSETS=${HUNT_ASSETS_DIR}" TIMEOUT 600)
+endforeach()

@@ -1,6 +1,8 @@
 # Shared helpers for the project's targets.
 
-set(HUNT_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# GCC 12 reports std::string copies as overlapping at -O3 (a known false positive), so that one
+# warning is left out.
+set(HUNT_WARNINGS -Wall -Wextra -Wpedantic -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 set(HUNT_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
 
 # Every library that registers components through static tables. Executables link them whole,

@@ -1,0 +1,71 @@
+#include "engine/anim/AnimatorSystem.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Assets.h"
+
+#include <algorithm>
+
+namespace engine {
+
+std::vector<std::filesystem::path> AnimatorSystem::folders() {
+    std::vector<std::filesystem::path> out;
+    for (const auto& root : Assets::roots()) out.push_back(root / "anim");
+    for (auto& f : AnimatorLibrary::defaultFolders())
+        if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(std::move(f));
+    return out;
+}
+
+AnimatorSystem::AnimatorSystem() : library_(folders()) {}
+
+void AnimatorSystem::afterFrame(World&) { update(Time::delta()); }
+
+void AnimatorSystem::update(float dt) {
+    stepping_ = true;
+    // Index loop over the size at the start: an event may create animators (they start next
+    // frame) or destroy them (their slot turns null).
+    const size_t n = animators_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Animator* a = animators_[i];
+        if (a && a->enabled() && a->object().activeInHierarchy()) a->advance(dt);
+    }
+    stepping_ = false;
+    if (holes_) compact();
+}
+
+size_t AnimatorSystem::animatorCount() const {
+    return static_cast<size_t>(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
+}
+
+void AnimatorSystem::add(Animator* a) {
+    a->slot_ = animators_.size();
+    animators_.push_back(a);
+}
+
+void AnimatorSystem::remove(Animator* a) {
+    if (a->slot_ >= animators_.size() || animators_[a->slot_] != a) return;
+    if (stepping_) {
+        animators_[a->slot_] = nullptr;
+        holes_ = true;
+        return;
+    }
+    // Swap with the last: the order of stepping does not matter between objects.
+    Animator* last = animators_.back();
+    animators_[a->slot_] = last;
+    if (last) last->slot_ = a->slot_;
+    animators_.pop_back();
+}
+
+void AnimatorSystem::compact() {
+    size_t out = 0;
+    for (Animator* a : animators_) {
+        if (!a) continue;
+        a->slot_ = out;
+        animators_[out++] = a;
+    }
+    animators_.resize(out);
+    holes_ = false;
+}
+
+}  // namespace engine

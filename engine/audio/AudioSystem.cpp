@@ -1,0 +1,51 @@
+#include "engine/audio/AudioSystem.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Assets.h"
+
+#include <algorithm>
+
+namespace engine {
+
+std::vector<std::filesystem::path> AudioSystem::folders() {
+    auto out = ClipLibrary::defaultFolders();
+    for (const auto& root : Assets::roots()) {
+        auto f = root / "sounds";
+        if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(std::move(f));
+    }
+    return out;
+}
+
+AudioSystem::AudioSystem() : clips_(folders()) {
+    // Play records carry real time: the game's clock, not the audio stream's.
+    mixer_.setClock([] { return Time::realtime(); });
+    mixer_.setPaused(AudioListener::pause());
+    device_ = std::make_unique<NullAudioDevice>(mixer_);
+}
+
+AudioSystem::~AudioSystem() {
+    device_.reset();  // stop any audio thread before the mixer goes
+}
+
+void AudioSystem::useDevice(std::unique_ptr<AudioDevice> device) {
+    device_.reset();
+    device_ = device ? std::move(device) : std::make_unique<NullAudioDevice>(mixer_);
+}
+
+void AudioSystem::beforeFrame(World&) {
+    // Another world may have changed the pause while this one was not the active one.
+    if (mixer_.paused() != AudioListener::pause()) mixer_.setPaused(AudioListener::pause());
+    for (AudioSource* s : sources_) s->syncFields();
+    device_->pump(Time::unscaledDelta());
+}
+
+void AudioSystem::add(AudioSource* s) {
+    if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+}
+
+void AudioSystem::remove(AudioSource* s) { std::erase(sources_, s); }
+
+}  // namespace engine

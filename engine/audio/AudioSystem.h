@@ -1,0 +1,48 @@
+#pragma once
+// The world's audio: the mixer, the clip library and the output device. Headless it mixes into
+// a NullAudioDevice pumped each frame by the unscaled frame time (sound ignores the time scale);
+// the windowed app installs the SDL device with useDevice().
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/ClipLibrary.h"
+#include "engine/audio/Mixer.h"
+#include "engine/core/World.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class AudioSource;
+
+class AudioSystem : public WorldSystem {
+public:
+    AudioSystem();
+    ~AudioSystem() override;
+
+    // Applies the global pause and source fields, then advances the device by Time::unscaledDelta().
+    void beforeFrame(World& world) override;
+
+    // Replaces the output device; null goes back to the null device. Open it on mixer().
+    void useDevice(std::unique_ptr<AudioDevice> device);
+    AudioDevice& device() { return *device_; }
+    Mixer& mixer() { return mixer_; }
+    ClipLibrary& clips() { return clips_; }
+    // Every voice started in this world, in order (tests and reports read it).
+    const std::vector<PlayRecord>& played() const { return mixer_.played(); }
+
+    // ClipLibrary::defaultFolders(), then each Assets root's "sounds".
+    static std::vector<std::filesystem::path> folders();
+
+private:
+    friend class AudioSource;
+    void add(AudioSource* s);
+    void remove(AudioSource* s);
+
+    Mixer mixer_;  // declared before the device: the device mixes from it until it closes
+    ClipLibrary clips_;
+    std::unique_ptr<AudioDevice> device_;
+    std::vector<AudioSource*> sources_;
+};
+
+}  // namespace engine

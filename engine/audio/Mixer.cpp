@@ -1,0 +1,260 @@
+#include "engine/audio/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Mixer::Mixer(MixerDef def) : def_(def) {
+    if (def_.sampleRate <= 0) def_.sampleRate = 44100;
+    if (def_.maxVoices <= 0) def_.maxVoices = 1;
+    voices_.reserve(static_cast<size_t>(def_.maxVoices));  // mix() never reallocates
+}
+
+ChannelId Mixer::createChannel() {
+    std::lock_guard lock(mutex_);
+    const ChannelId id{nextChannel_++};
+    channels_.emplace(id.value, Channel{});
+    return id;
+}
+
+void Mixer::destroyChannel(ChannelId channel) {
+    std::lock_guard lock(mutex_);
+    if (!channel) return;
+    channels_.erase(channel.value);
+    std::erase_if(voices_, [&](const Voice& v) { return v.channel == channel; });
+}
+
+void Mixer::setMuted(ChannelId channel, bool muted) {
+    std::lock_guard lock(mutex_);
+    if (auto it = channels_.find(channel.value); it != channels_.end()) it->second.muted = muted;
+}
+
+bool Mixer::muted(ChannelId channel) const {
+    std::lock_guard lock(mutex_);
+    auto it = channels_.find(channel.value);
+    return it != channels_.end() && it->second.muted;
+}
+
+void Mixer::setVolume(ChannelId channel, float volume) {
+    std::lock_guard lock(mutex_);
+    if (auto it = channels_.find(channel.value); it != channels_.end())
+        it->second.volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 4.0f) : 0.0f;
+}
+
+float Mixer::volume(ChannelId channel) const {
+    std::lock_guard lock(mutex_);
+    auto it = channels_.find(channel.value);
+    return it != channels_.end() ? it->second.volume : 0.0f;
+}
+
+void Mixer::setPan(ChannelId channel, float pan) {
+    std::lock_guard lock(mutex_);
+    if (auto it = channels_.find(channel.value); it != channels_.end())
+        it->second.pan = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+}
+
+void Mixer::setIgnorePause(ChannelId channel, bool ignore) {
+    std::lock_guard lock(mutex_);
+    if (auto it = channels_.find(channel.value); it != channels_.end()) it->second.ignorePause = ignore;
+}
+
+void Mixer::stopChannel(ChannelId channel) {
+    std::lock_guard lock(mutex_);
+    if (!channel) return;
+    std::erase_if(voices_, [&](const Voice& v) { return v.channel == channel; });
+}
+
+bool Mixer::isPlaying(ChannelId channel) const {
+    std::lock_guard lock(mutex_);
+    if (!channel) return false;
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [&](const Voice& v) { return v.channel == channel && !v.ended; });
+}
+
+bool Mixer::hasChannel(ChannelId channel) const {
+    std::lock_guard lock(mutex_);
+    return channels_.count(channel.value) != 0;
+}
+
+VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, ChannelId channel) {
+    if (!clip || clip->frames() == 0 || clip->sampleRate <= 0 || (clip->channels != 1 && clip->channels != 2))
+        return {};
+    // Call the clock outside the lock: a clock of the caller's may read this mixer.
+    std::function<double()> clock;
+    {
+        std::lock_guard lock(mutex_);
+        clock = clock_;
+    }
+    const double now = clock ? clock() : -1.0;
+
+    std::lock_guard lock(mutex_);
+    bool channelMuted = false;
+    if (channel) {
+        auto it = channels_.find(channel.value);
+        if (it == channels_.end()) return {};
+        channelMuted = it->second.muted;
+    }
+    std::erase_if(voices_, [](const Voice& v) { return v.ended; });
+    if (voices_.size() >= static_cast<size_t>(def_.maxVoices)) {
+        // Voices are kept in start order: the first one-shot is the oldest effect.
+        auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
+        if (oldest == voices_.end()) return {};
+        voices_.erase(oldest);
+    }
+
+    Voice voice;
+    voice.id = VoiceId{nextVoice_++};
+    voice.channel = channel;
+    voice.volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 4.0f) : 0.0f;
+    voice.loop = loop;
+    PlayRecord record{clip->name, channel, loop,
+                      now >= 0.0 ? now : static_cast<double>(streamFrames_) / def_.sampleRate, channelMuted};
+    voice.clip = std::move(clip);
+    voices_.push_back(std::move(voice));
+    played_.push_back(std::move(record));
+    return voices_.back().id;
+}
+
+Mixer::Voice* Mixer::findVoice(VoiceId id) {
+    if (!id) return nullptr;
+    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; });
+    return it != voices_.end() && !it->ended ? &*it : nullptr;
+}
+
+const Mixer::Voice* Mixer::findVoice(VoiceId id) const { return const_cast<Mixer*>(this)->findVoice(id); }
+
+void Mixer::stop(VoiceId voice) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [&](const Voice& v) { return v.id == voice; });
+}
+
+bool Mixer::isPlaying(VoiceId voice) const {
+    std::lock_guard lock(mutex_);
+    return findVoice(voice) != nullptr;
+}
+
+void Mixer::setLoop(VoiceId voice, bool loop) {
+    std::lock_guard lock(mutex_);
+    if (Voice* v = findVoice(voice)) v->loop = loop;
+}
+
+double Mixer::position(VoiceId voice) const {
+    std::lock_guard lock(mutex_);
+    const Voice* v = findVoice(voice);
+    return v ? v->position / v->clip->sampleRate : 0.0;
+}
+
+void Mixer::setPaused(bool paused) {
+    std::lock_guard lock(mutex_);
+    paused_ = paused;
+}
+
+bool Mixer::paused() const {
+    std::lock_guard lock(mutex_);
+    return paused_;
+}
+
+void Mixer::setMasterVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    def_.masterVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 4.0f) : 0.0f;
+}
+
+void Mixer::mixVoice(Voice& voice, const Channel* channel, float* out, int frames) {
+    const AudioClip& clip = *voice.clip;
+    const size_t length = clip.frames();
+    const double end = static_cast<double>(length);
+    const double step = static_cast<double>(clip.sampleRate) / def_.sampleRate;
+    const bool silent = channel && channel->muted;
+    float gain = voice.volume * def_.masterVolume;
+    float pan = 0.0f;
+    if (channel) {
+        gain *= channel->volume;
+        pan = channel->pan;
+    }
+
+    if (silent || gain == 0.0f) {
+        // Muted voices keep time so that unmuting resumes where the sound would be.
+        voice.position += step * frames;
+        if (voice.position >= end) {
+            if (voice.loop)
+                voice.position = std::fmod(voice.position, end);
+            else
+                voice.ended = true;
+        }
+        return;
+    }
+
+    const float gainLeft = gain * std::min(1.0f, 1.0f - pan);
+    const float gainRight = gain * std::min(1.0f, 1.0f + pan);
+    const float* s = clip.samples.data();
+    const size_t stride = static_cast<size_t>(clip.channels);
+    for (int i = 0; i < frames; ++i) {
+        if (voice.position >= end) {
+            if (!voice.loop) {
+                voice.ended = true;
+                return;
+            }
+            voice.position = std::fmod(voice.position, end);
+        }
+        const size_t i0 = static_cast<size_t>(voice.position);
+        const float frac = static_cast<float>(voice.position - static_cast<double>(i0));
+        size_t i1 = i0 + 1;
+        if (i1 >= length) i1 = voice.loop ? 0 : i0;
+        const float l0 = s[i0 * stride], l1 = s[i1 * stride];
+        const float left = l0 + (l1 - l0) * frac;
+        float right = left;
+        if (stride == 2) {
+            const float r0 = s[i0 * stride + 1], r1 = s[i1 * stride + 1];
+            right = r0 + (r1 - r0) * frac;
+        }
+        out[2 * i] += left * gainLeft;
+        out[2 * i + 1] += right * gainRight;
+        voice.position += step;
+    }
+    if (!voice.loop && voice.position >= end) voice.ended = true;
+}
+
+void Mixer::mix(float* out, int frames) {
+    if (!out || frames <= 0) return;
+    std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
+    std::lock_guard lock(mutex_);
+    for (Voice& voice : voices_) {
+        if (voice.ended) continue;
+        const Channel* channel = nullptr;
+        if (voice.channel) {
+            auto it = channels_.find(voice.channel.value);
+            if (it != channels_.end()) channel = &it->second;
+        }
+        if (paused_ && !(channel && channel->ignorePause)) continue;
+        mixVoice(voice, channel, out, frames);
+    }
+    // Ended voices are dropped by the game thread (play, stop): freeing clips here would put
+    // deallocation on the audio thread.
+    for (size_t i = 0; i < 2 * static_cast<size_t>(frames); ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    streamFrames_ += static_cast<uint64_t>(frames);
+}
+
+const std::vector<PlayRecord>& Mixer::played() const { return played_; }
+
+void Mixer::clearPlayed() {
+    std::lock_guard lock(mutex_);
+    played_.clear();
+}
+
+void Mixer::setClock(std::function<double()> clock) {
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+}
+
+double Mixer::streamTime() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<double>(streamFrames_) / def_.sampleRate;
+}
+
+size_t Mixer::voiceCount() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.ended; }));
+}
+
+}  // namespace engine

@@ -1,0 +1,525 @@
+#include "engine/nav/NavCrowd.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavDetour.h"
+
+namespace engine {
+
+namespace {
+
+using nav_detail::finite;
+
+struct CrowdDeleter {
+    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+};
+
+// A target within this of the one being followed is merged into the current path instead of
+// planning a new one; chasing a moving player then costs almost nothing per frame.
+constexpr float kAdjustTolerance = 0.05f;  // metres
+// An unreachable target is re-planned at most this often unless it moves farther than kReplanMove.
+constexpr float kReplanInterval = 1.0f;  // seconds
+constexpr float kReplanMove = 1.0f;      // metres
+constexpr uint32_t kVisibilityEvery = 4;  // crowd steps between an agent's path shortcut checks
+
+struct Slot {
+    uint32_t generation = 1;
+    bool live = false;
+    int crowdIndex = -1;  // -1 while disabled
+    AgentParams params;
+    glm::vec3 position{0.0f};  // kept while out of the crowd
+    glm::vec3 previous{0.0f};  // in the crowd: where the last fixed step started
+    bool enabled = true;
+    bool stopped = false;
+    bool hasTarget = false;
+    glm::vec3 target{0.0f};
+    dtPolyRef targetRef = 0;
+    glm::vec3 requested{0.0f};  // target of the last full path request
+    float requestTime = -1e9f;  // crowd clock at that request
+};
+
+std::string str(glm::vec3 v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
+
+bool paramsValid(const AgentParams& p) {
+    auto ok = [](float v) { return std::isfinite(v) && v >= 0.0f; };
+    return ok(p.radius) && p.radius > 0.0f && ok(p.height) && p.height > 0.0f && ok(p.speed) && ok(p.acceleration) &&
+           ok(p.separationWeight);
+}
+
+
+}  // namespace
+
+struct NavCrowd::Impl {
+    const NavMesh::Impl* mesh = nullptr;
+    CrowdSettings settings;
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
+    std::unique_ptr<dtNavMeshQuery, nav_detail::QueryDeleter> query;  // for target moves
+    dtQueryFilter filter = nav_detail::allAreasFilter();
+    int capacity = 0;
+    std::vector<Slot> slots;
+    std::vector<uint32_t> freeSlots;
+    int live = 0;
+    float clock = 0.0f;
+    float step = 0.0f;     // seconds per crowd step; 0 = one step per update
+    float pending = 0.0f;  // seconds not yet simulated
+    float alpha = 1.0f;    // how far positions are between the last two steps
+    uint32_t steps = 0;
+
+    // Many agents chase the same point each frame; snap it once.
+    bool cacheValid = false;
+    glm::vec3 cacheIn{0.0f};
+    float cacheDistance = 0.0f;
+    dtPolyRef cacheRef = 0;
+    glm::vec3 cacheOut{0.0f};
+
+    bool makeCrowd(int cap, std::unique_ptr<dtCrowd, CrowdDeleter>* out) const {
+        std::unique_ptr<dtCrowd, CrowdDeleter> c(dtAllocCrowd());
+        if (!c || !c->init(cap, settings.maxAgentRadius, mesh->mesh.get())) return false;
+        dtObstacleAvoidanceParams p;
+        std::memcpy(&p, c->getObstacleAvoidanceParams(0), sizeof p);
+        // Sampling patterns from cheapest to best: divisions, rings, depth.
+        static const unsigned char quality[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+        const auto& q = quality[std::clamp(settings.avoidanceQuality, 0, 3)];
+        p.velBias = 0.5f;
+        p.adaptiveDivs = q[0];
+        p.adaptiveRings = q[1];
+        p.adaptiveDepth = q[2];
+        c->setObstacleAvoidanceParams(0, &p);
+        if (dtQueryFilter* f = c->getEditableFilter(0)) *f = nav_detail::allAreasFilter();
+        *out = std::move(c);
+        return true;
+    }
+
+    Slot* find(AgentId id) {
+        if (!id.valid() || id.index >= slots.size()) return nullptr;
+        Slot& s = slots[id.index];
+        return s.live && s.generation == id.generation ? &s : nullptr;
+    }
+    const Slot* find(AgentId id) const { return const_cast<Impl*>(this)->find(id); }
+
+    // Halts the agent where it is shown (between two fixed steps), not where it was simulated to.
+    void zeroMotion(Slot& s, dtCrowdAgent* ag) {
+        const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
+        const glm::vec3 shown = s.previous + (now - s.previous) * alpha;
+        const float p[3] = {shown.x, shown.y, shown.z};
+        if (ag->corridor.getPathCount() > 0) {
+            ag->corridor.movePosition(p, query.get(), &filter);
+            dtVcopy(ag->npos, ag->corridor.getPos());
+        }
+        s.previous = glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
+        dtVset(ag->vel, 0, 0, 0);
+        dtVset(ag->nvel, 0, 0, 0);
+        dtVset(ag->dvel, 0, 0, 0);
+        ag->desiredSpeed = 0.0f;
+    }
+
+    dtCrowdAgent* agent(const Slot& s) const {
+        return s.crowdIndex >= 0 ? crowd->getEditableAgent(s.crowdIndex) : nullptr;
+    }
+
+    dtPolyRef snap(glm::vec3 p, float distance, glm::vec3* out) {
+        if (cacheValid && p == cacheIn && distance == cacheDistance) {
+            *out = cacheOut;
+            return cacheRef;
+        }
+        glm::vec3 point = p;
+        const dtPolyRef ref = nav_detail::closestPolygon(*mesh->query, mesh->filter, p, distance, &point);
+        cacheValid = true;
+        cacheIn = p;
+        cacheDistance = distance;
+        cacheRef = ref;
+        cacheOut = point;
+        *out = point;
+        return ref;
+    }
+
+    dtCrowdAgentParams detourParams(const AgentParams& a) const {
+        dtCrowdAgentParams p;
+        std::memset(&p, 0, sizeof p);
+        p.radius = std::min(a.radius, settings.maxAgentRadius);
+        p.height = a.height;
+        p.maxAcceleration = a.acceleration;
+        p.maxSpeed = a.speed;
+        // 8 radii rather than Detour's usual 12: a third cheaper in a dense crowd (measured with
+        // nav/crowd) and still wide enough to steer at running speed.
+        p.collisionQueryRange = p.radius * 8.0f;
+        p.pathOptimizationRange = p.radius * 30.0f;
+        p.separationWeight = a.separationWeight;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+        if (a.avoidance) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        if (a.separation) p.updateFlags |= DT_CROWD_SEPARATION;
+        p.obstacleAvoidanceType = 0;
+        p.queryFilterType = 0;
+        return p;
+    }
+
+    // Rebuilds the crowd twice as large; agents keep their places, speeds and destinations.
+    bool grow() {
+        const int cap = capacity * 2;
+        std::unique_ptr<dtCrowd, CrowdDeleter> bigger;
+        if (!makeCrowd(cap, &bigger)) return false;
+        std::vector<int> moved(slots.size(), -1);
+        for (size_t i = 0; i < slots.size(); ++i) {
+            const Slot& s = slots[i];
+            if (!s.live || s.crowdIndex < 0) continue;
+            const dtCrowdAgent* old = crowd->getAgent(s.crowdIndex);
+            const dtCrowdAgentParams p = detourParams(s.params);
+            moved[i] = bigger->addAgent(old->npos, &p);
+            if (moved[i] < 0) return false;
+            dtVcopy(bigger->getEditableAgent(moved[i])->vel, old->vel);
+        }
+        crowd = std::move(bigger);
+        capacity = cap;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            if (moved[i] >= 0) slots[i].crowdIndex = moved[i];
+        }
+        for (Slot& s : slots) {
+            if (s.live && s.crowdIndex >= 0 && s.hasTarget && !s.stopped) request(s);
+        }
+        return true;
+    }
+
+    bool enter(Slot& s, glm::vec3 pos) {
+        const dtCrowdAgentParams p = detourParams(s.params);
+        const float at[3] = {pos.x, pos.y, pos.z};
+        int idx = crowd->addAgent(at, &p);
+        if (idx < 0 && grow()) idx = crowd->addAgent(at, &p);
+        if (idx < 0) return false;
+        s.crowdIndex = idx;
+        s.previous = pos;
+        if (s.hasTarget && !s.stopped) request(s);
+        return true;
+    }
+
+    void leave(Slot& s) {
+        if (s.crowdIndex < 0) return;
+        const dtCrowdAgent* ag = crowd->getAgent(s.crowdIndex);
+        s.position = glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
+        crowd->removeAgent(s.crowdIndex);
+        s.crowdIndex = -1;
+    }
+
+    // A fresh path search toward the slot's target.
+    void request(Slot& s) {
+        const float t[3] = {s.target.x, s.target.y, s.target.z};
+        crowd->requestMoveTarget(s.crowdIndex, s.targetRef, t);
+        s.requested = s.target;
+        s.requestTime = clock;
+    }
+
+    // Follows a moved target cheaply when the current path can be stretched to it.
+    void retarget(Slot& s) {
+        dtCrowdAgent* ag = agent(s);
+        const float t[3] = {s.target.x, s.target.y, s.target.z};
+        switch (ag->targetState) {
+            case DT_CROWDAGENT_TARGET_REQUESTING:
+            case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
+            case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH:
+                // The pending search reads the target when it runs or finishes.
+                ag->targetRef = s.targetRef;
+                dtVcopy(ag->targetPos, t);
+                return;
+            case DT_CROWDAGENT_TARGET_VALID: {
+                if (ag->targetRef == s.targetRef && dtVdistSqr(ag->targetPos, t) < 1e-8f) return;
+                if (ag->corridor.getPathCount() > 0 && ag->corridor.moveTargetPosition(t, query.get(), &filter)) {
+                    const float* reached = ag->corridor.getTarget();
+                    if (dtVdist2D(reached, t) < kAdjustTolerance) {
+                        ag->targetRef = ag->corridor.getLastPoly();
+                        dtVcopy(ag->targetPos, t);
+                        return;
+                    }
+                }
+                // Blocked or unreachable: plan again, but not every frame for the same spot.
+                if (glm::distance(s.target, s.requested) < kReplanMove && clock - s.requestTime < kReplanInterval) return;
+                request(s);
+                return;
+            }
+            default:
+                request(s);
+                return;
+        }
+    }
+};
+
+NavCrowd::NavCrowd(const NavMesh& mesh, const CrowdSettings& settings) : impl_(std::make_unique<Impl>()) {
+    impl_->mesh = mesh.impl_.get();
+    impl_->settings = settings;
+    impl_->settings.maxAgentRadius = std::isfinite(settings.maxAgentRadius) && settings.maxAgentRadius > 0.0f
+                                         ? settings.maxAgentRadius
+                                         : CrowdSettings{}.maxAgentRadius;
+    impl_->capacity = std::max(1, settings.initialCapacity);
+    impl_->step = std::isfinite(settings.stepRate) && settings.stepRate > 0.0f ? 1.0f / settings.stepRate : 0.0f;
+    impl_->query.reset(dtAllocNavMeshQuery());
+    if (!impl_->query || dtStatusFailed(impl_->query->init(impl_->mesh->mesh.get(), 256)) ||
+        !impl_->makeCrowd(impl_->capacity, &impl_->crowd)) {
+        throw std::bad_alloc();  // only allocation can fail here
+    }
+}
+
+NavCrowd::~NavCrowd() = default;
+
+AgentId NavCrowd::add(glm::vec3 position, const AgentParams& params) {
+    if (!finite(position)) {
+        Log::warn(fmt::format("nav: agent not added, position {} is not finite", str(position)));
+        return {};
+    }
+    if (!paramsValid(params)) {
+        Log::warn("nav: agent not added, its radius, height, speed or acceleration is negative or not finite");
+        return {};
+    }
+    glm::vec3 snapped;
+    if (!impl_->snap(position, impl_->settings.placementDistance, &snapped)) {
+        Log::warn(fmt::format("nav: agent not added, no navigation mesh within {} m of {}",
+                              impl_->settings.placementDistance, str(position)));
+        return {};
+    }
+    uint32_t index;
+    if (!impl_->freeSlots.empty()) {
+        index = impl_->freeSlots.back();
+        impl_->freeSlots.pop_back();
+    } else {
+        index = static_cast<uint32_t>(impl_->slots.size());
+        impl_->slots.emplace_back();
+    }
+    Slot& s = impl_->slots[index];
+    const uint32_t generation = s.generation;
+    s = Slot{};
+    s.generation = generation;
+    s.params = params;
+    s.position = snapped;
+    if (!impl_->enter(s, snapped)) {
+        impl_->freeSlots.push_back(index);
+        Log::warn("nav: agent not added, the crowd could not grow");
+        return {};
+    }
+    s.live = true;
+    ++impl_->live;
+    return AgentId{index, generation};
+}
+
+void NavCrowd::remove(AgentId id) {
+    Slot* s = impl_->find(id);
+    if (!s) return;
+    impl_->leave(*s);
+    s->live = false;
+    s->generation = s->generation == UINT32_MAX ? 1 : s->generation + 1;
+    impl_->freeSlots.push_back(id.index);
+    --impl_->live;
+}
+
+bool NavCrowd::contains(AgentId id) const { return impl_->find(id) != nullptr; }
+
+bool NavCrowd::setDestination(AgentId id, glm::vec3 target) {
+    Slot* s = impl_->find(id);
+    if (!s || s->crowdIndex < 0) return false;
+    if (!finite(target)) {
+        Log::warn(fmt::format("nav: destination {} is not finite; ignored", str(target)));
+        return false;
+    }
+    glm::vec3 snapped;
+    const dtPolyRef ref = impl_->snap(target, impl_->settings.destinationDistance, &snapped);
+    if (!ref) return false;
+    s->hasTarget = true;
+    s->target = snapped;
+    s->targetRef = ref;
+    if (!s->stopped) impl_->retarget(*s);
+    return true;
+}
+
+std::optional<glm::vec3> NavCrowd::destination(AgentId id) const {
+    const Slot* s = impl_->find(id);
+    if (!s || !s->hasTarget) return std::nullopt;
+    return s->target;
+}
+
+void NavCrowd::clearDestination(AgentId id) {
+    Slot* s = impl_->find(id);
+    if (!s) return;
+    s->hasTarget = false;
+    if (s->crowdIndex >= 0) impl_->crowd->resetMoveTarget(s->crowdIndex);
+}
+
+bool NavCrowd::setSpeed(AgentId id, float speed) {
+    Slot* s = impl_->find(id);
+    if (!s || !std::isfinite(speed) || speed < 0.0f) return false;
+    if (s->params.speed == speed) return true;
+    s->params.speed = speed;
+    if (s->crowdIndex >= 0) {
+        const dtCrowdAgentParams p = impl_->detourParams(s->params);
+        impl_->crowd->updateAgentParameters(s->crowdIndex, &p);
+    }
+    return true;
+}
+
+float NavCrowd::speed(AgentId id) const {
+    const Slot* s = impl_->find(id);
+    return s ? s->params.speed : 0.0f;
+}
+
+bool NavCrowd::setStopped(AgentId id, bool stopped) {
+    Slot* s = impl_->find(id);
+    if (!s) return false;
+    if (s->stopped == stopped) return true;
+    s->stopped = stopped;
+    if (s->crowdIndex < 0) return true;
+    if (stopped) {
+        impl_->crowd->resetMoveTarget(s->crowdIndex);
+        impl_->zeroMotion(*s, impl_->agent(*s));
+    } else if (s->hasTarget) {
+        impl_->request(*s);
+    }
+    return true;
+}
+
+bool NavCrowd::isStopped(AgentId id) const {
+    const Slot* s = impl_->find(id);
+    return s && s->stopped;
+}
+
+bool NavCrowd::setEnabled(AgentId id, bool enabled) {
+    Slot* s = impl_->find(id);
+    if (!s) return false;
+    if (s->enabled == enabled) return true;
+    if (enabled) {
+        if (!impl_->enter(*s, s->position)) return false;
+    } else {
+        impl_->leave(*s);
+    }
+    s->enabled = enabled;
+    return true;
+}
+
+bool NavCrowd::isEnabled(AgentId id) const {
+    const Slot* s = impl_->find(id);
+    return s && s->enabled;
+}
+
+glm::vec3 NavCrowd::velocity(AgentId id) const {
+    const Slot* s = impl_->find(id);
+    if (!s || s->crowdIndex < 0) return glm::vec3(0.0f);
+    const dtCrowdAgent* ag = impl_->crowd->getAgent(s->crowdIndex);
+    return glm::vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
+}
+
+bool NavCrowd::setVelocity(AgentId id, glm::vec3 velocity) {
+    Slot* s = impl_->find(id);
+    if (!s || s->crowdIndex < 0) return false;
+    if (!finite(velocity)) {
+        Log::warn(fmt::format("nav: velocity {} is not finite; ignored", str(velocity)));
+        return false;
+    }
+    dtCrowdAgent* ag = impl_->agent(*s);
+    if (glm::dot(velocity, velocity) < 1e-12f) {
+        s->hasTarget = false;
+        impl_->crowd->resetMoveTarget(s->crowdIndex);
+        impl_->zeroMotion(*s, ag);
+        return true;
+    }
+    ag->vel[0] = velocity.x;
+    ag->vel[1] = velocity.y;
+    ag->vel[2] = velocity.z;
+    return true;
+}
+
+glm::vec3 NavCrowd::position(AgentId id) const {
+    const Slot* s = impl_->find(id);
+    if (!s) return glm::vec3(0.0f);
+    if (s->crowdIndex < 0) return s->position;
+    const dtCrowdAgent* ag = impl_->crowd->getAgent(s->crowdIndex);
+    const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
+    return s->previous + (now - s->previous) * impl_->alpha;
+}
+
+bool NavCrowd::teleport(AgentId id, glm::vec3 position) {
+    Slot* s = impl_->find(id);
+    if (!s) return false;
+    if (!finite(position)) {
+        Log::warn(fmt::format("nav: teleport to {} is not finite; ignored", str(position)));
+        return false;
+    }
+    glm::vec3 snapped;
+    if (!impl_->snap(position, impl_->settings.placementDistance, &snapped)) return false;
+    if (s->crowdIndex < 0) {
+        s->position = snapped;
+        return true;
+    }
+    // Re-entering resets the path corridor, which must start where the agent now stands.
+    impl_->leave(*s);
+    if (!impl_->enter(*s, snapped)) {
+        impl_->enter(*s, s->position);
+        return false;
+    }
+    s->position = snapped;
+    return true;
+}
+
+bool NavCrowd::hasPath(AgentId id) const {
+    const Slot* s = impl_->find(id);
+    if (!s || !s->hasTarget) return false;
+    if (s->stopped || s->crowdIndex < 0) return true;
+    const dtCrowdAgent* ag = impl_->crowd->getAgent(s->crowdIndex);
+    return ag->targetState != DT_CROWDAGENT_TARGET_FAILED && ag->targetState != DT_CROWDAGENT_TARGET_NONE;
+}
+
+float NavCrowd::remainingDistance(AgentId id) const {
+    const Slot* s = impl_->find(id);
+    if (!s || !s->hasTarget) return 0.0f;
+    const glm::vec3 from = position(id);
+    if (s->crowdIndex < 0 || s->stopped) return glm::distance(from, s->target);
+    const dtCrowdAgent* ag = impl_->crowd->getAgent(s->crowdIndex);
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0) return glm::distance(from, s->target);
+    float total = 0.0f;
+    glm::vec3 at = from;
+    for (int i = 0; i < ag->ncorners; ++i) {
+        const glm::vec3 c(ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1], ag->cornerVerts[i * 3 + 2]);
+        total += glm::distance(at, c);
+        at = c;
+    }
+    if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) total += glm::distance(at, s->target);
+    return total;
+}
+
+void NavCrowd::update(float dt) {
+    if (!std::isfinite(dt) || dt <= 0.0f) return;
+    Impl& m = *impl_;
+    m.clock += dt;
+    if (m.step <= 0.0f) {
+        m.crowd->update(dt, nullptr);
+        return;
+    }
+    // At most a few steps per call: a long stall is dropped rather than caught up on.
+    constexpr int kMaxSteps = 4;
+    m.pending = std::min(m.pending + dt, m.step * kMaxSteps);
+    while (m.pending >= m.step) {
+        ++m.steps;
+        for (Slot& s : m.slots) {
+            if (!s.live || s.crowdIndex < 0) continue;
+            dtCrowdAgent* ag = m.crowd->getEditableAgent(s.crowdIndex);
+            s.previous = glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
+            // Each agent looks for a shortcut past its next corner every few steps, not every one:
+            // the visibility ray casts were a tenth of the crowd's cost.
+            const bool look = (static_cast<uint32_t>(s.crowdIndex) + m.steps) % kVisibilityEvery == 0;
+            ag->params.updateFlags = look ? (ag->params.updateFlags | DT_CROWD_OPTIMIZE_VIS)
+                                          : (ag->params.updateFlags & ~DT_CROWD_OPTIMIZE_VIS);
+        }
+        m.crowd->update(m.step, nullptr);
+        m.pending -= m.step;
+    }
+    m.alpha = m.pending / m.step;
+}
+
+int NavCrowd::size() const { return impl_->live; }
+int NavCrowd::capacity() const { return impl_->capacity; }
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+// Agents that walk a NavMesh and steer around each other (DetourCrowd underneath).
+// Every call takes bad input (a stale id, NaN, a point far from the mesh) without crashing
+// and without ever placing an agent off the mesh.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+class NavMesh;
+
+// Index plus generation; a removed agent's id goes stale and is refused. Zero is null.
+struct AgentId {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    bool valid() const { return generation != 0; }
+    friend bool operator==(AgentId, AgentId) = default;
+};
+
+struct AgentParams {
+    float radius = 0.5f;        // metres
+    float height = 2.0f;        // metres
+    float speed = 3.5f;         // metres per second, top speed
+    float acceleration = 8.0f;  // metres per second squared
+    bool avoidance = true;      // steer around other agents
+    bool separation = true;     // keep a little apart from neighbours
+    float separationWeight = 2.0f;
+};
+
+struct CrowdSettings {
+    int initialCapacity = 64;            // agents; doubles whenever it fills up
+    float maxAgentRadius = 2.0f;         // metres; larger radii are clamped
+    float placementDistance = 10.0f;     // metres an added or teleported agent may be snapped
+    float destinationDistance = 5.0f;    // metres a destination may be snapped; farther is refused
+    int avoidanceQuality = 0;            // 0 (cheapest) to 3 (best); see nav/crowd for the cost
+    // Hz the crowd is simulated at; positions in between are interpolated, so a 60 Hz game pays
+    // for half the steps. 0 simulates once per update() with its dt.
+    float stepRate = 30.0f;
+};
+
+class NavCrowd {
+public:
+    // The mesh must outlive the crowd.
+    explicit NavCrowd(const NavMesh& mesh, const CrowdSettings& settings = {});
+    ~NavCrowd();
+    NavCrowd(const NavCrowd&) = delete;
+    NavCrowd& operator=(const NavCrowd&) = delete;
+
+    // Places the agent on the nearest mesh point within placementDistance; returns a null id
+    // (and logs why) when the position is not finite or nothing is near.
+    AgentId add(glm::vec3 position, const AgentParams& params = {});
+    void remove(AgentId id);
+    bool contains(AgentId id) const;
+
+    // Snaps the target onto the mesh within destinationDistance. An unreachable or non-finite
+    // target is refused (false): the agent keeps its previous destination, or stands.
+    // A disabled agent refuses destinations.
+    bool setDestination(AgentId id, glm::vec3 target);
+    std::optional<glm::vec3> destination(AgentId id) const;  // the snapped target, if any
+    // Drops the destination; the agent slows to a halt.
+    void clearDestination(AgentId id);
+
+    bool setSpeed(AgentId id, float speed);  // metres per second, >= 0
+    float speed(AgentId id) const;
+
+    // A stopped agent halts where it is but keeps its destination for when it is released.
+    bool setStopped(AgentId id, bool stopped);
+    bool isStopped(AgentId id) const;
+
+    // A disabled agent leaves the crowd: it neither moves nor blocks others. Enabling puts it
+    // back where it was and resumes its destination.
+    bool setEnabled(AgentId id, bool enabled);
+    bool isEnabled(AgentId id) const;
+
+    glm::vec3 velocity(AgentId id) const;  // metres per second; zero for a disabled agent
+    // Overrides the current velocity. Zero halts the agent this instant and drops its
+    // destination, so it does not drift on.
+    bool setVelocity(AgentId id, glm::vec3 velocity);
+
+    // On the mesh (between the last two simulated positions when stepping at a fixed rate);
+    // the origin for an unknown id.
+    glm::vec3 position(AgentId id) const;
+    // Moves the agent at once to the mesh point nearest `position` (within placementDistance);
+    // refused when nothing is near. Its destination is kept.
+    bool teleport(AgentId id, glm::vec3 position);
+
+    bool hasPath(AgentId id) const;  // a destination is set and a path toward it exists
+    // Metres along the path to the destination (0 without one); past the next few corners
+    // it counts straight-line distance, so it may be short on a winding path.
+    float remainingDistance(AgentId id) const;
+
+    // Moves every enabled agent by dt seconds; dt <= 0 or not finite moves nothing.
+    void update(float dt);
+
+    int size() const;      // live agents, enabled or not
+    int capacity() const;  // agents the crowd holds before it grows
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

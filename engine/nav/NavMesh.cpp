@@ -1,0 +1,757 @@
+#include "engine/nav/NavMesh.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <glm/common.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavDetour.h"
+
+namespace engine {
+
+namespace {
+
+using nav_detail::finite;
+
+void setError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+// FNV-1a, 64 bit: stable across runs and machines of one byte order.
+class Hasher {
+public:
+    void bytes(const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) {
+            h_ ^= p[i];
+            h_ *= 1099511628211ull;
+        }
+    }
+    template <typename T>
+    void value(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    uint64_t get() const { return h_; }
+
+private:
+    uint64_t h_ = 14695981039346656037ull;
+};
+
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDeleter {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+
+struct TileResult {
+    unsigned char* data = nullptr;  // dtAlloc'ed, owned until handed to the mesh
+    int size = 0;
+    std::string error;
+};
+
+struct BuildContext {
+    const NavGeometry* geometry = nullptr;
+    std::vector<float> verts;  // flat xyz for Recast
+    rcConfig base{};           // shared part of every tile's config
+    glm::vec3 bmin{0.0f};
+    glm::vec3 bmax{0.0f};
+    int tilesX = 0;
+    int tilesZ = 0;
+    float tileWorld = 0.0f;
+    std::vector<std::vector<int>> tileTris;  // triangle indices touching each tile (with border)
+};
+
+std::string checkInput(const NavGeometry& g, const NavBuildSettings& s) {
+    if (g.vertices.empty() || g.indices.empty()) return "geometry has no triangles";
+    if (g.indices.size() % 3 != 0) return fmt::format("index count {} is not a multiple of 3", g.indices.size());
+    if (g.vertices.size() > static_cast<size_t>(INT32_MAX / 3) || g.triangleCount() > static_cast<size_t>(INT32_MAX / 3)) {
+        return "geometry is too large";
+    }
+    for (size_t i = 0; i < g.vertices.size(); ++i) {
+        if (!finite(g.vertices[i])) return fmt::format("vertex {} is not a finite number", i);
+    }
+    for (size_t i = 0; i < g.indices.size(); ++i) {
+        if (g.indices[i] >= g.vertices.size()) {
+            return fmt::format("index {} refers to vertex {} of {}", i, g.indices[i], g.vertices.size());
+        }
+    }
+    if (!g.areas.empty()) {
+        if (g.areas.size() != g.triangleCount()) {
+            return fmt::format("{} area flags for {} triangles", g.areas.size(), g.triangleCount());
+        }
+        for (size_t i = 0; i < g.areas.size(); ++i) {
+            if (g.areas[i] > RC_WALKABLE_AREA) return fmt::format("area flag {} of triangle {} is over 63", g.areas[i], i);
+        }
+    }
+    for (size_t i = 0; i < g.blockers.size(); ++i) {
+        const NavBlocker& b = g.blockers[i];
+        if (!finite(b.min) || !finite(b.max) || b.min.x > b.max.x || b.min.y > b.max.y || b.min.z > b.max.z) {
+            return fmt::format("blocker {} is not a finite box with min <= max", i);
+        }
+    }
+    auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
+    if (!positive(s.cellSize)) return "cellSize must be above 0";
+    if (!positive(s.cellHeight)) return "cellHeight must be above 0";
+    if (!positive(s.agentHeight)) return "agentHeight must be above 0";
+    if (!std::isfinite(s.agentRadius) || s.agentRadius < 0.0f) return "agentRadius must not be negative";
+    if (!std::isfinite(s.agentMaxClimb) || s.agentMaxClimb < 0.0f) return "agentMaxClimb must not be negative";
+    if (!std::isfinite(s.agentMaxSlope) || s.agentMaxSlope <= 0.0f || s.agentMaxSlope >= 90.0f) {
+        return "agentMaxSlope must be between 0 and 90 degrees";
+    }
+    if (s.tileSize < 8 || s.tileSize > 1024) return "tileSize must be 8 to 1024 cells";
+    if (!std::isfinite(s.minRegionSize) || s.minRegionSize < 0.0f) return "minRegionSize must not be negative";
+    return {};
+}
+
+TileResult buildTile(const BuildContext& bc, int tx, int tz) {
+    TileResult out;
+    const auto& tris = bc.tileTris[static_cast<size_t>(tz * bc.tilesX + tx)];
+    if (tris.empty()) return out;
+
+    rcConfig cfg = bc.base;
+    cfg.bmin[0] = bc.bmin.x + static_cast<float>(tx) * bc.tileWorld;
+    cfg.bmin[1] = bc.bmin.y;
+    cfg.bmin[2] = bc.bmin.z + static_cast<float>(tz) * bc.tileWorld;
+    cfg.bmax[0] = cfg.bmin[0] + bc.tileWorld;
+    cfg.bmax[1] = bc.bmax.y;
+    cfg.bmax[2] = cfg.bmin[2] + bc.tileWorld;
+    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmin[0] -= border;
+    cfg.bmin[2] -= border;
+    cfg.bmax[0] += border;
+    cfg.bmax[2] += border;
+
+    rcContext ctx(false);
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        out.error = "out of memory for the heightfield";
+        return out;
+    }
+
+    const NavGeometry& g = *bc.geometry;
+    std::vector<int> idx(tris.size() * 3);
+    for (size_t i = 0; i < tris.size(); ++i) {
+        const size_t t = static_cast<size_t>(tris[i]) * 3;
+        idx[i * 3 + 0] = static_cast<int>(g.indices[t + 0]);
+        idx[i * 3 + 1] = static_cast<int>(g.indices[t + 1]);
+        idx[i * 3 + 2] = static_cast<int>(g.indices[t + 2]);
+    }
+    std::vector<unsigned char> areas(tris.size(), 0);
+    const int nverts = static_cast<int>(g.vertices.size());
+    const int ntris = static_cast<int>(tris.size());
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, bc.verts.data(), nverts, idx.data(), ntris, areas.data());
+    if (!g.areas.empty()) {
+        for (size_t i = 0; i < tris.size(); ++i) {
+            if (areas[i] != RC_NULL_AREA) areas[i] = g.areas[static_cast<size_t>(tris[i])];
+        }
+    }
+    if (!rcRasterizeTriangles(&ctx, bc.verts.data(), nverts, idx.data(), areas.data(), ntris, *solid, cfg.walkableClimb)) {
+        out.error = "rasterising failed";
+        return out;
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+        out.error = "compacting the heightfield failed";
+        return out;
+    }
+    solid.reset();
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
+        out.error = "eroding the walkable area failed";
+        return out;
+    }
+    for (const NavBlocker& b : g.blockers) {
+        if (b.max.x < cfg.bmin[0] || b.min.x > cfg.bmax[0] || b.max.z < cfg.bmin[2] || b.min.z > cfg.bmax[2]) continue;
+        const float lo[3] = {b.min.x, b.min.y, b.min.z};
+        // Span floors are rounded up to the next cell, so reach a little over the top face.
+        const float hi[3] = {b.max.x, b.max.y + 2.0f * cfg.ch, b.max.z};
+        rcMarkBoxArea(&ctx, lo, hi, RC_NULL_AREA, *chf);
+    }
+    if (!rcBuildDistanceField(&ctx, *chf) ||
+        !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        out.error = "building regions failed";
+        return out;
+    }
+    std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+        out.error = "building contours failed";
+        return out;
+    }
+    if (cset->nconts == 0) return out;  // nothing walkable here
+    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
+        out.error = "building polygons failed";
+        return out;
+    }
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+        out.error = "building the detail mesh failed";
+        return out;
+    }
+    if (pmesh->nverts >= 0xffff) {
+        out.error = fmt::format("tile {},{} has too many vertices; use a smaller tileSize", tx, tz);
+        return out;
+    }
+    if (pmesh->npolys == 0) return out;
+    for (int i = 0; i < pmesh->npolys; ++i) {
+        pmesh->flags[i] = pmesh->areas[i] != RC_NULL_AREA ? 1 : 0;
+    }
+
+    dtNavMeshCreateParams params;
+    std::memset(&params, 0, sizeof params);
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = static_cast<float>(cfg.walkableHeight) * cfg.ch;
+    params.walkableRadius = static_cast<float>(cfg.walkableRadius) * cfg.cs;
+    params.walkableClimb = static_cast<float>(cfg.walkableClimb) * cfg.ch;
+    params.tileX = tx;
+    params.tileY = tz;
+    params.tileLayer = 0;
+    rcVcopy(params.bmin, pmesh->bmin);
+    rcVcopy(params.bmax, pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    if (!dtCreateNavMeshData(&params, &out.data, &out.size)) {
+        out.error = fmt::format("creating Detour data for tile {},{} failed", tx, tz);
+        out.data = nullptr;
+        out.size = 0;
+    }
+    return out;
+}
+
+int nextPow2(int v) {
+    int p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
+int log2i(int v) {
+    int r = 0;
+    while ((1 << (r + 1)) <= v) ++r;
+    return r;
+}
+
+std::unique_ptr<NavMesh::Impl> newImpl(dtNavMesh* mesh, std::string* error) {
+    auto impl = std::make_unique<NavMesh::Impl>();
+    impl->mesh.reset(mesh);
+    impl->query.reset(dtAllocNavMeshQuery());
+    if (!impl->query || dtStatusFailed(impl->query->init(mesh, 2048))) {
+        setError(error, "could not set up the mesh query");
+        return nullptr;
+    }
+    return impl;
+}
+
+// Mirrors the layout that dtNavMesh::addTile reads, so a truncated or padded tile is refused
+// before Detour walks off its end.
+bool tileSizeMatches(const unsigned char* data, int size) {
+    if (size < static_cast<int>(sizeof(dtMeshHeader))) return false;
+    dtMeshHeader h;
+    std::memcpy(&h, data, sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
+    if (h.vertCount < 0 || h.polyCount < 0 || h.maxLinkCount < 0 || h.detailMeshCount < 0 || h.detailVertCount < 0 ||
+        h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount < 0) {
+        return false;
+    }
+    auto align4 = [](int64_t x) { return (x + 3) & ~int64_t{3}; };
+    const int64_t expected = align4(sizeof(dtMeshHeader)) + align4(int64_t{12} * h.vertCount) +
+                             align4(static_cast<int64_t>(sizeof(dtPoly)) * h.polyCount) +
+                             align4(static_cast<int64_t>(sizeof(dtLink)) * h.maxLinkCount) +
+                             align4(static_cast<int64_t>(sizeof(dtPolyDetail)) * h.detailMeshCount) +
+                             align4(int64_t{12} * h.detailVertCount) + align4(int64_t{4} * h.detailTriCount) +
+                             align4(static_cast<int64_t>(sizeof(dtBVNode)) * h.bvNodeCount) +
+                             align4(static_cast<int64_t>(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
+    return expected == size;
+}
+
+constexpr char kMagic[4] = {'H', 'N', 'A', 'V'};
+
+class Reader {
+public:
+    explicit Reader(const std::vector<unsigned char>& b) : b_(b) {}
+    template <typename T>
+    bool read(T* out) {
+        if (b_.size() - pos_ < sizeof(T)) return false;
+        std::memcpy(out, b_.data() + pos_, sizeof(T));
+        pos_ += sizeof(T);
+        return true;
+    }
+    const unsigned char* take(size_t n) {
+        if (b_.size() - pos_ < n) return nullptr;
+        const unsigned char* p = b_.data() + pos_;
+        pos_ += n;
+        return p;
+    }
+    size_t pos() const { return pos_; }
+    bool atEnd() const { return pos_ == b_.size(); }
+
+private:
+    const std::vector<unsigned char>& b_;
+    size_t pos_ = 0;
+};
+
+template <typename T>
+void put(std::vector<unsigned char>& out, const T& v) {
+    const size_t at = out.size();
+    out.resize(at + sizeof v);
+    std::memcpy(out.data() + at, &v, sizeof v);
+}
+
+void putSettings(std::vector<unsigned char>& out, const NavBuildSettings& s) {
+    put(out, s.cellSize);
+    put(out, s.cellHeight);
+    put(out, s.agentRadius);
+    put(out, s.agentHeight);
+    put(out, s.agentMaxClimb);
+    put(out, s.agentMaxSlope);
+    put(out, static_cast<int32_t>(s.tileSize));
+    put(out, s.minRegionSize);
+}
+
+bool readSettings(Reader& r, NavBuildSettings* s) {
+    int32_t tile = 0;
+    bool ok = r.read(&s->cellSize) && r.read(&s->cellHeight) && r.read(&s->agentRadius) && r.read(&s->agentHeight) &&
+              r.read(&s->agentMaxClimb) && r.read(&s->agentMaxSlope) && r.read(&tile) && r.read(&s->minRegionSize);
+    s->tileSize = tile;
+    return ok;
+}
+
+}  // namespace
+
+namespace nav_detail {
+
+namespace {
+class ClosestQuery final : public dtPolyQuery {
+public:
+    ClosestQuery(const dtNavMeshQuery& q, glm::vec3 p, float maxDistance)
+        : q_(q), p_(p), best2_(maxDistance * maxDistance) {}
+    void process(const dtMeshTile*, dtPoly**, dtPolyRef* refs, int count) override {
+        const float pos[3] = {p_.x, p_.y, p_.z};
+        for (int i = 0; i < count; ++i) {
+            float c[3];
+            if (dtStatusFailed(q_.closestPointOnPoly(refs[i], pos, c, nullptr))) continue;
+            const float d2 = dtVdistSqr(c, pos);
+            if (d2 <= best2_) {
+                best2_ = d2;
+                best_ = refs[i];
+                point_ = glm::vec3(c[0], c[1], c[2]);
+            }
+        }
+    }
+    dtPolyRef best() const { return best_; }
+    glm::vec3 point() const { return point_; }
+
+private:
+    const dtNavMeshQuery& q_;
+    glm::vec3 p_;
+    float best2_;
+    dtPolyRef best_ = 0;
+    glm::vec3 point_{0.0f};
+};
+}  // namespace
+
+dtPolyRef closestPolygon(const dtNavMeshQuery& query, const dtQueryFilter& filter, glm::vec3 p, float maxDistance,
+                         glm::vec3* closest) {
+    if (!finite(p) || !std::isfinite(maxDistance) || maxDistance < 0.0f) return 0;
+    const float centre[3] = {p.x, p.y, p.z};
+    // The box holds the whole sphere; the exact 3D limit is applied per polygon.
+    const float half[3] = {maxDistance, maxDistance, maxDistance};
+    ClosestQuery q(query, p, maxDistance);
+    if (dtStatusFailed(query.queryPolygons(centre, half, &filter, &q))) return 0;
+    if (q.best() && closest) *closest = q.point();
+    return q.best();
+}
+
+}  // namespace nav_detail
+
+NavMesh::NavMesh(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+NavMesh::NavMesh(NavMesh&&) noexcept = default;
+NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
+NavMesh::~NavMesh() = default;
+
+uint64_t NavMesh::sourceHash() const { return impl_->sourceHash; }
+const NavBuildSettings& NavMesh::settings() const { return impl_->settings; }
+
+int NavMesh::tileCount() const {
+    int n = 0;
+    const dtNavMesh* m = impl_->mesh.get();
+    for (int i = 0; i < m->getMaxTiles(); ++i) {
+        const dtMeshTile* t = m->getTile(i);
+        if (t && t->header && t->dataSize > 0) ++n;
+    }
+    return n;
+}
+
+int NavMesh::polygonCount() const {
+    int n = 0;
+    const dtNavMesh* m = impl_->mesh.get();
+    for (int i = 0; i < m->getMaxTiles(); ++i) {
+        const dtMeshTile* t = m->getTile(i);
+        if (t && t->header) n += t->header->polyCount;
+    }
+    return n;
+}
+
+uint64_t NavMesh::hashOf(const NavGeometry& g, const NavBuildSettings& s) {
+    Hasher h;
+    h.value(kFileVersion);
+    h.value(static_cast<uint64_t>(g.vertices.size()));
+    for (const glm::vec3& v : g.vertices) {
+        h.value(v.x);
+        h.value(v.y);
+        h.value(v.z);
+    }
+    h.value(static_cast<uint64_t>(g.indices.size()));
+    if (!g.indices.empty()) h.bytes(g.indices.data(), g.indices.size() * sizeof(uint32_t));
+    h.value(static_cast<uint64_t>(g.areas.size()));
+    if (!g.areas.empty()) h.bytes(g.areas.data(), g.areas.size());
+    h.value(static_cast<uint64_t>(g.blockers.size()));
+    for (const NavBlocker& b : g.blockers) {
+        for (float v : {b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z}) h.value(v);
+    }
+    std::vector<unsigned char> settings;
+    putSettings(settings, s);  // threads is left out: it does not change the mesh
+    h.bytes(settings.data(), settings.size());
+    return h.get();
+}
+
+std::optional<NavMesh> NavMesh::build(const NavGeometry& g, const NavBuildSettings& s, std::string* error) {
+    if (std::string bad = checkInput(g, s); !bad.empty()) {
+        setError(error, bad);
+        return std::nullopt;
+    }
+    BuildContext bc;
+    bc.geometry = &g;
+    bc.verts.reserve(g.vertices.size() * 3);
+    bc.bmin = g.vertices[0];
+    bc.bmax = g.vertices[0];
+    for (const glm::vec3& v : g.vertices) {
+        bc.verts.insert(bc.verts.end(), {v.x, v.y, v.z});
+        bc.bmin = glm::min(bc.bmin, v);
+        bc.bmax = glm::max(bc.bmax, v);
+    }
+
+    rcConfig& cfg = bc.base;
+    std::memset(&cfg, 0, sizeof cfg);
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / s.cellSize);
+    cfg.maxSimplificationError = 1.3f;
+    const float regionCells = s.minRegionSize / s.cellSize;
+    cfg.minRegionArea = static_cast<int>(regionCells * regionCells);
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+    cfg.tileSize = s.tileSize;
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.width;
+    cfg.detailSampleDist = s.cellSize * 6.0f;
+    cfg.detailSampleMaxError = s.cellHeight;
+
+    int gw = 0;
+    int gh = 0;
+    const float bmin[3] = {bc.bmin.x, bc.bmin.y, bc.bmin.z};
+    const float bmax[3] = {bc.bmax.x, bc.bmax.y, bc.bmax.z};
+    rcCalcGridSize(bmin, bmax, s.cellSize, &gw, &gh);
+    bc.tilesX = std::max(1, (gw + s.tileSize - 1) / s.tileSize);
+    bc.tilesZ = std::max(1, (gh + s.tileSize - 1) / s.tileSize);
+    bc.tileWorld = static_cast<float>(s.tileSize) * s.cellSize;
+    const int tileBits = log2i(nextPow2(bc.tilesX * bc.tilesZ));
+    if (tileBits > 14) {
+        setError(error, fmt::format("level needs {} x {} tiles, over the 16384 a mesh holds; raise tileSize or cellSize",
+                                    bc.tilesX, bc.tilesZ));
+        return std::nullopt;
+    }
+    const int polyBits = 22 - tileBits;
+
+    // Bin triangles by the tiles their footprint (plus the tile border) touches.
+    bc.tileTris.assign(static_cast<size_t>(bc.tilesX * bc.tilesZ), {});
+    const float border = static_cast<float>(cfg.borderSize) * s.cellSize;
+    for (size_t t = 0; t < g.triangleCount(); ++t) {
+        const glm::vec3& a = g.vertices[g.indices[t * 3]];
+        const glm::vec3& b = g.vertices[g.indices[t * 3 + 1]];
+        const glm::vec3& c = g.vertices[g.indices[t * 3 + 2]];
+        const float minX = std::min({a.x, b.x, c.x}) - border - bc.bmin.x;
+        const float maxX = std::max({a.x, b.x, c.x}) + border - bc.bmin.x;
+        const float minZ = std::min({a.z, b.z, c.z}) - border - bc.bmin.z;
+        const float maxZ = std::max({a.z, b.z, c.z}) + border - bc.bmin.z;
+        const int x0 = std::clamp(static_cast<int>(std::floor(minX / bc.tileWorld)), 0, bc.tilesX - 1);
+        const int x1 = std::clamp(static_cast<int>(std::floor(maxX / bc.tileWorld)), 0, bc.tilesX - 1);
+        const int z0 = std::clamp(static_cast<int>(std::floor(minZ / bc.tileWorld)), 0, bc.tilesZ - 1);
+        const int z1 = std::clamp(static_cast<int>(std::floor(maxZ / bc.tileWorld)), 0, bc.tilesZ - 1);
+        for (int z = z0; z <= z1; ++z) {
+            for (int x = x0; x <= x1; ++x) bc.tileTris[static_cast<size_t>(z * bc.tilesX + x)].push_back(static_cast<int>(t));
+        }
+    }
+
+    const int tileTotal = bc.tilesX * bc.tilesZ;
+    std::vector<TileResult> results(static_cast<size_t>(tileTotal));
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int i = next++; i < tileTotal; i = next++) {
+            results[static_cast<size_t>(i)] = buildTile(bc, i % bc.tilesX, i / bc.tilesX);
+        }
+    };
+    int workers = s.threads > 0 ? s.threads : static_cast<int>(std::thread::hardware_concurrency());
+    workers = std::clamp(workers, 1, std::min(tileTotal, 32));
+    std::vector<std::thread> pool;
+    for (int i = 1; i < workers; ++i) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+
+    auto freeAll = [&results] {
+        for (auto& r : results) {
+            if (r.data) dtFree(r.data);
+            r.data = nullptr;
+        }
+    };
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (!results[i].error.empty()) {
+            setError(error, results[i].error);
+            freeAll();
+            return std::nullopt;
+        }
+    }
+
+    dtNavMeshParams params;
+    std::memset(&params, 0, sizeof params);
+    params.orig[0] = bc.bmin.x;
+    params.orig[1] = bc.bmin.y;
+    params.orig[2] = bc.bmin.z;
+    params.tileWidth = bc.tileWorld;
+    params.tileHeight = bc.tileWorld;
+    params.maxTiles = 1 << tileBits;
+    params.maxPolys = 1 << polyBits;
+    dtNavMesh* mesh = dtAllocNavMesh();
+    if (!mesh || dtStatusFailed(mesh->init(&params))) {
+        if (mesh) dtFreeNavMesh(mesh);
+        freeAll();
+        setError(error, "could not set up the navigation mesh");
+        return std::nullopt;
+    }
+    auto impl = newImpl(mesh, error);
+    if (!impl) {
+        freeAll();
+        return std::nullopt;
+    }
+    int added = 0;
+    for (auto& r : results) {
+        if (!r.data) continue;
+        if (dtStatusFailed(mesh->addTile(r.data, r.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            freeAll();
+            setError(error, "Detour refused a built tile");
+            return std::nullopt;
+        }
+        r.data = nullptr;  // the mesh owns it now
+        ++added;
+    }
+    if (added == 0) {
+        setError(error, "nothing in the geometry is walkable with these settings");
+        return std::nullopt;
+    }
+    impl->sourceHash = hashOf(g, s);
+    impl->settings = s;
+    return NavMesh(std::move(impl));
+}
+
+bool NavMesh::save(const std::filesystem::path& path, std::string* error) const {
+    const dtNavMesh* m = impl_->mesh.get();
+    std::vector<unsigned char> payload;
+    const dtNavMeshParams* p = m->getParams();
+    putSettings(payload, impl_->settings);
+    put(payload, p->orig[0]);
+    put(payload, p->orig[1]);
+    put(payload, p->orig[2]);
+    put(payload, p->tileWidth);
+    put(payload, p->tileHeight);
+    put(payload, static_cast<int32_t>(p->maxTiles));
+    put(payload, static_cast<int32_t>(p->maxPolys));
+    const uint32_t tiles = static_cast<uint32_t>(tileCount());
+    put(payload, tiles);
+    for (int i = 0; i < m->getMaxTiles(); ++i) {
+        const dtMeshTile* t = m->getTile(i);
+        if (!t || !t->header || t->dataSize <= 0) continue;
+        put(payload, static_cast<uint32_t>(t->dataSize));
+        payload.insert(payload.end(), t->data, t->data + t->dataSize);
+    }
+    Hasher payloadHash;
+    payloadHash.bytes(payload.data(), payload.size());
+
+    std::vector<unsigned char> file;
+    file.insert(file.end(), kMagic, kMagic + 4);
+    put(file, kFileVersion);
+    put(file, impl_->sourceHash);
+    put(file, payloadHash.get());
+    put(file, static_cast<uint64_t>(payload.size()));
+    file.insert(file.end(), payload.begin(), payload.end());
+
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    std::filesystem::path tmp = path;
+    // One temporary per process: test runs in parallel may bake the same level at once.
+    tmp += fmt::format(".{}.tmp", static_cast<long>(::getpid()));
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            setError(error, fmt::format("cannot write {}", tmp.string()));
+            return false;
+        }
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        out.flush();
+        if (!out) {
+            setError(error, fmt::format("writing {} failed", tmp.string()));
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        setError(error, fmt::format("cannot replace {}: {}", path.string(), ec.message()));
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+std::optional<NavMesh> NavMesh::load(const std::filesystem::path& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        setError(error, fmt::format("{}: cannot open", path.string()));
+        return std::nullopt;
+    }
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto bad = [&](std::string_view what) {
+        setError(error, fmt::format("{}: {}", path.string(), what));
+        return std::nullopt;
+    };
+    Reader r(bytes);
+    const unsigned char* magic = r.take(4);
+    if (!magic || std::memcmp(magic, kMagic, 4) != 0) return bad("not a navigation mesh file");
+    uint32_t version = 0;
+    uint64_t sourceHash = 0;
+    uint64_t payloadHash = 0;
+    uint64_t payloadSize = 0;
+    if (!r.read(&version)) return bad("truncated header");
+    if (version != kFileVersion) return bad(fmt::format("format version {}, expected {}", version, kFileVersion));
+    if (!r.read(&sourceHash) || !r.read(&payloadHash) || !r.read(&payloadSize)) return bad("truncated header");
+    if (payloadSize != bytes.size() - r.pos()) return bad("file length does not match its header");
+    Hasher h;
+    h.bytes(bytes.data() + r.pos(), bytes.size() - r.pos());
+    if (h.get() != payloadHash) return bad("contents are damaged (checksum mismatch)");
+
+    NavBuildSettings settings;
+    dtNavMeshParams params;
+    std::memset(&params, 0, sizeof params);
+    int32_t maxTiles = 0;
+    int32_t maxPolys = 0;
+    uint32_t tiles = 0;
+    if (!readSettings(r, &settings) || !r.read(&params.orig[0]) || !r.read(&params.orig[1]) ||
+        !r.read(&params.orig[2]) || !r.read(&params.tileWidth) || !r.read(&params.tileHeight) || !r.read(&maxTiles) ||
+        !r.read(&maxPolys) || !r.read(&tiles)) {
+        return bad("truncated mesh parameters");
+    }
+    params.maxTiles = maxTiles;
+    params.maxPolys = maxPolys;
+    if (maxTiles <= 0 || maxTiles > (1 << 14) || maxPolys <= 0 || tiles > static_cast<uint32_t>(maxTiles)) {
+        return bad("mesh parameters out of range");
+    }
+    dtNavMesh* mesh = dtAllocNavMesh();
+    if (!mesh || dtStatusFailed(mesh->init(&params))) {
+        if (mesh) dtFreeNavMesh(mesh);
+        return bad("mesh parameters rejected");
+    }
+    auto impl = newImpl(mesh, error);
+    if (!impl) return std::nullopt;
+    for (uint32_t i = 0; i < tiles; ++i) {
+        uint32_t size = 0;
+        if (!r.read(&size)) return bad("truncated tile list");
+        const unsigned char* src = r.take(size);
+        if (!src || size > INT32_MAX || !tileSizeMatches(src, static_cast<int>(size))) {
+            return bad(fmt::format("tile {} is malformed", i));
+        }
+        auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+        if (!data) return bad("out of memory");
+        std::memcpy(data, src, size);
+        if (dtStatusFailed(mesh->addTile(data, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data);
+            return bad(fmt::format("tile {} was refused", i));
+        }
+    }
+    if (!r.atEnd()) return bad("trailing bytes after the last tile");
+    impl->sourceHash = sourceHash;
+    impl->settings = settings;
+    return NavMesh(std::move(impl));
+}
+
+std::optional<NavMesh> NavMesh::loadOrBake(const std::filesystem::path& bin, const NavGeometry& geometry,
+                                           const NavBuildSettings& settings, std::string* error) {
+    const uint64_t want = hashOf(geometry, settings);
+    const char* why = "mesh missing";
+    std::error_code ec;
+    if (std::filesystem::exists(bin, ec)) {
+        std::string loadError;
+        auto loaded = load(bin, &loadError);
+        if (loaded && loaded->sourceHash() == want) return loaded;
+        why = loaded ? "mesh stale" : "mesh damaged";
+    }
+    auto built = build(geometry, settings, error);
+    if (!built) return std::nullopt;
+    Log::info(fmt::format("nav: baked {} at load ({})", bin.stem().string(), why));
+    std::string saveError;
+    if (!built->save(bin, &saveError)) Log::warn(fmt::format("nav: could not store the baked mesh: {}", saveError));
+    return built;
+}
+
+NearestPoint NavMesh::nearestPoint(glm::vec3 p, float maxDistance) const {
+    NearestPoint out;
+    out.point = p;
+    glm::vec3 c;
+    if (nav_detail::closestPolygon(*impl_->query, impl_->filter, p, maxDistance, &c)) {
+        out.found = true;
+        out.point = c;
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include "engine/nav/NavSystem.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
+
+namespace engine {
+
+namespace {
+// How far an agent placed off the mesh may be pulled onto it.
+constexpr float kJoinSearch = 100.0f;  // metres
+// Closer than this to the destination an agent counts as arrived and halts (velocity exactly 0).
+constexpr float kArrive = 0.05f;  // metres
+constexpr float kStillSpeed = 0.05f;  // m/s: slower than this within a radius of the goal is arrived
+}  // namespace
+
+NavSystem::NavSystem() = default;
+
+NavSystem::~NavSystem() {
+    for (NavMeshAgent* a : agents_) {
+        a->system_ = nullptr;
+        a->id_ = {};
+    }
+    crowd_.reset();  // before the mesh it walks
+}
+
+void NavSystem::dropCrowd() {
+    for (NavMeshAgent* a : agents_) a->id_ = {};
+    crowd_.reset();
+}
+
+void NavSystem::setMesh(NavMesh mesh, HandleId owner) {
+    dropCrowd();
+    mesh_ = std::make_unique<NavMesh>(std::move(mesh));
+    owner_ = owner;
+    crowd_ = std::make_unique<NavCrowd>(*mesh_);
+    for (NavMeshAgent* a : agents_)
+        if (a->isActiveAndEnabled()) join(*a);
+}
+
+void NavSystem::clearMesh(HandleId owner) {
+    if (!(owner == owner_)) return;
+    dropCrowd();
+    mesh_.reset();
+    owner_ = {};
+}
+
+void NavSystem::add(NavMeshAgent* a) {
+    if (std::find(agents_.begin(), agents_.end(), a) == agents_.end()) agents_.push_back(a);
+    if (!crowd_) return;
+    if (crowd_->contains(a->id_)) {
+        // Back from disabled: where its object stands now, if that moved meanwhile.
+        const glm::vec3 at = a->object().position();
+        if (glm::distance(at, a->writtenPosition_) > 1e-3f) crowd_->teleport(a->id_, at);
+        crowd_->setEnabled(a->id_, true);
+        a->writtenPosition_ = crowd_->position(a->id_);
+        a->object().setPosition(a->writtenPosition_);
+    } else {
+        join(*a);
+    }
+}
+
+void NavSystem::remove(NavMeshAgent* a) {
+    if (crowd_) crowd_->remove(a->id_);
+    a->id_ = {};
+    auto it = std::find(agents_.begin(), agents_.end(), a);
+    if (it == agents_.end()) return;
+    *it = agents_.back();
+    agents_.pop_back();
+}
+
+bool NavSystem::join(NavMeshAgent& a) {
+    if (!crowd_ || !mesh_) return false;
+    if (crowd_->contains(a.id_)) return true;
+    SceneObject& o = a.object();
+    const NearestPoint p = mesh_->nearestPoint(o.position(), kJoinSearch);
+    if (!p.found) {
+        if (!a.joinWarned_)
+            Log::warn(fmt::format("nav: agent {} is more than {} m from the navigation mesh; it stays put", o.path(),
+                                  kJoinSearch));
+        a.joinWarned_ = true;
+        return false;
+    }
+    AgentParams params;
+    params.radius = a.radius;
+    params.height = a.height;
+    params.speed = a.speed;
+    params.acceleration = a.acceleration;
+    a.id_ = crowd_->add(p.point, params);  // logs why when refused
+    if (!a.id_.valid()) return false;
+    a.joinWarned_ = false;
+    a.haveRequest_ = false;
+    a.arrived_ = false;
+    a.hasDestination_ = false;
+    o.setPosition(crowd_->position(a.id_));
+    a.writtenPosition_ = o.position();
+    return true;
+}
+
+void NavSystem::beforeFrame(World&) {
+    if (!crowd_) return;
+    const float dt = Time::delta();
+    for (NavMeshAgent* a : agents_) {
+        if (!a->isActiveAndEnabled()) continue;
+        if (!crowd_->contains(a->id_)) {
+            join(*a);
+            continue;
+        }
+        // Game code moved the object: the agent goes with it (snapped onto the mesh).
+        const glm::vec3 at = a->object().position();
+        if (glm::distance(at, a->writtenPosition_) > 1e-3f && crowd_->teleport(a->id_, at)) a->haveRequest_ = false;
+        if (crowd_->speed(a->id_) != a->speed) crowd_->setSpeed(a->id_, a->speed);
+    }
+    crowd_->update(dt);
+    if (dt <= 0.f) return;
+    for (NavMeshAgent* a : agents_) {
+        if (!a->isActiveAndEnabled() || !crowd_->contains(a->id_)) continue;
+        SceneObject& o = a->object();
+        const glm::vec3 pos = crowd_->position(a->id_);
+        const glm::vec3 vel = crowd_->velocity(a->id_);
+        o.setPosition(pos);
+        a->writtenPosition_ = o.position();
+        a->turn(vel, dt);
+        if (a->hasDestination_ && !a->arrived_ && !crowd_->isStopped(a->id_)) {
+            const float left = crowd_->remainingDistance(a->id_);
+            const float speed = glm::length(vel);
+            if (left <= std::max(a->stoppingDistance, kArrive) || (left <= a->radius && speed < kStillSpeed)) a->halt();
+        }
+    }
+}
+
+}  // namespace engine

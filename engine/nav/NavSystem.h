@@ -1,0 +1,48 @@
+#pragma once
+// The world's navigation: the scene's mesh (set by LevelTerrain) and the crowd of its agents.
+// beforeFrame moves the crowd by the scaled frame time and writes agents to their objects.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavCrowd.h"
+#include "engine/nav/NavMesh.h"
+
+namespace engine {
+
+class NavMeshAgent;
+
+class NavSystem : public WorldSystem {
+public:
+    NavSystem();
+    ~NavSystem() override;
+
+    void beforeFrame(World& world) override;
+    int order() const override { return -10; }  // after physics
+
+    // Replaces the scene's mesh; agents rejoin the new crowd where they stand.
+    void setMesh(NavMesh mesh, HandleId owner);
+    // Drops the mesh if `owner` set it.
+    void clearMesh(HandleId owner);
+    const NavMesh* mesh() const { return mesh_.get(); }
+    NavCrowd* crowd() { return crowd_.get(); }
+
+    // Agent side (NavMeshAgent calls these from its hooks).
+    void add(NavMeshAgent* a);
+    void remove(NavMeshAgent* a);
+    // Puts the agent into the crowd at the mesh point nearest its object; false without a mesh
+    // or with nothing near.
+    bool join(NavMeshAgent& a);
+
+private:
+    void dropCrowd();
+
+    std::unique_ptr<NavMesh> mesh_;
+    std::unique_ptr<NavCrowd> crowd_;
+    HandleId owner_{};
+    std::vector<NavMeshAgent*> agents_;
+};
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// Base of the shapes that put an object into the physics world. A collider is in the world while
+// it is enabled and its object is active; it follows the object's world pose, scale and layer.
+
+#include <array>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/physics/PhysicsTypes.h"
+
+namespace engine {
+
+class PhysicsSystem;
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    glm::vec3 center{0.f};  // metres, shape offset in the object's local space
+
+    // Applies at once (the field alone is picked up at the next sync).
+    void setTrigger(bool trigger);
+    // The enabled Rigidbody on this object or the nearest ancestor, or null.
+    Rigidbody* attachedRigidbody() const;
+    // The collider in the physics world; none while not in the world.
+    ColliderId physicsId() const { return id_; }
+
+    void onEnable() override;
+    void onDisable() override;
+
+    // The shape in object-local metres, before the object's scale.
+    virtual ColliderShape shape() const = 0;
+
+protected:
+    // A few numbers that change whenever the shape does; a change rebuilds the collider.
+    using ShapeKey = std::array<float, 4>;
+    virtual ShapeKey shapeKey() const = 0;
+
+private:
+    friend class PhysicsSystem;
+    ColliderId id_{};
+    ShapeKey builtKey_{};
+    bool appliedTrigger_ = false;
+    int appliedLayer_ = 0;
+    glm::vec3 appliedCenter_{0.f};
+    HandleId body_{};         // the Rigidbody it is attached to in the physics world
+    bool registered_ = false;  // known to the PhysicsSystem
+    bool built_ = false;       // creation was tried with builtKey_ (a bad shape is not retried)
+};
+
+}  // namespace engine

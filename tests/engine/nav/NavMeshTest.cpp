@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavMesh.h"
+#include "tests/engine/nav/NavTestLevels.h"
+
+using engine::NavGeometry;
+using engine::NavMesh;
+
+namespace {
+
+class NavMeshTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::setEcho(false);
+        engine::Log::clear();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("hunt_nav_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path dir_;
+};
+
+NavMesh mustBuild(const NavGeometry& g) {
+    std::string error;
+    auto mesh = NavMesh::build(g, navtest::settings(), &error);
+    EXPECT_TRUE(mesh) << error;
+    return std::move(*mesh);
+}
+
+TEST_F(NavMeshTest, BuildsTiledMeshAndFindsNearestPoints) {
+    NavGeometry g = navtest::flat();
+    g.addBox({0.0f, 1.5f, 0.0f}, {2.0f, 1.5f, 2.0f});  // 3 m high block in the middle
+    const NavMesh mesh = mustBuild(g);
+    EXPECT_GE(mesh.tileCount(), 25);
+
+    struct Case {
+        const char* what;
+        glm::vec3 p;
+        float maxDistance;
+        bool found;
+    };
+    const Case cases[] = {
+        {"just above open ground", {10.0f, 0.5f, -7.0f}, 1.0f, true},
+        {"too high above the ground", {10.0f, 3.0f, -7.0f}, 2.0f, false},
+        {"beyond the level edge, within reach", {23.0f, 0.0f, 5.0f}, 5.0f, true},
+        {"beyond the level edge, out of reach", {23.0f, 0.0f, 5.0f}, 2.0f, false},
+        {"far outside", {500.0f, 0.0f, 500.0f}, 50.0f, false},
+        {"not a number", {NAN, 0.0f, 0.0f}, 5.0f, false},
+        {"negative distance", {10.0f, 0.0f, -7.0f}, -1.0f, false},
+    };
+    for (const Case& c : cases) {
+        const engine::NearestPoint r = mesh.nearestPoint(c.p, c.maxDistance);
+        EXPECT_EQ(r.found, c.found) << c.what;
+        if (r.found) {
+            EXPECT_LE(glm::distance(r.point, c.p), c.maxDistance + 1e-4f) << c.what;
+            EXPECT_NEAR(r.point.y, 0.0f, 0.3f) << c.what;
+        } else if (!std::isnan(c.p.x)) {
+            EXPECT_EQ(r.point, c.p) << c.what << ": a miss returns the queried point";
+        }
+    }
+
+    // The block is solid: neither the ground its walls enclose nor its top is walkable, so
+    // points inside or above it snap to the ground beside it.
+    for (float y : {0.0f, 3.0f}) {
+        const engine::NearestPoint r = mesh.nearestPoint({0.0f, y, 0.0f}, 5.0f);
+        ASSERT_TRUE(r.found) << y;
+        EXPECT_LT(r.point.y, 0.5f) << y;
+        EXPECT_GE(std::max(std::abs(r.point.x), std::abs(r.point.z)), 2.0f) << y;
+    }
+}
+
+TEST_F(NavMeshTest, RefusesBadGeometryAndSettingsWithAReason) {
+    struct Case {
+        const char* what;
+        NavGeometry g;
+        engine::NavBuildSettings s;
+        const char* mentions;
+    };
+    NavGeometry badIndex = navtest::flat();
+    badIndex.indices[4] = 999999;
+    NavGeometry nanVertex = navtest::flat();
+    nanVertex.vertices[3].y = NAN;
+    NavGeometry badAreas = navtest::flat();
+    badAreas.areas = {1, 2, 3};
+    NavGeometry cliff;  // one vertical wall: nothing to walk on
+    cliff.addTriangle({0, 0, 0}, {0, 5, 0}, {0, 0, 5});
+    engine::NavBuildSettings zeroCell = navtest::settings();
+    zeroCell.cellSize = 0.0f;
+    engine::NavBuildSettings badSlope = navtest::settings();
+    badSlope.agentMaxSlope = 95.0f;
+    std::vector<Case> cases;
+    cases.push_back({"empty", NavGeometry{}, navtest::settings(), "no triangles"});
+    cases.push_back({"index out of range", badIndex, navtest::settings(), "refers to vertex"});
+    cases.push_back({"NaN vertex", nanVertex, navtest::settings(), "vertex 3"});
+    cases.push_back({"area list size", badAreas, navtest::settings(), "area flags"});
+    cases.push_back({"nothing walkable", cliff, navtest::settings(), "walkable"});
+    cases.push_back({"zero cell size", navtest::flat(), zeroCell, "cellSize"});
+    cases.push_back({"slope over 90", navtest::flat(), badSlope, "agentMaxSlope"});
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(NavMesh::build(c.g, c.s, &error)) << c.what;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST_F(NavMeshTest, UnwalkableAreaFlagsLeaveHolesInTheMesh) {
+    NavGeometry g = navtest::flat();
+    g.areas.assign(g.triangleCount(), 63);
+    for (size_t t = 0; t < g.triangleCount(); ++t) {
+        if (g.vertices[g.indices[t * 3]].x >= 0.0f) g.areas[t] = 0;  // east half is water
+    }
+    const NavMesh mesh = mustBuild(g);
+    EXPECT_TRUE(mesh.nearestPoint({-10.0f, 0.0f, 0.0f}, 1.0f).found);
+    EXPECT_FALSE(mesh.nearestPoint({10.0f, 0.0f, 0.0f}, 1.0f).found);
+}
+
+TEST_F(NavMeshTest, SavesAndLoadsTheSameMeshAndRefusesDamagedFiles) {
+    const NavGeometry g = navtest::walled();
+    const NavMesh mesh = mustBuild(g);
+    const auto file = dir_ / "level.bin";
+    std::string error;
+    ASSERT_TRUE(mesh.save(file, &error)) << error;
+
+    auto loaded = NavMesh::load(file, &error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->sourceHash(), NavMesh::hashOf(g, navtest::settings()));
+    EXPECT_EQ(loaded->tileCount(), mesh.tileCount());
+    EXPECT_EQ(loaded->polygonCount(), mesh.polygonCount());
+    EXPECT_EQ(loaded->settings().cellSize, navtest::settings().cellSize);
+    for (glm::vec3 p : {glm::vec3(-5, 1, 3), glm::vec3(0, 0, 0), glm::vec3(19, 0, -19)}) {
+        const auto a = mesh.nearestPoint(p, 3.0f);
+        const auto b = loaded->nearestPoint(p, 3.0f);
+        EXPECT_EQ(a.found, b.found);
+        EXPECT_EQ(a.point, b.point);
+    }
+
+    std::vector<char> bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    auto writeVariant = [&](const std::string& name, std::vector<char> content) {
+        const auto path = dir_ / name;
+        std::ofstream(path, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+        return path;
+    };
+    std::vector<char> flipped = bytes;
+    flipped[bytes.size() / 2] ^= 0x5a;
+    std::vector<char> truncated(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 3));
+    std::vector<char> future = bytes;
+    future[4] = 9;  // format version
+    struct Case {
+        const char* what;
+        std::filesystem::path path;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"missing", dir_ / "nothing.bin", "cannot open"},
+        {"flipped byte", writeVariant("flipped.bin", flipped), "damaged"},
+        {"truncated", writeVariant("truncated.bin", truncated), "length"},
+        {"newer version", writeVariant("future.bin", future), "version"},
+        {"not a mesh", writeVariant("text.bin", {'h', 'e', 'l', 'l', 'o'}), "not a navigation mesh"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(NavMesh::load(c.path, &error)) << c.what;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST_F(NavMeshTest, HashFollowsGeometryAndSettings) {
+    const NavGeometry g = navtest::walled();
+    const auto base = NavMesh::hashOf(g, navtest::settings());
+    EXPECT_EQ(base, NavMesh::hashOf(navtest::walled(), navtest::settings()));
+    NavGeometry moved = g;
+    moved.vertices.back().x += 0.01f;
+    EXPECT_NE(base, NavMesh::hashOf(moved, navtest::settings()));
+    engine::NavBuildSettings wider = navtest::settings();
+    wider.agentRadius = 0.6f;
+    EXPECT_NE(base, NavMesh::hashOf(g, wider));
+    engine::NavBuildSettings moreThreads = navtest::settings();
+    moreThreads.threads = 3;
+    EXPECT_EQ(base, NavMesh::hashOf(g, moreThreads)) << "worker count does not change the mesh";
+}
+
+TEST_F(NavMeshTest, LoadOrBakeBakesMissingStaleAndDamagedMeshesOnce) {
+    const auto file = dir_ / "Forest.bin";
+    const NavGeometry g = navtest::walled();
+    const auto s = navtest::settings();
+
+    ASSERT_TRUE(NavMesh::loadOrBake(file, g, s));
+    EXPECT_EQ(engine::Log::lines(), std::vector<std::string>{"nav: baked Forest at load (mesh missing)"});
+    ASSERT_TRUE(std::filesystem::exists(file)) << "the bake is stored for next time";
+
+    engine::Log::clear();
+    auto again = NavMesh::loadOrBake(file, g, s);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(engine::Log::lines().empty()) << "an up-to-date mesh loads silently";
+
+    NavGeometry changed = g;
+    changed.addBox({10.0f, 1.0f, 10.0f}, {1.0f, 1.0f, 1.0f});
+    auto rebuilt = NavMesh::loadOrBake(file, changed, s);
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(engine::Log::lines(), std::vector<std::string>{"nav: baked Forest at load (mesh stale)"});
+    EXPECT_EQ(rebuilt->sourceHash(), NavMesh::hashOf(changed, s));
+    EXPECT_EQ(NavMesh::load(file)->sourceHash(), NavMesh::hashOf(changed, s));
+
+    engine::Log::clear();
+    {
+        std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(200);
+        f.put('\x7f');
+    }
+    ASSERT_TRUE(NavMesh::loadOrBake(file, changed, s));
+    EXPECT_EQ(engine::Log::lines(), std::vector<std::string>{"nav: baked Forest at load (mesh damaged)"});
+
+    std::string error;
+    EXPECT_FALSE(NavMesh::loadOrBake(dir_ / "Empty.bin", NavGeometry{}, s, &error));
+    EXPECT_NE(error.find("no triangles"), std::string::npos);
+}
+
+}  // namespace

@@ -1,12 +1,306 @@
 #include "app/WindowLoop.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+
+#include <SDL.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <fmt/format.h>
+
+#include "app/GameSession.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/sdl/SdlAudioDevice.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/ImGuiGui.h"
+#include "engine/render/RenderWindow.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/render/data/Camera.h"
+#include "engine/render/data/ModelLibrary.h"
+#include "engine/render/data/ModelRenderer.h"
+#include "engine/scene/Assets.h"
+#include "engine/ui/Button.h"
+#include "fpskit/InputActions.h"
+#include "fpskit/PlayerCharacter.h"
+#include "fpskit/PlayerWeapons.h"
+#include "fpskit/Weapon.h"
 
 namespace app {
 
-int runWindowed(const Options&) {
-    std::fprintf(stderr, "hunt: this build has no window yet; run with --headless\n");
-    return 1;
+namespace {
+
+using fpskit::Action;
+using fpskit::InputActions;
+
+constexpr int kScreenshotFrames = 30;
+constexpr float kLookDegreesPerPixel = 0.12f;
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+// The start scene, or the first scene file there is when it is missing.
+bool loadStartScene(engine::World& world) {
+    const std::string start = engine::Settings::text("startScene", "Splash");
+    if (world.loadSceneNow(start)) return true;
+    std::vector<std::filesystem::path> files;
+    for (const auto& root : engine::Assets::roots()) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(root / "scenes", ec))
+            if (entry.path().extension() == ".json") files.push_back(entry.path());
+        if (!files.empty()) break;
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        engine::Log::warn(fmt::format("the start scene '{}' did not load; trying {}", start, f.stem().string()));
+        if (world.loadSceneNow(f.stem().string())) return true;
+    }
+    return false;
+}
+
+fpskit::PlayerCharacter* livePlayer() {
+    auto* p = fpskit::PlayerCharacter::current.get();
+    return p && p->isActiveAndEnabled() ? p : nullptr;
+}
+
+// The player may look around with a captured mouse: alive and the game not paused.
+bool playable() {
+    const auto* p = livePlayer();
+    return p && p->alive() && engine::Time::timeScale() > 0.f;
+}
+
+// What a pause key does: press the scene's shown pause button, if it has one.
+void pressPauseButton(engine::World& world) {
+    for (engine::Button* b : world.findObjectsOfType<engine::Button>(false)) {
+        if (b->canPress() && lower(b->object().name()).find("pause") != std::string::npos) {
+            b->press();
+            return;
+        }
+    }
+}
+
+// Keyboard and mouse into the kit's input actions, as a desktop player expects.
+class DesktopInput {
+public:
+    void handle(const SDL_Event& e, engine::RenderWindow& window, engine::World& world, bool uiHasPointer) {
+        switch (e.type) {
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                key(e.key.keysym.sym, window, world);
+                break;
+            case SDL_MOUSEMOTION:
+                if (window.relativeMouse())
+                    InputActions::addLook({float(e.motion.xrel) * kLookDegreesPerPixel, -float(e.motion.yrel) * kLookDegreesPerPixel});
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (!window.relativeMouse()) {
+                    // A click on the world (not on the UI) takes the mouse for looking around.
+                    if (!uiHasPointer && e.button.button == SDL_BUTTON_LEFT && playable()) window.setRelativeMouse(true);
+                    break;
+                }
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    InputActions::setHeld(Action::Fire, true);
+                    InputActions::press(Action::Fire);
+                } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                    InputActions::press(Action::Zoom);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) InputActions::setHeld(Action::Fire, false);
+                break;
+            case SDL_MOUSEWHEEL:
+                if (window.relativeMouse() && e.wheel.y != 0) InputActions::press(Action::GunChange);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release(window);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Held keys, once per frame before the world steps.
+    void frame(engine::RenderWindow& window) {
+        if (window.relativeMouse() && !playable()) release(window);
+        const Uint8* k = SDL_GetKeyboardState(nullptr);
+        const glm::vec2 move(float(k[SDL_SCANCODE_D]) - float(k[SDL_SCANCODE_A]),
+                             float(k[SDL_SCANCODE_W]) - float(k[SDL_SCANCODE_S]));
+        // Only on a change, so the on-screen stick keeps what it set.
+        if (move != lastMove_) InputActions::setMove(move);
+        lastMove_ = move;
+        const bool run = k[SDL_SCANCODE_LSHIFT] || k[SDL_SCANCODE_RSHIFT];
+        if (run != lastRun_) InputActions::setHeld(Action::Run, run);
+        lastRun_ = run;
+        const bool jump = k[SDL_SCANCODE_SPACE];
+        if (jump != lastJump_) InputActions::setHeld(Action::Jump, jump);
+        lastJump_ = jump;
+    }
+
+private:
+    void key(SDL_Keycode sym, engine::RenderWindow& window, engine::World& world) {
+        switch (sym) {
+            case SDLK_ESCAPE:
+                if (window.relativeMouse()) {
+                    release(window);
+                    pressPauseButton(world);
+                }
+                break;
+            case SDLK_r: InputActions::press(Action::Reload); break;
+            case SDLK_g: InputActions::press(Action::Grenade); break;
+            case SDLK_c: InputActions::press(Action::Crouch); break;
+            case SDLK_q:
+            case SDLK_e: InputActions::press(Action::GunChange); break;
+            case SDLK_h: InputActions::press(Action::UseHealthPack); break;
+            case SDLK_f: InputActions::press(Action::GunPickup); break;
+            case SDLK_SPACE: InputActions::press(Action::Jump); break;
+            default: break;
+        }
+    }
+    void release(engine::RenderWindow& window) {
+        window.setRelativeMouse(false);
+        InputActions::setHeld(Action::Fire, false);
+    }
+
+    glm::vec2 lastMove_{0.f};
+    bool lastRun_ = false;
+    bool lastJump_ = false;
+};
+
+// The model a weapon object is drawn as: its own ModelRenderer, else by its name.
+std::string weaponModel(const fpskit::Weapon& w) {
+    if (const auto* r = w.object().getComponent<engine::ModelRenderer>(); r && !r->model.empty()) return r->model;
+    const std::string n = lower(w.object().name());
+    if (w.isGrenade || n.find("grenade") != std::string::npos || n.find("gernade") != std::string::npos) return "grenade";
+    for (const char* m : {"sniper", "smg", "rifle", "pistol"})
+        if (n.find(m) != std::string::npos) return m;
+    if (n.find("sub") != std::string::npos || n.find("uzi") != std::string::npos) return "smg";
+    if (n.find("ak") != std::string::npos || n.find("assault") != std::string::npos) return "rifle";
+    return "pistol";
+}
+
+bool isBelow(const engine::SceneObject* child, const engine::SceneObject* ancestor) {
+    for (; child; child = child->parent())
+        if (child == ancestor) return true;
+    return false;
+}
+
+// What the first-person view adds this frame: the held gun, crosshair, scope and pain overlay.
+class FirstPersonView {
+public:
+    void update(const engine::World& world, engine::SceneView& view, engine::UiOverlay& overlay) {
+        auto* player = livePlayer();
+        if (!player) return;
+        const engine::Camera* camera = engine::Camera::current(world);
+        if (camera && isBelow(&camera->object(), &player->object())) view.hidden.push_back(&player->object());
+        if (auto* pain = player->painOverlay.get()) overlay.fullscreen.push_back(pain);
+        auto* hands = player->object().getComponent<fpskit::PlayerWeapons>();
+        if (!hands) hands = player->object().getComponentInChildren<fpskit::PlayerWeapons>();
+        if (!hands) return;
+        for (fpskit::Weapon* w : hands->weapons()) view.hidden.push_back(&w->object());
+        if (!player->alive()) return;
+        overlay.scope = hands->scoped();
+        overlay.crosshair = !overlay.scope;
+        const fpskit::Weapon* gun = hands->current();
+        if (!gun || overlay.scope) return;
+        view.viewModel = weaponModel(*gun);
+        // Held where the player template puts it under the camera, when it is there.
+        if (camera && isBelow(&gun->object(), &camera->object())) {
+            const auto& c = camera->object();
+            const glm::mat4 cameraFrame = glm::translate(glm::mat4(1.f), c.position()) * glm::mat4_cast(c.rotation());
+            view.viewModelPlacement = glm::inverse(cameraFrame) * gun->object().worldMatrix();
+        }
+        if (gun != lastGun_) lastMagazine_ = gun->magazine;
+        if (gun->magazine < lastMagazine_) kick_ = 1.f;
+        lastMagazine_ = gun->magazine;
+        lastGun_ = gun;
+        kick_ = std::max(0.f, kick_ - engine::Time::unscaledDelta() * 8.f);
+        view.viewModelKick = kick_;
+        const glm::vec2 move = InputActions::move();
+        walk_ += engine::Time::delta() * glm::length(move) * 7.f;
+        view.viewModelSway = 0.012f * std::sin(walk_) * std::min(1.f, glm::length(move));
+    }
+
+private:
+    const fpskit::Weapon* lastGun_ = nullptr;
+    int lastMagazine_ = 0;
+    float kick_ = 0.f;
+    float walk_ = 0.f;
+};
+
+}  // namespace
+
+int runWindowed(const Options& options) {
+    GameSession session(options, GameSession::Store::File);
+    engine::World& world = session.world();
+
+    std::string error;
+    engine::RenderWindowDef def;
+    auto window = engine::RenderWindow::open(def, error);
+    if (!window) {
+        std::fprintf(stderr, "hunt: %s (run with --headless to play without a window)\n", error.c_str());
+        return 1;
+    }
+    auto& audio = world.system<engine::AudioSystem>();
+    audio.useDevice(engine::SdlAudioDevice::open(audio.mixer()));
+
+    if (!loadStartScene(world)) {
+        std::fprintf(stderr, "hunt: no scene could be loaded\n");
+        return 1;
+    }
+
+    engine::SceneRenderer scene;
+    engine::UiRenderer ui;
+    engine::ImGuiGui gui;
+    DesktopInput input;
+    FirstPersonView firstPerson;
+    const bool screenshot = options.screenshot.has_value();
+    int frames = 0;
+    int code = 0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double tick = 1.0 / double(SDL_GetPerformanceFrequency());
+
+    while (!engine::Platform::quitRequested()) {
+        const bool uiHasPointer = ui.pointerOnUi();
+        if (!window->pollEvents([&](const SDL_Event& e) { input.handle(e, *window, world, uiHasPointer); })) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        // A screenshot run steps at a steady 60 Hz so that the picture does not depend on the machine.
+        const double dt = screenshot ? 1.0 / 60.0 : std::clamp(double(now - last) * tick, 0.0, 0.1);
+        last = now;
+
+        input.frame(*window);
+        window->beginFrame();
+        world.step(dt);
+        session.store().tick(engine::Time::realtime());
+
+        engine::SceneView view;
+        engine::UiOverlay overlay;
+        firstPerson.update(world, view, overlay);
+        const glm::ivec2 size = window->size();
+        scene.render(world, size, view);
+        ui.draw(world, glm::vec2(size), overlay, !window->relativeMouse());
+        gui.beginPass();
+        world.runGui(gui);
+        window->drawGui();
+
+        if (screenshot && ++frames >= kScreenshotFrames) {
+            if (!window->saveScreenshot(*options.screenshot, error)) {
+                std::fprintf(stderr, "hunt: %s\n", error.c_str());
+                code = 1;
+            } else {
+                engine::Log::info("screenshot written to " + *options.screenshot);
+            }
+            break;
+        }
+        window->present();
+    }
+    return code;
 }
 
 }  // namespace app

@@ -9,7 +9,7 @@ packages=(
   librecast-dev libbullet-dev libglm-dev nlohmann-json3-dev
   libsdl2-dev libimgui-dev libcpp-httplib-dev libfmt-dev libstb-dev
   libgl-dev libgl1-mesa-dri
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core
 )
 
 missing=()

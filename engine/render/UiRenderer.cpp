@@ -1,0 +1,338 @@
+#include "engine/render/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <imgui.h>
+
+#include "engine/core/Input.h"
+#include "engine/core/PointerEvent.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/data/CanvasLayout.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+constexpr float kFontPixels = 40.f;  // the atlas size; texts scale from it
+
+ImU32 color(glm::vec4 c, float alphaScale = 1.f) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaScale, 0.f, 1.f)));
+}
+
+bool contains(const std::string& name, const char* word) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+    return lower.find(word) != std::string::npos;
+}
+
+const char* iconFor(const std::string& sprite) {
+    for (const auto& name : UiRenderer::iconNames())
+        if (contains(sprite, name.c_str())) return name.c_str();
+    return nullptr;
+}
+
+void drawIcon(ImDrawList* dl, const char* icon, ImVec2 a, ImVec2 b, ImU32 col) {
+    const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+    const float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+    const std::string_view name(icon);
+    const float th = std::max(1.5f, r * 0.18f);
+    if (name == "circle" || name == "knob" || name == "joystick") {
+        dl->AddCircleFilled(c, r, col, 32);
+    } else if (name == "coin") {
+        dl->AddCircleFilled(c, r, IM_COL32(230, 180, 40, 255), 32);
+        dl->AddCircle(c, r * 0.72f, IM_COL32(255, 225, 110, 255), 32, th * 0.6f);
+    } else if (name == "heart" || name == "health") {
+        dl->AddRectFilled(ImVec2(c.x - r * 0.25f, c.y - r * 0.8f), ImVec2(c.x + r * 0.25f, c.y + r * 0.8f), col, r * 0.08f);
+        dl->AddRectFilled(ImVec2(c.x - r * 0.8f, c.y - r * 0.25f), ImVec2(c.x + r * 0.8f, c.y + r * 0.25f), col, r * 0.08f);
+    } else if (name == "pause") {
+        dl->AddRectFilled(ImVec2(c.x - r * 0.55f, c.y - r * 0.7f), ImVec2(c.x - r * 0.15f, c.y + r * 0.7f), col);
+        dl->AddRectFilled(ImVec2(c.x + r * 0.15f, c.y - r * 0.7f), ImVec2(c.x + r * 0.55f, c.y + r * 0.7f), col);
+    } else if (name == "play") {
+        dl->AddTriangleFilled(ImVec2(c.x - r * 0.5f, c.y - r * 0.7f), ImVec2(c.x - r * 0.5f, c.y + r * 0.7f),
+                              ImVec2(c.x + r * 0.7f, c.y), col);
+    } else if (name == "star") {
+        ImVec2 pts[10];
+        for (int i = 0; i < 10; ++i) {
+            const float ang = -kPi / 2.f + float(i) * kPi / 5.f;
+            const float rr = i % 2 ? r * 0.42f : r;
+            pts[i] = ImVec2(c.x + std::cos(ang) * rr, c.y + std::sin(ang) * rr);
+        }
+        for (int i = 0; i < 10; ++i) dl->AddTriangleFilled(c, pts[i], pts[(i + 1) % 10], col);
+    } else if (name == "lock") {
+        dl->AddRectFilled(ImVec2(c.x - r * 0.6f, c.y - r * 0.05f), ImVec2(c.x + r * 0.6f, c.y + r * 0.8f), col, r * 0.1f);
+        dl->PathArcTo(ImVec2(c.x, c.y - r * 0.1f), r * 0.4f, kPi, 2.f * kPi, 12);
+        dl->PathStroke(col, 0, th);
+    } else if (name == "close") {
+        dl->AddLine(ImVec2(c.x - r * 0.6f, c.y - r * 0.6f), ImVec2(c.x + r * 0.6f, c.y + r * 0.6f), col, th);
+        dl->AddLine(ImVec2(c.x + r * 0.6f, c.y - r * 0.6f), ImVec2(c.x - r * 0.6f, c.y + r * 0.6f), col, th);
+    } else if (name == "check" || name == "tick") {
+        dl->AddLine(ImVec2(c.x - r * 0.6f, c.y), ImVec2(c.x - r * 0.15f, c.y + r * 0.5f), col, th);
+        dl->AddLine(ImVec2(c.x - r * 0.15f, c.y + r * 0.5f), ImVec2(c.x + r * 0.65f, c.y - r * 0.55f), col, th);
+    } else if (name == "arrow" || name == "back" || name == "left" || name == "right" || name == "next") {
+        const float dir = (name == "back" || name == "left") ? -1.f : 1.f;
+        dl->AddTriangleFilled(ImVec2(c.x + dir * r * 0.7f, c.y), ImVec2(c.x - dir * r * 0.3f, c.y - r * 0.6f),
+                              ImVec2(c.x - dir * r * 0.3f, c.y + r * 0.6f), col);
+    } else if (name == "crosshair" || name == "aim") {
+        dl->AddCircle(c, r * 0.7f, col, 24, th * 0.6f);
+        dl->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x + r, c.y), col, th * 0.6f);
+        dl->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), col, th * 0.6f);
+    } else {  // "gear" / "settings"
+        dl->AddCircle(c, r * 0.55f, col, 16, th * 1.4f);
+        for (int i = 0; i < 8; ++i) {
+            const float ang = float(i) * kPi / 4.f;
+            dl->AddLine(ImVec2(c.x + std::cos(ang) * r * 0.6f, c.y + std::sin(ang) * r * 0.6f),
+                        ImVec2(c.x + std::cos(ang) * r * 0.95f, c.y + std::sin(ang) * r * 0.95f), col, th * 1.3f);
+        }
+    }
+}
+
+}  // namespace
+
+const std::vector<std::string>& UiRenderer::iconNames() {
+    static const std::vector<std::string> names = {"circle", "knob", "joystick", "coin",   "heart", "health",
+                                                   "pause",  "play", "star",     "lock",   "close", "check",
+                                                   "tick",   "arrow", "back",    "left",   "right", "next",
+                                                   "crosshair", "aim", "gear",   "settings"};
+    return names;
+}
+
+UiRenderer::UiRenderer() {
+    ImGuiIO& io = ImGui::GetIO();
+    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+        if (std::filesystem::exists(path)) {
+            font_ = io.Fonts->AddFontFromFileTTF(path, kFontPixels);
+            if (font_) break;
+        }
+    }
+    if (!font_) font_ = io.Fonts->AddFontDefault();
+}
+
+void UiRenderer::drawImage(ImDrawList* dl, const Image& image, glm::vec2 min, glm::vec2 max, float scale) {
+    ImVec2 a(min.x, min.y), b(max.x, max.y);
+    const ImU32 col = color(image.color);
+    if (image.color.a <= 0.f) return;
+    const float fill = image.filled ? std::clamp(image.fillAmount, 0.f, 1.f) : 1.f;
+    if (fill <= 0.f) return;
+    if (image.filled && image.fillMethod == Image::FillMethod::Radial) {
+        const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+        const float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+        const float start = -kPi / 2.f;
+        dl->PathLineTo(c);
+        dl->PathArcTo(c, r, start, start + fill * 2.f * kPi, std::max(8, int(48 * fill)));
+        dl->PathFillConvex(col);
+        return;
+    }
+    if (fill < 1.f) {
+        if (image.fillMethod == Image::FillMethod::Vertical) {
+            const float h = (b.y - a.y) * fill;
+            if (image.fillOrigin == 0) a.y = b.y - h;  // from the bottom edge
+            else b.y = a.y + h;
+        } else {
+            const float w = (b.x - a.x) * fill;
+            if (image.fillOrigin == 0) b.x = a.x + w;
+            else a.x = b.x - w;
+        }
+    }
+    if (const char* icon = iconFor(image.sprite)) {
+        drawIcon(dl, icon, a, b, col);
+        return;
+    }
+    const float rounding = image.sprite.empty() ? 0.f : std::min(10.f * scale, std::min(b.x - a.x, b.y - a.y) * 0.3f);
+    dl->AddRectFilled(a, b, col, rounding);
+    if (!image.sprite.empty() && image.color.a > 0.5f)  // a named sprite gets a soft edge, a plain rectangle none
+        dl->AddRect(a, b, IM_COL32(0, 0, 0, 60), rounding, 0, std::max(1.f, 1.5f * scale));
+}
+
+void UiRenderer::drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas, glm::vec2 window,
+                          const UiOverlay& overlay, glm::vec2 mouse, Hit& hit) {
+    if (!obj.activeInHierarchy()) return;
+    if (std::find(overlay.fullscreen.begin(), overlay.fullscreen.end(), &obj) != overlay.fullscreen.end()) return;
+    const CanvasLayout layout(canvas.referenceResolution, window);
+    if (const auto* rect = obj.getComponent<RectTransform>()) {
+        const glm::vec2 size = rect->sizeDelta * glm::vec2(obj.lossyScale());
+        const CanvasRect r = layout.toWindow(rect->worldMin(), size);
+        const glm::vec2 min = r.min, max = r.min + r.size;
+        const auto* image = obj.getComponent<Image>();
+        const auto* button = obj.getComponent<Button>();
+        const bool over = mouse.x >= min.x && mouse.y >= min.y && mouse.x <= max.x && mouse.y <= max.y;
+        if (image && image->enabled()) drawImage(dl, *image, min, max, layout.scale());
+        if (button && button->enabled()) {
+            const bool live = button->canPress();
+            const float rounding = std::min(8.f * layout.scale(), std::min(r.size.x, r.size.y) * 0.3f);
+            const char* icon = image ? iconFor(image->sprite) : nullptr;
+            const bool round = icon && (std::string_view(icon) == "circle" || std::string_view(icon) == "joystick" ||
+                                        std::string_view(icon) == "knob" || std::string_view(icon) == "coin");
+            const ImVec2 a(min.x, min.y), b(max.x, max.y), c((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
+            const float radius = std::min(r.size.x, r.size.y) * 0.5f;
+            auto fill = [&](ImU32 col) {
+                if (round) dl->AddCircleFilled(c, radius, col, 48);
+                else dl->AddRectFilled(a, b, col, rounding);
+            };
+            if (!image) fill(IM_COL32(30, 40, 50, 170));
+            if (live && over) fill(IM_COL32(255, 255, 255, 40));
+            if (!live) fill(IM_COL32(0, 0, 0, 90));
+            const ImU32 edge = IM_COL32(255, 255, 255, live && over ? 200 : 90);
+            const float thick = std::max(1.f, 2.f * layout.scale());
+            if (round) dl->AddCircle(c, radius, edge, 48, thick);
+            else dl->AddRect(a, b, edge, rounding, 0, thick);
+        }
+        if ((image && image->enabled() && image->color.a > 0.f) || (button && button->enabled())) {
+            if (over) hit = {&obj, &canvas};  // the last one drawn under the pointer is on top
+        }
+        if (const auto* text = obj.getComponent<Text>(); text && text->enabled() && !text->text.empty()) {
+            const float px = std::max(1.f, text->fontSize * layout.scale());
+            const ImU32 col = color(text->color);
+            // Wrap to the rectangle's width, then align each line.
+            std::vector<std::pair<const char*, const char*>> lines;
+            const char* s = text->text.c_str();
+            const char* end = s + text->text.size();
+            const float wrap = std::max(r.size.x, px);
+            const float k = px / font_->FontSize;
+            while (s < end) {
+                const char* nl = std::find(s, end, '\n');
+                const char* cut = font_->CalcWordWrapPositionA(k, s, nl, wrap);
+                if (cut <= s) cut = std::min(nl, s + 1);
+                lines.emplace_back(s, cut);
+                s = cut;
+                while (s < end && *s == ' ') ++s;
+                if (s < end && *s == '\n' && s == nl) ++s;
+            }
+            const float lineH = px * 1.15f;
+            float y = min.y + (r.size.y - lineH * float(lines.size())) * 0.5f;
+            for (const auto& [ls, le] : lines) {
+                const float w = font_->CalcTextSizeA(px, FLT_MAX, 0.f, ls, le).x;
+                float x = min.x;
+                if (text->alignment == 1) x = min.x + (r.size.x - w) * 0.5f;
+                else if (text->alignment == 2) x = max.x - w;
+                dl->AddText(font_, px, ImVec2(x + px * 0.05f, y + px * 0.05f), IM_COL32(0, 0, 0, int(110 * text->color.a)), ls, le);
+                dl->AddText(font_, px, ImVec2(x, y), col, ls, le);
+                y += lineH;
+            }
+        }
+    }
+    for (SceneObject* child : obj.children()) drawTree(dl, *child, canvas, window, overlay, mouse, hit);
+}
+
+void UiRenderer::drawOverlays(ImDrawList* dl, World&, glm::vec2 w, const UiOverlay& overlay) {
+    const ImVec2 c(w.x * 0.5f, w.y * 0.5f);
+    if (overlay.scope) {
+        const float r = std::min(w.x, w.y) * 0.42f;
+        const ImU32 black = IM_COL32(0, 0, 0, 255);
+        // Black everywhere but the lens: a thick ring plus side bars.
+        dl->AddCircle(c, r + w.x * 0.5f, black, 64, w.x);
+        dl->AddRectFilled(ImVec2(0, 0), ImVec2(c.x - r, w.y), black);
+        dl->AddRectFilled(ImVec2(c.x + r, 0), ImVec2(w.x, w.y), black);
+        dl->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x + r, c.y), black, 1.5f);
+        dl->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), black, 1.5f);
+        dl->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x - r * 0.1f, c.y), black, 4.f);
+        dl->AddLine(ImVec2(c.x + r * 0.1f, c.y), ImVec2(c.x + r, c.y), black, 4.f);
+        dl->AddLine(ImVec2(c.x, c.y + r * 0.1f), ImVec2(c.x, c.y + r), black, 4.f);
+        dl->AddCircle(c, r, IM_COL32(20, 20, 20, 255), 96, 6.f);
+    } else if (overlay.crosshair) {
+        const float g = 5.f, l = 11.f;
+        for (int pass = 0; pass < 2; ++pass) {
+            const ImU32 col = pass == 0 ? IM_COL32(0, 0, 0, 140) : IM_COL32(255, 255, 255, 230);
+            const float t = pass == 0 ? 4.f : 2.f;
+            dl->AddLine(ImVec2(c.x - g - l, c.y), ImVec2(c.x - g, c.y), col, t);
+            dl->AddLine(ImVec2(c.x + g, c.y), ImVec2(c.x + g + l, c.y), col, t);
+            dl->AddLine(ImVec2(c.x, c.y - g - l), ImVec2(c.x, c.y - g), col, t);
+            dl->AddLine(ImVec2(c.x, c.y + g), ImVec2(c.x, c.y + g + l), col, t);
+        }
+        dl->AddCircleFilled(c, 1.5f, IM_COL32(255, 255, 255, 230));
+    }
+    for (const SceneObject* o : overlay.fullscreen) {
+        if (!o || !o->activeInHierarchy()) continue;
+        if (const auto* image = o->getComponent<Image>(); image && image->enabled()) {
+            if (image->sprite.empty() || !iconFor(image->sprite)) {
+                // A vignette reads as pain better than a flat sheet: solid edges, lighter middle.
+                const ImU32 edge = color(image->color), mid = color(image->color, 0.35f);
+                dl->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(w.x, c.y), edge, edge, mid, mid);
+                dl->AddRectFilledMultiColor(ImVec2(0, c.y), ImVec2(w.x, w.y), mid, mid, edge, edge);
+            } else {
+                drawImage(dl, *image, {0.f, 0.f}, w, 1.f);
+            }
+        }
+    }
+}
+
+void UiRenderer::drawSpinner(ImDrawList* dl, glm::vec2 w) {
+    const bool large = Platform::busyStyle() == Platform::BusyStyle::Large;
+    const float r = large ? 36.f : 18.f;
+    const ImVec2 c(w.x * 0.5f, w.y * 0.5f);
+    const float t = static_cast<float>(Time::realtime()) * 6.f;
+    if (large) dl->AddRectFilled(ImVec2(0, 0), ImVec2(w.x, w.y), IM_COL32(0, 0, 0, 110));
+    dl->AddCircle(c, r, IM_COL32(255, 255, 255, 50), 32, r * 0.22f);
+    dl->PathArcTo(c, r, t, t + kPi * 1.3f, 24);
+    dl->PathStroke(IM_COL32(255, 255, 255, 230), 0, r * 0.22f);
+}
+
+void UiRenderer::handlePointer(World& world, const Hit& hit, glm::vec2 window, bool pointerEnabled) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const glm::vec2 mouse(io.MousePos.x, io.MousePos.y);
+    auto toCanvas = [&](const SceneObject* canvasObj) {
+        const auto* canvas = canvasObj ? canvasObj->getComponent<Canvas>() : nullptr;
+        const glm::vec2 ref = canvas ? canvas->referenceResolution : window;
+        return CanvasLayout(ref, window).toCanvas(mouse);
+    };
+    SceneObject* held = pressed_.get();
+    if (held && (!pointerEnabled || !io.MouseDown[0])) {
+        // Release: end the drag, and a click when it ends on the object it started on.
+        const glm::vec2 p = toCanvas(pressedCanvas_.get());
+        Input::setPointerPosition(p);
+        world.sendDrag(held, PointerEvent{PointerEvent::Phase::End, p, p - lastCanvasPointer_});
+        if (pointerEnabled && hit.object == held)
+            if (auto* b = held->getComponent<Button>()) b->press();
+        pressed_ = nullptr;
+        return;
+    }
+    if (!pointerEnabled) return;
+    if (held) {
+        const glm::vec2 p = toCanvas(pressedCanvas_.get());
+        Input::setPointerPosition(p);
+        if (p != lastCanvasPointer_) world.sendDrag(held, PointerEvent{PointerEvent::Phase::Move, p, p - lastCanvasPointer_});
+        lastCanvasPointer_ = p;
+        return;
+    }
+    if (hit.canvas) Input::setPointerPosition(toCanvas(&hit.canvas->object()));
+    if (io.MouseClicked[0] && hit.object && !io.WantCaptureMouse) {
+        pressed_ = hit.object;
+        pressedCanvas_ = &hit.canvas->object();
+        const glm::vec2 p = toCanvas(&hit.canvas->object());
+        lastCanvasPointer_ = p;
+        Input::setPointerPosition(p);
+        world.sendDrag(hit.object, PointerEvent{PointerEvent::Phase::Begin, p, glm::vec2(0.f)});
+    }
+}
+
+void UiRenderer::draw(World& world, glm::vec2 window, const UiOverlay& overlay, bool pointerEnabled) {
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    drawOverlays(dl, world, window, overlay);
+
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : world.findObjectsOfType<Canvas>(false))
+        if (c->isActiveAndEnabled()) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    const ImVec2 m = ImGui::GetIO().MousePos;
+    const glm::vec2 mouse = pointerEnabled ? glm::vec2(m.x, m.y) : glm::vec2(-1e6f);
+    Hit hit;
+    for (Canvas* c : canvases) drawTree(dl, c->object(), *c, window, overlay, mouse, hit);
+
+    if (Platform::busyIndicatorShown()) drawSpinner(ImGui::GetForegroundDrawList(), window);
+    handlePointer(world, hit, window, pointerEnabled);
+    pointerOnUi_ = pointerEnabled && (hit.object != nullptr || pressed_.get() != nullptr || ImGui::GetIO().WantCaptureMouse);
+}
+
+}  // namespace engine

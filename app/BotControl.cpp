@@ -1,12 +1,13 @@
 #include "app/BotControl.h"
 
 #include "app/ScenarioRunner.h"
+#include "fpskit/Bot.h"
 
 namespace app {
 
-bool setBotEnabled(bool, std::string& error) {
-    error = "the bot is not part of this build yet";
-    return false;
+bool setBotEnabled(bool on, std::string&) {
+    fpskit::Bot::setEnabled(on);
+    return true;
 }
 
 void attachBot(ScenarioRunner& runner, GameSession&) {

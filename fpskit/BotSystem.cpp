@@ -1,0 +1,235 @@
+#include "fpskit/BotSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshQuery.h"
+#include "engine/physics/Collider.h"
+#include "engine/prefs/Prefs.h"
+#include "fpskit/Bot.h"
+#include "fpskit/BotTargets.h"
+#include "fpskit/InputActions.h"
+#include "fpskit/KitQueries.h"
+#include "fpskit/PlayerCharacter.h"
+#include "fpskit/PlayerMovement.h"
+#include "fpskit/PlayerWeapons.h"
+#include "fpskit/Target.h"
+#include "fpskit/Weapon.h"
+
+namespace fpskit {
+
+namespace {
+
+constexpr float kNavSearch = 4.f;       // metres from a point to the mesh
+constexpr float kGuideLead = 1.5f;      // metres the guide may walk ahead before it waits
+constexpr float kGuideLost = 4.f;       // metres: farther than this the guide is put back
+constexpr float kStuckSeconds = 1.5f;   // no progress for this long while walking means stuck
+
+glm::vec3 aimPoint(engine::SceneObject& target) {
+    if (auto* c = target.getComponentInChildren<engine::Collider>()) return colliderCentre(*c);
+    return target.position() + glm::vec3(0.f, 0.5f, 0.f);
+}
+
+glm::vec3 flat(glm::vec3 v) { return {v.x, 0.f, v.z}; }
+
+}  // namespace
+
+void BotSystem::collectTargets(engine::World& world, std::vector<engine::SceneObject*>& out) {
+    out.clear();
+    if (BotTargets::collect) {
+        BotTargets::collect(out);
+        out.erase(std::remove(out.begin(), out.end(), nullptr), out.end());
+    }
+    // The kit's own targets count as well, whatever the game lists.
+    for (auto* t : world.findObjectsOfType<Target>())
+        if (t->alive() && t->object().activeInHierarchy() &&
+            std::find(out.begin(), out.end(), &t->object()) == out.end())
+            out.push_back(&t->object());
+    for (auto* o : world.findAllWithTag("Target")) {
+        if (!o->activeInHierarchy() || std::find(out.begin(), out.end(), o) != out.end()) continue;
+        if (auto* t = o->getComponent<Target>(); t && !t->alive()) continue;
+        out.push_back(o);
+    }
+}
+
+void BotSystem::release() {
+    if (!driving_) return;
+    driving_ = false;
+    InputActions::setHeld(Action::Fire, false);
+    InputActions::setHeld(Action::Run, false);
+    InputActions::setMove({0.f, 0.f});
+}
+
+void BotSystem::onSceneUnloaded(engine::World&) {
+    release();
+    target_.reset();
+    guide_.reset();
+}
+
+glm::vec3 BotSystem::routeDirection(engine::World& world, PlayerMovement& movement, glm::vec3 goal, float dt) {
+    const glm::vec3 pos = movement.object().position();
+    const glm::vec3 straight = flat(goal - pos);
+    const auto here = engine::NavMeshQuery::samplePosition(pos, kNavSearch);
+    if (!here.found) return straight;  // no mesh: head straight for it
+
+    auto* guide = guide_.get();
+    if (!guide) {
+        guide = world.createObject("BotGuide");
+        guide->setPosition(here.point);
+        auto* a = guide->addComponent<engine::NavMeshAgent>();
+        a->speed = movement.runSpeed;
+        a->radius = movement.radius;
+        a->warp(here.point);
+        guide_ = guide;
+        repathIn_ = 0.f;
+    }
+    auto* agent = guide->getComponent<engine::NavMeshAgent>();
+    if (!agent) return straight;
+    if (glm::length(flat(guide->position() - pos)) > kGuideLost) {
+        agent->warp(here.point);
+        repathIn_ = 0.f;
+    }
+    repathIn_ -= dt;
+    if (repathIn_ <= 0.f) {
+        repathIn_ = Bot::settings().repathSeconds;
+        const auto dest = engine::NavMeshQuery::samplePosition(goal, kNavSearch);
+        agent->setDestination(dest.found ? dest.point : goal);
+    }
+    const glm::vec3 lead = flat(guide->position() - pos);
+    agent->setStopped(glm::length(lead) > kGuideLead);
+    if (glm::length(lead) < 0.3f) return agent->hasPath() && agent->remainingDistance() > 0.5f ? lead : straight;
+    return lead;
+}
+
+void BotSystem::beforeFrame(engine::World& world) {
+    PlayerCharacter* player = PlayerCharacter::current.get();
+    const float dt = engine::Time::delta();
+    if (!Bot::enabled()) {
+        release();
+        if (auto* g = guide_.get()) world.destroy(g);  // the hidden helper goes with the bot
+        guide_.reset();
+        return;
+    }
+    if (!player || !player->isActiveAndEnabled() || dt <= 0.f || !player->alive()) {
+        release();
+        return;
+    }
+    auto* movement = player->getComponent<PlayerMovement>();
+    auto* weapons = player->getComponent<PlayerWeapons>();
+    if (!movement || !weapons) {
+        release();
+        return;
+    }
+    driving_ = true;
+    const auto& s = Bot::settings();
+    engine::SceneObject& body = player->object();
+    const glm::vec3 pos = body.position();
+
+    healIn_ -= dt;
+    if (player->hitPoints < player->startHitPoints * s.healBelow && engine::Prefs::getInt("GiveHealth") >= 1 &&
+        healIn_ <= 0.f) {
+        InputActions::press(Action::UseHealthPack);
+        healIn_ = 1.f;
+    }
+
+    collectTargets(world, scratch_);
+    engine::SceneObject* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (auto* t : scratch_) {
+        const float d = glm::distance(t->position(), pos);
+        if (d < best) {
+            best = d;
+            nearest = t;
+        }
+    }
+    target_ = nearest;
+    if (!nearest) {
+        InputActions::setHeld(Action::Fire, false);
+        InputActions::setMove({0.f, 0.f});
+        return;
+    }
+
+    // Aim.
+    engine::SceneObject& eye = movement->eyeObject();
+    const glm::vec3 eyePos = eye.position();
+    const glm::vec3 aim = aimPoint(*nearest);
+    const glm::vec3 d = aim - eyePos;
+    const float dist = std::max(glm::length(d), 1e-3f);
+    const float wantYaw = glm::degrees(std::atan2(d.x, d.z));
+    const float wantPitch = glm::degrees(std::atan2(d.y, glm::length(flat(d))));
+    const float yawError = std::remainder(wantYaw - movement->yaw(), 360.f);
+    const float pitchError = wantPitch - movement->pitch();
+    const float maxTurn = s.turnRate * dt;
+    InputActions::addLook({std::clamp(yawError, -maxTurn, maxTurn), std::clamp(pitchError, -maxTurn, maxTurn)});
+    const float tolerance = std::max(s.aimTolerance, glm::degrees(std::atan(0.35f / dist)));
+    const bool aimed = std::abs(yawError) <= tolerance + maxTurn && std::abs(pitchError) <= tolerance + maxTurn;
+
+    // Sight: the first thing along the line to the target is the target.
+    auto sight = raycastIgnoring(eyePos, d / dist, dist + 1.f, &body);
+    const bool clear = sight && sight->collider && isUnder(&sight->collider->object(), nearest);
+
+    // Weapon.
+    Weapon* gun = weapons->current();
+    const float range = gun ? gun->range * 0.9f : 0.f;
+    changeIn_ -= dt;
+    if (gun && gun->magazine <= 0 && !gun->reloading()) {
+        if (gun->ammo > 0) InputActions::press(Action::Reload);
+        else if (changeIn_ <= 0.f) {
+            InputActions::press(Action::GunChange);
+            changeIn_ = 1.f;
+        }
+    }
+    InputActions::setHeld(Action::Fire, gun && clear && aimed && dist <= range && gun->magazine > 0);
+
+    grenadeIn_ -= dt;
+    if (Weapon* g = weapons->grenade(); g && g->ammo > 0 && grenadeIn_ <= 0.f && clear &&
+                                        std::abs(yawError) < 5.f && dist >= s.grenadeMinDistance &&
+                                        dist <= s.grenadeMaxDistance) {
+        int group = 0;
+        for (auto* t : scratch_)
+            if (glm::distance(t->position(), nearest->position()) <= s.grenadeGroupRadius) ++group;
+        if (group >= 2) {
+            InputActions::press(Action::Grenade);
+            grenadeIn_ = s.grenadeCooldown;
+        }
+    }
+
+    // Walk.
+    const float engage = gun ? std::min(range, s.engageDistance) : 1.5f;
+    const bool walk = dist > engage || !clear;
+    glm::vec2 move{0.f};
+    if (walk) {
+        glm::vec3 dir = routeDirection(world, *movement, nearest->position(), dt);
+        const float moved = glm::length(flat(pos - lastPosition_));
+        stuckFor_ = moved < 0.5f * movement->walkSpeed * dt ? stuckFor_ + dt : 0.f;
+        if (stuckFor_ > kStuckSeconds) {
+            stuckFor_ = 0.f;
+            sidestepFor_ = 1.f;
+            sidestepSign_ = -sidestepSign_;
+        }
+        if (sidestepFor_ > 0.f) {
+            sidestepFor_ -= dt;
+            dir = glm::vec3(dir.z, 0.f, -dir.x) * sidestepSign_ + dir * 0.3f;
+        }
+        if (glm::length(dir) > 1e-4f) {
+            dir = glm::normalize(dir);
+            const float yr = glm::radians(movement->yaw());
+            const glm::vec3 forward{std::sin(yr), 0.f, std::cos(yr)};
+            const glm::vec3 right{std::cos(yr), 0.f, -std::sin(yr)};
+            move = {glm::dot(dir, right), glm::dot(dir, forward)};
+        }
+    } else {
+        stuckFor_ = 0.f;
+    }
+    lastPosition_ = pos;
+    InputActions::setMove(move);
+    InputActions::setHeld(Action::Run, walk && dist > s.runBeyond);
+}
+
+}  // namespace fpskit

@@ -1,0 +1,46 @@
+#pragma once
+// Drives the input actions for the bot each frame, before the frame hooks read them: picks the
+// nearest living target, walks to it over the navigation mesh (a hidden guide agent finds the
+// way), turns to aim, fires, reloads, heals when hurt and throws a grenade at a group.
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Handle.h"
+#include "engine/core/World.h"
+
+namespace fpskit {
+
+class PlayerCharacter;
+class PlayerMovement;
+
+class BotSystem : public engine::WorldSystem {
+public:
+    void beforeFrame(engine::World& world) override;
+    void onSceneUnloaded(engine::World&) override;
+    int order() const override { return -100; }
+
+    // The targets the bot would consider now: the game's list and the kit's own targets.
+    static void collectTargets(engine::World& world, std::vector<engine::SceneObject*>& out);
+    engine::SceneObject* currentTarget() const { return target_.get(); }
+
+private:
+    void release();
+    glm::vec3 routeDirection(engine::World& world, PlayerMovement& movement, glm::vec3 goal, float dt);
+
+    engine::Handle<engine::SceneObject> target_;
+    engine::Handle<engine::SceneObject> guide_;
+    bool driving_ = false;
+    float repathIn_ = 0.f;
+    float grenadeIn_ = 0.f;
+    float healIn_ = 0.f;
+    float changeIn_ = 0.f;
+    float stuckFor_ = 0.f;
+    float sidestepFor_ = 0.f;
+    float sidestepSign_ = 1.f;
+    glm::vec3 lastPosition_{0.f};
+    std::vector<engine::SceneObject*> scratch_;
+};
+
+}  // namespace fpskit

@@ -1,0 +1,90 @@
+#include "fpskit/PlayerCharacter.h"
+
+#include <fmt/format.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Text.h"
+#include "fpskit/Bot.h"
+#include "fpskit/BotSystem.h"
+#include "fpskit/InputActions.h"
+#include "fpskit/KitHooks.h"
+#include "fpskit/KitInputSystem.h"
+
+namespace fpskit {
+
+void PlayerCharacter::onCreate() {
+    current = this;
+    world().system<KitInputSystem>();
+    if (Bot::enabled()) world().system<BotSystem>();
+}
+
+void PlayerCharacter::onStart() { startHitPoints = hitPoints; }
+
+void PlayerCharacter::onDestroy() {
+    if (current.get() == this) current.reset();
+}
+
+void PlayerCharacter::onFrame() {
+    if (InputActions::pressed(Action::UseHealthPack)) UseHealthPack();
+    if (hitPoints <= 1.f) {
+        hitPoints = 0.f;
+        if (KitHooks::onPlayerDeath) KitHooks::onPlayerDeath();
+    }
+    refreshTexts();
+}
+
+void PlayerCharacter::UseHealthPack() {
+    // A player at 1 or less has already lost the level: a pack spent then would be thrown away.
+    if (hitPoints <= 1.f) return;
+    if (hitPoints >= startHitPoints) return;
+    const int packs = engine::Prefs::getInt("GiveHealth");
+    if (packs < 1) return;
+    hitPoints = startHitPoints;
+    engine::Prefs::setInt("GiveHealth", packs - 1);
+    refreshTexts();
+}
+
+void PlayerCharacter::playPainSound() {
+    if (painSound.empty()) return;
+    if (auto* source = getComponent<engine::AudioSource>()) source->playOneShot(painSound);
+}
+
+void PlayerCharacter::takeDamage(float amount) {
+    if (amount <= 0.f) return;
+    hitPoints -= amount;
+    playPainSound();
+    if (auto* overlay = painOverlay.get()) {
+        overlay->setActive(true);
+        const engine::Handle<engine::SceneObject> h = overlay;
+        stopRoutine("painFlash");
+        invoke(painFlashSeconds, [h] {
+            if (auto* o = h.get()) o->setActive(false);
+        }, "painFlash");
+    }
+}
+
+void PlayerCharacter::refreshTexts() {
+    if (auto* t = healthPackText.get()) t->text = fmt::format("{}", engine::Prefs::getInt("GiveHealth"));
+    if (auto* t = healthText.get()) t->text = fmt::format("{:.0f}", hitPoints < 0.f ? 0.f : hitPoints);
+}
+
+namespace {
+const engine::Registration<PlayerCharacter> reg("PlayerCharacter", [](auto& t) {
+    t.field("hitPoints", &PlayerCharacter::hitPoints)
+        .field("startHitPoints", &PlayerCharacter::startHitPoints)
+        .field("painOverlay", &PlayerCharacter::painOverlay)
+        .field("painSound", &PlayerCharacter::painSound)
+        .field("healthPackText", &PlayerCharacter::healthPackText)
+        .field("healthText", &PlayerCharacter::healthText)
+        .field("painFlashSeconds", &PlayerCharacter::painFlashSeconds)
+        .op("UseHealthPack", &PlayerCharacter::UseHealthPack)
+        .op("playPainSound", &PlayerCharacter::playPainSound);
+});
+}
+
+}  // namespace fpskit

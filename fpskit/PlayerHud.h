@@ -1,0 +1,24 @@
+#pragma once
+// Ties a scene's HUD to the current player: the texts and the pain overlay live on the scene's
+// canvas, the player comes from a template, so the canvas hands them over before the first frame.
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class Text;
+}
+
+namespace fpskit {
+
+class PlayerHud : public engine::Component {
+public:
+    engine::Handle<engine::Text> healthText;      // hit points
+    engine::Handle<engine::Text> healthPackText;  // stored "GiveHealth" count
+    engine::Handle<engine::Text> ammoText;        // rounds of the gun in use
+    engine::Handle<engine::SceneObject> painOverlay;
+
+    void onStart() override;
+};
+
+}  // namespace fpskit

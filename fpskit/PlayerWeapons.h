@@ -1,0 +1,57 @@
+#pragma once
+// The player's hands: picks the weapon in use among the Weapon objects below the player and
+// turns the input actions into shots, reloads, zoom, weapon change, pickup, drop and throws.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "fpskit/Weapon.h"
+
+namespace engine {
+class Text;
+}
+
+namespace fpskit {
+
+
+
+class PlayerWeapons : public engine::Component {
+public:
+    engine::Handle<engine::SceneObject> eye;  // shots start here; a child named "Camera" when unset
+    engine::Handle<engine::Text> ammoText;    // "magazine / reserve" of the gun in use
+    float pickupRadius = 2.5f;                // metres to a WeaponPickup
+    float normalFieldOfView = 60.f;           // degrees when not zoomed
+    std::vector<std::string> startWith;       // weapon object names the player owns from the start
+    int startGrenades = -1;                   // grenades at the start; below 0 leaves the weapon's own
+
+    void onStart() override;
+    void onFrame() override;
+
+    // The gun in use (never the grenade), or null while the player holds none.
+    Weapon* current() const { return current_.get(); }
+    Weapon* grenade() const;
+    Weapon* findWeapon(const std::string& objectName) const;
+    std::vector<Weapon*> weapons() const;  // every Weapon below the player, shown or not
+    bool zoomed() const { return zoomed_; }
+    bool scoped() const;  // zoomed with a scoped gun: the view shows the scope
+
+    // Selects a gun the player has (shows it, hides the others); false if it is not available.
+    bool select(Weapon* gun);
+    void changeGun();  // the next gun the player has
+    bool pickUp();     // the nearest WeaponPickup in reach
+    bool dropGun();    // leaves the gun in use on the ground as a WeaponPickup
+    bool throwGrenade();
+    bool fire();
+
+private:
+    engine::SceneObject& eyeObject() const;
+    void setFieldOfView(float degrees) const;
+    void refreshText() const;
+
+    engine::Handle<Weapon> current_;
+    bool zoomed_ = false;
+};
+
+}  // namespace fpskit

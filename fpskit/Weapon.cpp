@@ -1,0 +1,115 @@
+#include "fpskit/Weapon.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/Prefs.h"
+#include "fpskit/GrenadeProjectile.h"
+#include "fpskit/KitHooks.h"
+#include "fpskit/KitQueries.h"
+#include "fpskit/Target.h"
+
+namespace fpskit {
+
+namespace {
+constexpr float kImpactSeconds = 0.5f;  // how long an impact marker stays
+}
+
+void Weapon::tick(float dt) {
+    if (cooldown_ > 0.f) cooldown_ -= dt;
+    if (reloadLeft_ > 0.f) {
+        reloadLeft_ -= dt;
+        if (reloadLeft_ <= 0.f) {
+            reloadLeft_ = 0.f;
+            const int moved = std::min(magazineSize - magazine, ammo);
+            if (moved > 0) {
+                magazine += moved;
+                ammo -= moved;
+            }
+        }
+    }
+}
+
+bool Weapon::startReload() {
+    if (isGrenade || reloading() || magazine >= magazineSize || ammo <= 0) return false;
+    reloadLeft_ = reloadSeconds > 0.f ? reloadSeconds : 1e-6f;
+    return true;
+}
+
+bool Weapon::fire(glm::vec3 origin, glm::vec3 direction, const engine::SceneObject* shooter) {
+    if (isGrenade || !haveWeapon || !ready() || magazine <= 0) return false;
+    if (glm::length(direction) < 1e-6f) return false;
+    direction = glm::normalize(direction);
+    --magazine;
+    cooldown_ = fireRate > 0.f ? 1.f / fireRate : 0.f;
+    auto hit = raycastIgnoring(origin, direction, range, shooter);
+    if (hit) {
+        // The game's routing sees the hit first; the kit's handling runs afterwards unchanged.
+        if (KitHooks::onWeaponHit) KitHooks::onWeaponHit(*hit);
+        applyHit(*hit, direction);
+    }
+    return true;
+}
+
+void Weapon::applyHit(const engine::RaycastHit& hit, glm::vec3 direction) const {
+    auto& w = world();
+    auto* impact = w.createObject("BulletImpact");
+    impact->setPosition(hit.point);
+    impact->transform().localRotation = engine::lookRotation(hit.normal);
+    w.destroy(impact, kImpactSeconds);
+    if (hit.rigidbody && impactForce > 0.f) hit.rigidbody->addForceAtPosition(direction * impactForce, hit.point);
+    if (!hit.collider) return;
+    if (auto* target = findInParents<Target>(&hit.collider->object())) target->ApplyDamage(damage);
+}
+
+bool Weapon::throwGrenade(glm::vec3 origin, glm::vec3 forward, engine::SceneObject* thrower) {
+    if (!isGrenade || ammo <= 0 || cooldown_ > 0.f) return false;
+    --ammo;
+    engine::Prefs::setInt("grenade", engine::Prefs::getInt("grenade") - 1);
+    cooldown_ = fireRate > 0.f ? 1.f / fireRate : 0.f;
+    auto* g = world().createObject("ThrownGrenade");
+    g->setPosition(origin);
+    auto* p = g->addComponent<GrenadeProjectile>();
+    const glm::vec3 f = glm::length(forward) > 1e-6f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
+    p->velocity = f * throwSpeed + glm::vec3(0, throwLift, 0);
+    p->fuseSeconds = fuseSeconds;
+    p->radius = blastRadius;
+    p->damage = blastDamage;
+    p->playerDamageScale = playerDamageScale;
+    p->thrower = thrower;
+    return true;
+}
+
+namespace {
+const engine::Registration<Weapon> reg("Weapon", [](auto& t) {
+    t.field("haveWeapon", &Weapon::haveWeapon)
+        .field("ammo", &Weapon::ammo)
+        .field("magazineSize", &Weapon::magazineSize)
+        .field("magazine", &Weapon::magazine)
+        .field("fireRate", &Weapon::fireRate)
+        .field("range", &Weapon::range)
+        .field("damage", &Weapon::damage)
+        .field("impactForce", &Weapon::impactForce)
+        .field("reloadSeconds", &Weapon::reloadSeconds)
+        .field("hasScope", &Weapon::hasScope)
+        .field("zoomFieldOfView", &Weapon::zoomFieldOfView)
+        .field("fireSound", &Weapon::fireSound)
+        .field("reloadSound", &Weapon::reloadSound)
+        .field("isGrenade", &Weapon::isGrenade)
+        .field("throwSpeed", &Weapon::throwSpeed)
+        .field("throwLift", &Weapon::throwLift)
+        .field("fuseSeconds", &Weapon::fuseSeconds)
+        .field("blastRadius", &Weapon::blastRadius)
+        .field("blastDamage", &Weapon::blastDamage)
+        .field("playerDamageScale", &Weapon::playerDamageScale)
+        .op("startReload", &Weapon::startReload);
+});
+}
+
+}  // namespace fpskit

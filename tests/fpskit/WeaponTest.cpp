@@ -1,0 +1,134 @@
+#include "tests/fpskit/KitFixture.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "fpskit/WeaponPickup.h"
+
+namespace fpskit::test {
+namespace {
+
+class WeaponTest : public KitFixture {};
+
+TEST_F(WeaponTest, FireRayRunsTheHitHookBeforeTheKitsOwnHandling) {
+    floor();
+    auto p = player();
+    auto* t = target("Deer", {0, 1.1f, 10});  // centre at eye height, straight ahead
+    std::vector<float> seenHitPoints;
+    std::vector<std::string> seenTags;
+    KitHooks::onWeaponHit = [&](const engine::RaycastHit& hit) {
+        seenHitPoints.push_back(t->hitPoints);
+        seenTags.push_back(hit.collider ? hit.collider->object().name() : "");
+    };
+    frames(1);
+    InputActions::press(Action::Fire);
+    frames(1);
+    ASSERT_EQ(seenTags, std::vector<std::string>{"Deer"});
+    EXPECT_FLOAT_EQ(seenHitPoints[0], 100.f);  // the kit had not touched the target yet
+    EXPECT_FLOAT_EQ(t->hitPoints, 75.f);       // ... and did afterwards
+    EXPECT_EQ(p.pistol->magazine, 11);
+}
+
+TEST_F(WeaponTest, HitPushesARigidBody) {
+    floor();
+    player();
+    auto* o = world.createUnborn("Crate");
+    o->transform().localPosition = {0, 1.6f, 6};
+    o->addComponent<engine::BoxCollider>()->size = glm::vec3(0.5f);
+    auto* body = o->addComponent<engine::Rigidbody>();
+    body->useGravity = false;
+    world.enter(o);
+    frames(1);
+    InputActions::press(Action::Fire);
+    frames(3);
+    EXPECT_GT(body->velocity().z, 0.f);
+}
+
+TEST_F(WeaponTest, FireRateMagazineAndReload) {
+    floor();
+    auto p = player();
+    p.pistol->fireRate = 5.f;
+    p.pistol->magazine = p.pistol->magazineSize = 3;
+    p.pistol->ammo = 4;
+    p.pistol->reloadSeconds = 1.f;
+    frames(1);
+    InputActions::setHeld(Action::Fire, true);
+    seconds(0.5);  // 5 per second: the third round goes at 0.4 s, then the magazine is empty
+    EXPECT_EQ(p.pistol->magazine, 0);
+    seconds(0.3);  // the empty gun reloads by itself
+    EXPECT_TRUE(p.pistol->reloading());
+    InputActions::setHeld(Action::Fire, false);
+    seconds(1.0);
+    EXPECT_EQ(p.pistol->magazine, 3);
+    EXPECT_EQ(p.pistol->ammo, 1);
+    InputActions::press(Action::Fire);
+    frames(1);
+    InputActions::press(Action::Reload);
+    seconds(1.1);
+    EXPECT_EQ(p.pistol->magazine, 3);
+    EXPECT_EQ(p.pistol->ammo, 0);
+}
+
+TEST_F(WeaponTest, NoShotWithoutTheHaveFlagOrWhilePaused) {
+    floor();
+    auto p = player();
+    frames(1);
+    p.pistol->haveWeapon = false;  // taken away
+    InputActions::press(Action::Fire);
+    frames(1);
+    EXPECT_EQ(p.pistol->magazine, 12);
+    p.pistol->haveWeapon = true;
+    engine::Time::setTimeScale(0.f);
+    InputActions::press(Action::Fire);
+    frames(1);
+    engine::Time::setTimeScale(1.f);
+    EXPECT_EQ(p.pistol->magazine, 12);
+}
+
+TEST_F(WeaponTest, ChangeDropAndPickUp) {
+    floor();
+    auto p = player();
+    auto* sniper = world.createUnborn("Sniper", p.root->child("Camera"));
+    auto* rifle = sniper->addComponent<Weapon>();
+    rifle->ammo = 10;
+    rifle->magazine = rifle->magazineSize = 5;
+    rifle->hasScope = true;
+    world.enter(sniper);
+    frames(1);
+    EXPECT_EQ(p.weapons->current(), p.pistol);
+    InputActions::press(Action::GunChange);  // the sniper is not owned yet
+    frames(1);
+    EXPECT_EQ(p.weapons->current(), p.pistol);
+
+    rifle->haveWeapon = true;  // bought
+    InputActions::press(Action::GunChange);
+    frames(1);
+    EXPECT_EQ(p.weapons->current(), rifle);
+    EXPECT_TRUE(sniper->activeSelf());
+    EXPECT_FALSE(p.pistol->object().activeSelf());
+    InputActions::press(Action::Zoom);
+    frames(1);
+    EXPECT_TRUE(p.weapons->scoped());
+    InputActions::press(Action::Zoom);
+
+    InputActions::press(Action::GunDrop);
+    frames(1);
+    EXPECT_FALSE(rifle->haveWeapon);
+    EXPECT_EQ(p.weapons->current(), p.pistol);
+    auto pickups = world.findObjectsOfType<WeaponPickup>();
+    ASSERT_EQ(pickups.size(), 1u);
+    EXPECT_EQ(pickups[0]->weapon, "Sniper");
+    EXPECT_EQ(pickups[0]->ammo, 10);
+    EXPECT_EQ(pickups[0]->magazine, 5);
+
+    InputActions::press(Action::GunPickup);
+    frames(1);
+    EXPECT_TRUE(rifle->haveWeapon);
+    EXPECT_EQ(rifle->ammo, 10);
+    EXPECT_EQ(rifle->magazine, 5);
+    EXPECT_EQ(p.weapons->current(), rifle);
+    frames(1);
+    EXPECT_TRUE(world.findObjectsOfType<WeaponPickup>().empty());
+}
+
+}  // namespace
+}  // namespace fpskit::test

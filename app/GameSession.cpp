@@ -12,6 +12,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Assets.h"
+#include "game/animals/HitRouting.h"
 #include "game/progress/GameSetup.h"
 
 namespace app {
@@ -21,6 +22,7 @@ GameSession::GameSession(const Options& options, Store store) : options_(options
         throw std::runtime_error("cannot write the log file " + *options.logFile);
     if (options.assetsDir) engine::Assets::setRoot(*options.assetsDir);
     game::setupDefaults();
+    game::installKitHooks();
     if (options.settingsFile) {
         std::string error;
         if (!engine::Settings::load(*options.settingsFile, error)) throw std::runtime_error(error);

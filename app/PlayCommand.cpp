@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/BotControl.h"
 #include "app/GameSession.h"
 #include "app/Report.h"
 #include "app/ScenarioRunner.h"
@@ -14,7 +15,10 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
 #include "game/progress/GameSetup.h"
+#include "game/progress/LevelOutcome.h"
+#include "game/progress/PrefKeys.h"
 
 namespace app {
 
@@ -22,16 +26,40 @@ namespace {
 
 int runHeadless(const Options& o) {
     GameSession session(o, GameSession::Store::File);
-    const std::string start = engine::Settings::text("startScene", "Splash");
+    engine::Log::setCaptureLimit(200000);
+    if (o.bot) {
+        std::string error;
+        if (!setBotEnabled(true, error)) {
+            std::fprintf(stderr, "hunt: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    // With a level, play it straight away; otherwise start where the game starts.
+    std::string start = engine::Settings::text("startScene", "Splash");
+    if (o.level) {
+        engine::Prefs::setInt(game::keys::Level, *o.level);
+        start = "GamePlay";
+    }
     if (!session.world().loadSceneNow(start)) {
         std::fprintf(stderr, "hunt: the first scene '%s' did not load\n", start.c_str());
         return 1;
     }
-    const double limit = o.seconds.value_or(10.0);
-    while (engine::Time::realtime() < limit && !engine::Platform::quitRequested()) session.step();
-    const auto summary = fmt::format("result={} scene={} time={:.1f}s frames={}", game::levelResult(),
-                                     session.world().activeSceneName(), engine::Time::realtime(),
-                                     engine::Time::frameCount());
+    const int coinsBefore = engine::Prefs::getInt(game::keys::Score, 0);
+    // A bot on a level plays until the level ends (or ten minutes of game time pass).
+    const bool untilEnd = o.bot && o.level && !o.seconds;
+    const double limit = o.seconds.value_or(untilEnd ? 600.0 : 10.0);
+    while (engine::Time::realtime() < limit && !engine::Platform::quitRequested()) {
+        session.step();
+        if (untilEnd && game::LevelOutcome::state() != game::LevelOutcome::State::Playing) {
+            session.stepFor(0.5);  // let the end sequence run its first steps
+            break;
+        }
+    }
+    const int coins = engine::Prefs::getInt(game::keys::Score, 0) - coinsBefore;
+    const auto summary = fmt::format("result={} level={} kills={} coins={:+d} time={:.1f}s scene={}",
+                                     game::levelResult(), engine::Prefs::getInt(game::keys::Level, 1),
+                                     game::LevelOutcome::kills(), coins, engine::Time::realtime(),
+                                     session.world().activeSceneName());
     std::printf("%s\n", summary.c_str());
     if (o.reportFile) {
         std::ofstream out(*o.reportFile);

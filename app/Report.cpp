@@ -51,7 +51,9 @@ bool readField(engine::World& world, const std::string& typeDotField, const std:
         auto* o = world.findPath(onPath);
         c = o ? o->getComponent(typeName) : nullptr;
     } else {
-        c = world.findComponent(typeName, true);
+        // The first live one; a hidden one only when no live one exists.
+        c = world.findComponent(typeName, false);
+        if (!c) c = world.findComponent(typeName, true);
     }
     if (!c) {
         error = fmt::format("no live {}{}", typeName, onPath.empty() ? "" : " on " + onPath);

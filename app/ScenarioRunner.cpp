@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 
 #include "app/Report.h"
 #include "engine/core/Clock.h"
@@ -61,8 +62,9 @@ engine::Component* componentFor(engine::World& world, const std::string& typeNam
         if (!c) throw StepError(fmt::format("'{}' has no {}", path, typeName));
         return c;
     }
-    auto* c = world.findComponent(typeName, true);
-    if (!c) throw StepError("no live " + typeName + " in the scene");
+    auto* c = world.findComponent(typeName, false);
+    if (!c) c = world.findComponent(typeName, true);
+    if (!c) throw StepError("no " + typeName + " in the scene");
     return c;
 }
 
@@ -207,9 +209,34 @@ bool ScenarioRunner::check(const json& e, std::string& why) {
         }
         return true;
     }
-    if (e.contains("result")) return compare(json(game::levelResult()), "result") &&
-                                     (game::levelResult() == e["result"].get<std::string>() ||
-                                      (why = "result is " + game::levelResult(), false));
+    if (e.contains("result")) {
+        if (game::levelResult() != e["result"].get<std::string>()) {
+            why = "result is " + game::levelResult();
+            return false;
+        }
+        return true;
+    }
+    if (e.contains("tagged")) {
+        const auto tag = e["tagged"].get<std::string>();
+        return compare(json(world.findAllWithTag(tag).size()), "objects tagged " + tag);
+    }
+    if (e.contains("near")) {
+        const auto path = e["near"].get<std::string>();
+        auto* o = world.findPath(path);
+        auto* to = e.contains("to") ? world.findPath(e["to"].get<std::string>()) : nullptr;
+        if (!o || !to) {
+            why = "no object " + (o ? e["to"].get<std::string>() : path);
+            return false;
+        }
+        glm::vec3 a = o->position(), b = to->position();
+        if (e.value("horizontal", false)) a.y = b.y = 0.f;  // ground height aside
+        const float d = glm::distance(a, b);
+        if (d > e.value("within", 1.0f)) {
+            why = fmt::format("{} is {:.2f} from {}", path, d, e["to"].get<std::string>());
+            return false;
+        }
+        return true;
+    }
     if (e.contains("scene")) {
         if (world.activeSceneName() != e["scene"].get<std::string>()) {
             why = "scene is " + world.activeSceneName();
@@ -217,10 +244,14 @@ bool ScenarioRunner::check(const json& e, std::string& why) {
         }
         return true;
     }
-    if (e.contains("timeScale")) return compare(json(engine::Time::timeScale()), "timeScale") &&
-                                        (std::abs(engine::Time::timeScale() - e["timeScale"].get<float>()) < 1e-6f ||
-                                         (why = fmt::format("timeScale is {}", engine::Time::timeScale()), false));
-    throw StepError("an expectation names one of pref, text, field, active, inactive, log, no_log, result, scene, timeScale");
+    if (e.contains("timeScale")) {
+        if (std::abs(engine::Time::timeScale() - e["timeScale"].get<float>()) > 1e-6f) {
+            why = fmt::format("timeScale is {}", engine::Time::timeScale());
+            return false;
+        }
+        return true;
+    }
+    throw StepError("an expectation names one of pref, text, field, active, inactive, log, no_log, result, scene, timeScale, tagged, near");
 }
 
 void ScenarioRunner::runStep(const json& step) {
@@ -305,6 +336,23 @@ void ScenarioRunner::runStep(const json& step) {
         ev.phase = engine::PointerEvent::Phase::End;
         ev.delta = {0.f, 0.f};
         world.sendDrag(world.findPath(path), ev);
+    } else if (step.contains("place")) {
+        // Moves an object (the player, a marker) to a point or next to another object.
+        const auto path = step["place"].get<std::string>();
+        auto* o = world.findPath(path);
+        if (!o) throw StepError("no object '" + path + "'");
+        glm::vec3 at{0.f}, offset{0.f};
+        engine::NoRefs none;
+        if (step.contains("near")) {
+            auto* other = world.findPath(step["near"].get<std::string>());
+            if (!other) throw StepError("no object '" + step["near"].get<std::string>() + "'");
+            at = other->position();
+        } else if (!step.contains("at") || !engine::FieldCodec<glm::vec3>::read(step["at"], at, none).empty()) {
+            throw StepError("\"place\" needs \"at\": [x, y, z] or \"near\": path");
+        }
+        if (step.contains("offset") && !engine::FieldCodec<glm::vec3>::read(step["offset"], offset, none).empty())
+            throw StepError("\"offset\" takes [x, y, z]");
+        o->setPosition(at + offset);
     } else if (step.contains("set_pref")) {
         setPrefs(step["set_pref"]);
     } else if (step.contains("online")) {

@@ -11,6 +11,7 @@ struct LogState {
     std::vector<std::string> lines;
     FILE* file = nullptr;
     bool echo = true;
+    bool debugEcho = false;
     size_t limit = 0;
 };
 
@@ -19,9 +20,9 @@ LogState& state() {
     return s;
 }
 
-void write(std::string line) {
+void write(std::string line, bool isDebug = false) {
     auto& s = state();
-    if (s.echo) {
+    if (s.echo && (!isDebug || s.debugEcho)) {
         FILE* out = s.file ? s.file : stderr;
         std::fwrite(line.data(), 1, line.size(), out);
         std::fputc('\n', out);
@@ -36,6 +37,8 @@ void write(std::string line) {
 }  // namespace
 
 void Log::info(std::string_view line) { write(std::string(line)); }
+void Log::debug(std::string_view line) { write(std::string(line), true); }
+void Log::setDebugEcho(bool on) { state().debugEcho = on; }
 void Log::warn(std::string_view line) { write("warning: " + std::string(line)); }
 void Log::error(std::string_view line) { write("error: " + std::string(line)); }
 

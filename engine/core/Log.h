@@ -13,6 +13,10 @@ public:
     static void info(std::string_view line);
     static void warn(std::string_view line);   // prefixed "warning: "
     static void error(std::string_view line);  // prefixed "error: "
+    // Per-frame diagnostics ("chase", "Player Detected"): captured like every line, echoed only
+    // when debug echo is on, so that thousands a frame do not flood the terminal.
+    static void debug(std::string_view line);
+    static void setDebugEcho(bool on);
 
     static const std::vector<std::string>& lines();
     static bool contains(std::string_view line);  // an exact line was written

@@ -52,20 +52,12 @@ const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "tr
 const std::set<std::string> kComponentKeys = {"type", "enabled", "fields"};
 const std::set<std::string> kTransformKeys = {"position", "rotation", "scale"};
 
-// Merges a template instance's overrides into a copy of the template's object.
+// Merges a template instance's overrides into a copy of the template's object. Field overrides are
+// applied afterwards, resolved where the instance stands (see addObject).
 json mergeTemplate(const json& base, const json& instance) {
     json merged = base;
     for (const char* key : {"name", "tag", "layer", "active", "transform"}) {
         if (instance.contains(key)) merged[key] = instance[key];
-    }
-    if (instance.contains("fields") && instance["fields"].is_object() && merged.contains("components")) {
-        for (auto& [type, fields] : instance["fields"].items()) {
-            for (auto& comp : merged["components"]) {
-                if (comp.value("type", "") != type || !fields.is_object()) continue;
-                for (auto& [k, v] : fields.items()) comp["fields"][k] = v;
-                break;
-            }
-        }
     }
     if (instance.contains("children") && instance["children"].is_array()) {
         for (auto& c : instance["children"]) merged["children"].push_back(c);
@@ -126,6 +118,7 @@ SceneObject* SceneBuilder::addObject(const json& descIn, SceneObject* parent, Sc
         isTemplateRoot = true;
     }
     const json& desc = *descPtr;
+    SceneObject* outerScope = scope;
     const std::string name = desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "";
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     if (name.empty()) {
@@ -194,6 +187,23 @@ SceneObject* SceneBuilder::addObject(const json& descIn, SceneObject* parent, Sc
                     if (!cd["fields"].is_object()) addError(file, path, typeName, "", "\"fields\" must be an object");
                     else pending_.push_back({c, &cd["fields"], scope, file, path});
                 }
+            }
+        }
+    }
+    if (!isTemplateRoot && desc.contains("fields")) {
+        addError(file, path, "", "fields", "field overrides belong to a template instance");
+    }
+    if (isTemplateRoot && descIn.contains("fields")) {
+        // Overrides of the template's fields; their references are the instance's surroundings.
+        const auto& overrides = descIn["fields"];
+        if (!overrides.is_object()) {
+            addError(fileIn, path, "", "fields", "expected {\"Type\": {\"field\": value}}");
+        } else {
+            for (auto& [typeName, fields] : overrides.items()) {
+                Component* c = o->getComponent(typeName);
+                if (!c) addError(fileIn, path, typeName, "", "the template has no such component to override");
+                else if (!fields.is_object()) addError(fileIn, path, typeName, "", "overrides must be an object");
+                else pending_.push_back({c, &fields, outerScope, fileIn, path});
             }
         }
     }

@@ -75,7 +75,8 @@ const char* kGood = R"({"name": "T", "objects": [
      "count": 7, "speed": 2, "label": "hi", "mood": "Angry", "mask": [9, 20],
      "target": {"ref": "Canvas/Score"}, "display": {"ref": "Canvas/Score", "component": "Text"},
      "points": [{"ref": "Canvas"}, {"ref": "Canvas/Buy"}], "spawn": {"template": "crate"}}}]},
-  {"template": "crate", "name": "Crate1", "transform": {"position": [1, 2, 3]}}
+  {"template": "crate", "name": "Crate1", "transform": {"position": [1, 2, 3]},
+   "fields": {"Probe": {"count": 9, "display": {"ref": "Canvas/Score"}}}}
 ]})";
 
 TEST_F(SceneLoad, FieldsReferencesTemplatesAndBindingsResolve) {
@@ -97,6 +98,9 @@ TEST_F(SceneLoad, FieldsReferencesTemplatesAndBindingsResolve) {
     EXPECT_EQ(crate->tag(), "Loot");
     EXPECT_EQ(crate->getComponent<Probe>()->target.get(), world.findPath("Crate1/Lid"));
     EXPECT_EQ(crate->position(), glm::vec3(1, 2, 3));
+    // Its overrides resolve where the instance stands.
+    EXPECT_EQ(crate->getComponent<Probe>()->count, 9);
+    EXPECT_EQ(crate->getComponent<Probe>()->display->object().path(), "Canvas/Score");
     // Pressing the button runs both bindings in order.
     EXPECT_TRUE(world.findPath("Canvas/Buy")->getComponent<engine::Button>()->press());
     EXPECT_EQ(probe->received, 1501);

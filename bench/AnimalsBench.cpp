@@ -1,0 +1,71 @@
+// Frame cost of a level with N live animals of mixed species (navigation, animation, health,
+// attack points and controllers all running), the player standing among a part of them.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+#include "bench/BenchArgs.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/nav/LevelTerrain.h"
+#include "engine/nav/NavMeshQuery.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "fpskit/PlayerCharacter.h"
+
+namespace {
+
+constexpr std::array<const char*, 8> kSpecies = {"bear", "boar", "cow", "elephant", "lion", "rhino", "stag", "wolf"};
+
+void runAnimals(benchmark::State& state, long count) {
+    engine::Log::setEcho(false);
+    engine::Log::setCaptureLimit(20000);
+    engine::Time::reset();
+    engine::Random::seed(3);
+    engine::PrefStore store;
+    engine::Prefs::use(&store);
+    {
+        engine::World world;
+        auto* level = world.createUnborn("Level");
+        level->addComponent<engine::LevelTerrain>()->level = "forest";
+        world.enter(level);
+        auto* player = world.createUnborn("Player");
+        player->setTag("Player");
+        player->setLayer(9);
+        player->addComponent<engine::CapsuleCollider>();
+        auto* pc = player->addComponent<fpskit::PlayerCharacter>();
+        pc->hitPoints = 1e9f;  // the benchmark measures the hunt, not the funeral
+        world.enter(player);
+        player->setPosition(engine::NavMeshQuery::samplePosition({0, 0, 0}, 50.f).point);
+        for (long i = 0; i < count; ++i) {
+            // A tenth near the player (chasing and attacking), the rest spread over the level.
+            const float spread = i % 10 == 0 ? 12.f : 95.f;
+            const glm::vec3 p(engine::Random::range(-spread, spread), 0.f, engine::Random::range(-spread, spread));
+            const auto at = engine::NavMeshQuery::samplePosition(p, 20.f);
+            engine::TemplateLibrary::instantiate(world, {kSpecies[static_cast<size_t>(i) % kSpecies.size()]},
+                                                 at.found ? at.point : p, glm::quat(1, 0, 0, 0));
+        }
+        for (int i = 0; i < 30; ++i) world.step(1.0 / 60);  // settle: starts, first paths
+        for (auto _ : state) {
+            world.step(1.0 / 60);
+            engine::Log::clear();
+        }
+        state.counters["animals"] = static_cast<double>(count);
+        state.counters["per_animal"] = benchmark::Counter(
+            static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    }
+    engine::Prefs::use(nullptr);
+}
+
+void BM_Animals(benchmark::State& state) { runAnimals(state, bench::arg("count", state.range(0))); }
+void BM_AnimalsScaling(benchmark::State& state) { runAnimals(state, state.range(0)); }
+
+BENCHMARK(BM_Animals)->Name("animals/frame")->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimalsScaling)->Name("animals/scaling")->Arg(250)->Arg(1000)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include "game/animals/AnimalController.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshQuery.h"
+#include "fpskit/PlayerCharacter.h"
+
+namespace game {
+
+template <Species S, int N>
+void AnimalController<S, N>::onCreate() {
+    instance = this;
+    anim = object().template getComponent<engine::Animator>();
+    navAgent = object().template getComponent<engine::NavMeshAgent>();
+    Target = world().findWithTag("Player");
+}
+
+template <Species S, int N>
+void AnimalController<S, N>::onStart() {
+    enemyState = State::PATROL;
+    patrol_Timer = patrol_for_this_time;
+    attack_Timer = wait_before_attack;
+    current_Chase_Distance = chase_Distance;
+}
+
+template <Species S, int N>
+float AnimalController<S, N>::distanceToTarget() const {
+    return glm::distance(object().position(), Target->position());
+}
+
+template <Species S, int N>
+void AnimalController<S, N>::onFrame() {
+    if (!Target) {
+        // Nothing to hunt: the scene has no object tagged "Player" (or it is gone).
+        if (!warnedNoTarget_) {
+            engine::Log::warn(object().path() + ": no object tagged \"Player\" to hunt; the animal stands still");
+            warnedNoTarget_ = true;
+        }
+        return;
+    }
+    if (enemyState == State::PATROL) Patrolll();
+    if (enemyState == State::CHASE) Chasee();
+    if (enemyState == State::ATTACK) Attack();
+}
+
+template <Species S, int N>
+void AnimalController<S, N>::Patrolll() {
+    auto* agent = navAgent.get();
+    if (agent) {
+        agent->setStopped(false);
+        agent->setSpeed(walkSpeed);
+    }
+    patrol_Timer += engine::Time::delta();
+    if (patrol_Timer > patrol_for_this_time) {
+        SetNewRandomDestination();
+        patrol_Timer = 0.f;
+    }
+    const bool moving = agent && glm::dot(agent->velocity(), agent->velocity()) > 0.f;
+    if (auto* a = anim.get()) a->setBool("walk", moving);
+    if (distanceToTarget() <= chase_Distance) {
+        if (auto* a = anim.get()) a->setBool("walk", false);
+        enemyState = State::CHASE;
+    }
+}
+
+template <Species S, int N>
+void AnimalController<S, N>::SetNewRandomDestination() {
+    const float r = engine::Random::range(patrol_Radius_Minimum, patrol_Radius_max);
+    const glm::vec3 point = object().position() + r * engine::Random::insideUnitSphere();
+    const engine::NavHit hit = engine::NavMeshQuery::samplePosition(point, r);
+    // The query's result goes to the agent whether or not it found a point; the agent refuses
+    // a point it cannot reach.
+    if (auto* agent = navAgent.get()) agent->setDestination(hit.point);
+}
+
+template <Species S, int N>
+void AnimalController<S, N>::Chasee() {
+    auto* agent = navAgent.get();
+    if (agent) {
+        agent->setStopped(false);
+        agent->setSpeed(runSpeed);
+        agent->setDestination(Target->position());
+    }
+    auto* a = anim.get();
+    if (agent && glm::dot(agent->velocity(), agent->velocity()) > 0.f) {
+        engine::Log::debug("chase");
+        if (a) a->setBool("run", true);
+    } else if (a) {
+        a->setBool("run", false);
+    }
+    const float d = distanceToTarget();
+    if (d <= attack_Distance) {
+        if (a) {
+            a->setBool("run", false);
+            a->setBool("walk", false);
+        }
+        enemyState = State::ATTACK;
+        chase_Distance = current_Chase_Distance;
+    } else if (d > chase_Distance) {
+        if (a) a->setBool("run", false);
+        enemyState = State::PATROL;
+        patrol_Timer = patrol_for_this_time;
+        chase_Distance = current_Chase_Distance;
+    }
+}
+
+template <Species S, int N>
+void AnimalController<S, N>::Attack() {
+    if (auto* agent = navAgent.get()) {
+        agent->setVelocity(glm::vec3(0.f));
+        agent->setStopped(true);
+    }
+    attack_Timer += engine::Time::delta();
+    if (attack_Timer > wait_before_attack) {
+        if (auto* a = anim.get()) a->setTrigger("Attack");
+        glm::vec3 dir = Target->position() - object().position();
+        dir.y = 0.f;
+        if (glm::dot(dir, dir) > 0.f) {
+            const glm::quat look = engine::lookRotation(dir);
+            object().setRotation(glm::slerp(object().rotation(), look, 0.1f));
+        }
+        attack_Timer = 0.f;
+    }
+    if (distanceToTarget() > attack_Distance + chase_After_Attack_Distance) enemyState = State::CHASE;
+}
+
+template <Species S, int N>
+void AnimalController<S, N>::TurnOnAttackPoint() {
+    if (auto* p = AttackPoint.get()) p->setActive(true);
+    if (auto* player = fpskit::PlayerCharacter::current.get()) {
+        if (auto* overlay = player->painOverlay.get()) overlay->setActive(true);
+        player->playPainSound();
+    }
+}
+
+template <Species S, int N>
+void AnimalController<S, N>::TurnOffAttackPoint() {
+    auto* p = AttackPoint.get();
+    if (!p || !p->activeInHierarchy()) return;
+    if (auto* player = fpskit::PlayerCharacter::current.get()) {
+        if (auto* overlay = player->painOverlay.get()) overlay->setActive(false);
+    }
+    p->setActive(false);
+}
+
+namespace {
+
+template <Species S, int N>
+void registerController() {
+    using C = AnimalController<S, N>;
+    engine::TypeRegistry::addEnum(stateEnumName(S, N), {"PATROL", "CHASE", "ATTACK"});
+    static const engine::Registration<C> reg(numbered(namesOf(S).controller, N), [](auto& t) {
+        t.field("anim", &C::anim)
+            .field("navAgent", &C::navAgent)
+            .field("enemyState", &C::enemyState)
+            .field("walkSpeed", &C::walkSpeed)
+            .field("runSpeed", &C::runSpeed)
+            .field("chase_Distance", &C::chase_Distance)
+            .field("current_Chase_Distance", &C::current_Chase_Distance)
+            .field("attack_Distance", &C::attack_Distance)
+            .field("chase_After_Attack_Distance", &C::chase_After_Attack_Distance)
+            .field("patrol_Radius_Minimum", &C::patrol_Radius_Minimum)
+            .field("patrol_Radius_max", &C::patrol_Radius_max)
+            .field("patrol_for_this_time", &C::patrol_for_this_time)
+            .field("patrol_Timer", &C::patrol_Timer)
+            .field("wait_before_attack", &C::wait_before_attack)
+            .field("attack_Timer", &C::attack_Timer)
+            .field("Target", &C::Target)
+            .field("AttackPoint", &C::AttackPoint)
+            .op("Patrolll", &C::Patrolll)
+            .op("Chasee", &C::Chasee)
+            .op("Attack", &C::Attack)
+            .op("SetNewRandomDestination", &C::SetNewRandomDestination)
+            .op("TurnOnAttackPoint", &C::TurnOnAttackPoint)
+            .op("TurnOffAttackPoint", &C::TurnOffAttackPoint);
+    });
+}
+
+const bool registered = (forEveryAnimalClass([]<Species S, int N>() { registerController<S, N>(); }), true);
+
+}  // namespace
+
+}  // namespace game

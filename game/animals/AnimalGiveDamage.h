@@ -1,0 +1,31 @@
+#pragma once
+// The only way animals hurt the player: every frame while its object is shown, anything of the
+// chosen layers within a small sphere takes `damage` off the player's hit points. It sits on the
+// attack-point object, which the controller shows only while an attack can hit.
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Value.h"
+#include "game/animals/AnimalFamily.h"
+
+namespace engine {
+class Collider;
+}
+
+namespace game {
+
+template <Species S, int N>
+class AnimalGiveDamage : public engine::Component {
+public:
+    float damage = 2.0f;  // hit points per frame, not scaled by frame time
+    float radius = 1.0f;  // units
+    engine::LayerMask layermask;
+
+    void onFrame() override;
+
+private:
+    std::vector<engine::Collider*> found_;
+};
+
+}  // namespace game

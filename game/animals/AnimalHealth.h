@@ -1,0 +1,43 @@
+#pragma once
+// Hit points of one animal: takes damage from weapons and grenades, brings a patrolling animal
+// after the player, and on death turns the animal into a falling body that pays the kill reward.
+// One template for all 24 health classes.
+
+#include "engine/core/Component.h"
+#include "game/animals/AnimalFamily.h"
+
+namespace engine {
+class Animator;
+class BoxCollider;
+class NavMeshAgent;
+class Rigidbody;
+}  // namespace engine
+
+namespace game {
+
+template <Species S, int N>
+class AnimalHealth : public engine::Component {
+public:
+    static constexpr Species species = S;
+    static constexpr int number = N;
+
+    engine::Handle<engine::Animator> anim;
+    engine::Handle<engine::NavMeshAgent> navAgent;
+    float health = 100.0f;
+    bool isDead = false;
+    static inline engine::Handle<AnimalHealth> instance;  // most recently started
+    engine::Handle<engine::BoxCollider> boxColl;
+    engine::Handle<engine::Rigidbody> rb;
+    bool IsRandomEnemy = false;  // a respawning animal of the species' spawn manager
+
+    void onStart() override;
+    void ApplyDamage(float damage);
+    void Die();
+
+private:
+    engine::Routine StopAnim();
+    engine::Routine GenerateEnemy();
+    bool onRespawnPath() const { return respawns(S, N) && IsRandomEnemy; }
+};
+
+}  // namespace game

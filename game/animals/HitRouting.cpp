@@ -1,0 +1,97 @@
+#include "game/animals/HitRouting.h"
+
+#include <array>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/core/World.h"
+#include "fpskit/BotTargets.h"
+#include "fpskit/KitHooks.h"
+#include "game/animals/AnimalHealth.h"
+#include "game/progress/GameManager.h"
+
+namespace game {
+namespace {
+
+// The fixed order in which tags are compared and blasted objects searched.
+constexpr std::array<Species, 8> kTagOrder = {Species::Boar, Species::Lion, Species::Rhino, Species::Elephant,
+                                              Species::Cow,  Species::Wolf, Species::Stag,  Species::Bear};
+constexpr std::array<Species, 8> kBlastOrder = {Species::Lion, Species::Elephant, Species::Rhino, Species::Cow,
+                                                Species::Bear, Species::Wolf,     Species::Boar,  Species::Stag};
+
+template <Species S, int N>
+void hitByTag(const std::string& tag) {
+    static const std::string classTag = hitTag(S, N);
+    if (tag != classTag) return;
+    if (auto* h = AnimalHealth<S, N>::instance.get()) {
+        h->ApplyDamage(kWeaponHitDamage);
+    } else {
+        engine::Log::debug("hit on \"" + classTag + "\" with no live " + numbered(namesOf(S).health, N));
+    }
+    if constexpr (S == Species::Elephant) engine::Log::debug("Health Decreasing");
+}
+
+template <Species S>
+void hitSpecies(const std::string& tag) {
+    hitByTag<S, 1>(tag);
+    hitByTag<S, 2>(tag);
+    hitByTag<S, 3>(tag);
+}
+
+template <Species S>
+void blastSpecies(engine::SceneObject& o, float damage) {
+    if (auto* h = o.getComponent<AnimalHealth<S, 1>>()) h->ApplyDamage(damage);
+    if (auto* h = o.getComponent<AnimalHealth<S, 2>>()) h->ApplyDamage(damage);
+    if (auto* h = o.getComponent<AnimalHealth<S, 3>>()) h->ApplyDamage(damage);
+}
+
+template <size_t... I>
+void hitAll(const std::string& tag, std::index_sequence<I...>) {
+    (hitSpecies<kTagOrder[I]>(tag), ...);
+}
+
+template <size_t... I>
+void blastAll(engine::SceneObject& o, float damage, std::index_sequence<I...>) {
+    (blastSpecies<kBlastOrder[I]>(o, damage), ...);
+}
+
+}  // namespace
+
+void routeWeaponHit(const engine::RaycastHit& hit) {
+    if (!hit.collider) return;
+    // Every class compares on its own; the tags are distinct, so at most one matches.
+    const std::string tag = hit.collider->object().tag();
+    hitAll(tag, std::make_index_sequence<kTagOrder.size()>{});
+}
+
+void routeBlast(engine::Collider& collider, float damage) {
+    engine::SceneObject& o = collider.object();
+    if (o.layer() != kAnimalLayer) return;
+    blastAll(o, damage, std::make_index_sequence<kBlastOrder.size()>{});
+}
+
+void collectLivingAnimals(std::vector<engine::SceneObject*>& out) {
+    auto* world = engine::World::active();
+    if (!world) return;
+    world->forEachObject([&](engine::SceneObject& o) {
+        if (o.layer() != kAnimalLayer || !o.activeInHierarchy()) return;
+        bool alive = false;
+        forEveryAnimalClass([&]<Species S, int N>() {
+            if (auto* h = o.getComponent<AnimalHealth<S, N>>()) alive = alive || !h->isDead;
+        });
+        if (alive) out.push_back(&o);
+    });
+}
+
+void installKitHooks() {
+    fpskit::BotTargets::collect = [](std::vector<engine::SceneObject*>& out) { collectLivingAnimals(out); };
+    fpskit::KitHooks::onWeaponHit = [](const engine::RaycastHit& hit) { routeWeaponHit(hit); };
+    fpskit::KitHooks::onBlast = [](engine::Collider& c, float damage) { routeBlast(c, damage); };
+    fpskit::KitHooks::onPlayerDeath = [] {
+        if (auto* gm = GameManager::instance.get()) gm->GameOver();
+    };
+}
+
+}  // namespace game

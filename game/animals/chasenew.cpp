@@ -1,0 +1,60 @@
+#include "game/animals/chasenew.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+
+namespace game {
+
+void chasenew::onStart() {
+    instance = this;
+    anim = object().getComponent<engine::Animator>();
+}
+
+void chasenew::onFrame() {
+    auto* target = player.get();
+    auto* a = anim.get();
+    if (target) {
+        const float d = glm::distance(target->position(), object().position());
+        if (d < Chase_Distancee) {
+            glm::vec3 dir = target->position() - object().position();
+            dir.y = 0.f;
+            if (glm::dot(dir, dir) > 0.f)
+                object().setRotation(glm::slerp(object().rotation(), engine::lookRotation(dir), 0.5f));
+            if (a) a->setBool("walk", false);
+            if (glm::length(dir) > 5.0f) {
+                object().setPosition(object().position() + object().forward() * 0.05f);
+                if (a) {
+                    a->setBool("run", true);
+                    a->setBool("Attack", false);
+                }
+            } else if (a) {
+                a->setBool("Attack", true);
+                a->setBool("run", false);
+            }
+        } else if (a) {
+            a->setBool("walk", true);
+            a->setBool("run", false);
+            a->setBool("isattacking", false);
+        }
+    }
+    if (EnemyHealth <= 0.f) {
+        engine::Log::debug("Enemy Die");
+        if (a) a->setTrigger("Dead");
+        // Scheduled again every frame; the first schedule decides when it goes.
+        world().destroy(&object(), 5.0);
+    }
+}
+
+namespace {
+const engine::Registration<chasenew> reg("chasenew", [](auto& t) {
+    t.field("player", &chasenew::player)
+        .field("EnemyHealth", &chasenew::EnemyHealth)
+        .field("Chase_Distancee", &chasenew::Chase_Distancee);
+});
+}
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+// A lighter chasing creature without navigation or a health component: turns toward the player and
+// steps straight at it within its chase distance.
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class Animator;
+}
+
+namespace game {
+
+class chasenew : public engine::Component {
+public:
+    engine::Handle<engine::SceneObject> player;
+    float EnemyHealth = 100.0f;
+    float Chase_Distancee = 10.0f;  // units
+    static inline engine::Handle<chasenew> instance;
+
+    void onStart() override;
+    void onFrame() override;
+
+private:
+    // Every chaser drives the animator of the one started last.
+    static inline engine::Handle<engine::Animator> anim;
+};
+
+}  // namespace game

@@ -83,6 +83,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
+        } else if (o.command == "bench" && a.rfind("--benchmark_", 0) == 0) {
+            o.positional.push_back(a);  // handed to Google Benchmark as it is
         } else if (o.command == "bench" && a.rfind("--", 0) == 0) {
             if (!value(v)) return std::nullopt;
             long n = 0;

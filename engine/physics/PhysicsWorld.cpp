@@ -328,7 +328,9 @@ struct PhysicsWorld::Impl {
         bool hasShape = b.compound->getNumChildShapes() > 0;
         b.rb->setCollisionShape(hasShape ? static_cast<btCollisionShape*>(b.compound.get()) : b.empty.get());
         applyMotionFlags(b);
-        dynamics.addRigidBody(b.rb.get());
+        // A kinematic body made only of triggers collides with nothing: keeping it out of the
+        // dynamics world spares the broadphase thousands of moving animals each frame.
+        if (hasShape || !b.kinematic) dynamics.addRigidBody(b.rb.get());
         applyGravity(b);
         for (uint32_t slot : b.colliders) placeCollider(colliders.recs[slot]);
     }
@@ -801,7 +803,7 @@ bool PhysicsWorld::setBodyPose(BodyId id, glm::vec3 position, glm::quat rotation
         b->rb->setInterpolationWorldTransform(t);
         b->rb->activate(true);
     }
-    w.dynamics.updateSingleAabb(b->rb.get());
+    if (b->rb->isInWorld()) w.dynamics.updateSingleAabb(b->rb.get());
     for (uint32_t slot : b->colliders) w.placeCollider(w.colliders.recs[slot]);
     return true;
 }

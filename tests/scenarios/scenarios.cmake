@@ -5,3 +5,12 @@ foreach(file ${scenario_files})
   add_test(NAME scenario.${name} COMMAND $<TARGET_FILE:hunt> script ${file})
   set_tests_properties(scenario.${name} PROPERTIES ENVIRONMENT "HUNT_ASSETS=${HUNT_ASSETS_DIR}" TIMEOUT 600)
 endforeach()
+
+# Scenarios that must fail, each with the message it must give (NAME.expect beside it).
+file(GLOB failing_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/failing/*.json)
+foreach(file ${failing_files})
+  get_filename_component(name ${file} NAME_WE)
+  add_test(NAME scenario.failing.${name}
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_failing.sh $<TARGET_FILE:hunt> ${file})
+  set_tests_properties(scenario.failing.${name} PROPERTIES ENVIRONMENT "HUNT_ASSETS=${HUNT_ASSETS_DIR}" TIMEOUT 120)
+endforeach()

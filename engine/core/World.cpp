@@ -297,6 +297,11 @@ bool World::loadSceneNow(const std::string& nameOrPath) {
         Log::error("world: no scene loader to load " + nameOrPath);
         return false;
     }
+    std::string error;
+    if (!loader_->available(nameOrPath, error)) {
+        Log::error(error + "; the current scene stays");
+        return false;
+    }
     unloadScene();
     std::string sceneName;
     if (!loader_->build(*this, nameOrPath, sceneName)) return false;

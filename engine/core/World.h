@@ -41,6 +41,13 @@ public:
         (void)nameOrPath;
         return true;
     }
+    // Whether the scene can be read at all; checked before the current scene is unloaded, so that
+    // a load of a missing or unreadable scene leaves the game where it was.
+    virtual bool available(const std::string& nameOrPath, std::string& error) {
+        (void)nameOrPath;
+        (void)error;
+        return true;
+    }
 };
 
 class World {

@@ -81,6 +81,23 @@ void SceneFiles::prepare(const std::string& nameOrPath) {
                             }).share();
 }
 
+bool SceneFiles::available(const std::string& nameOrPath, std::string& error) {
+    if (auto it = prepared_.find(nameOrPath); it != prepared_.end()) {
+        const Parsed& p = it->second.get();
+        error = p.error;
+        return p.error.empty();
+    }
+    // Parse it now and keep the result for build().
+    Parsed p;
+    p.scene = read(fileFor(nameOrPath), p.error);
+    error = p.error;
+    if (!p.error.empty()) return false;
+    std::promise<Parsed> done;
+    done.set_value(std::move(p));
+    prepared_[nameOrPath] = done.get_future().share();
+    return true;
+}
+
 bool SceneFiles::ready(const std::string& nameOrPath) {
     auto it = prepared_.find(nameOrPath);
     if (it == prepared_.end()) return true;

@@ -19,6 +19,7 @@ public:
     bool build(World& world, const std::string& nameOrPath, std::string& sceneName) override;
     void prepare(const std::string& nameOrPath) override;
     bool ready(const std::string& nameOrPath) override;
+    bool available(const std::string& nameOrPath, std::string& error) override;
 
     // Builds a parsed scene into the world; errors are returned (and nothing is created on error).
     static std::vector<LoadError> buildInto(World& world, const nlohmann::json& scene, const std::string& file,

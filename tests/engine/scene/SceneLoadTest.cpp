@@ -114,6 +114,17 @@ TEST_F(SceneLoad, InstantiatedTemplateIsLiveAtItsPlace) {
     EXPECT_EQ(o->getComponent<Probe>()->target.get(), o->child("Lid"));
 }
 
+TEST_F(SceneLoad, LoadingASceneThatCannotBeReadKeepsTheCurrentOne) {
+    engine::SceneFiles files;
+    world.setSceneLoader(&files);
+    ASSERT_TRUE(load(kGood).empty());
+    world.setActiveSceneName("T");
+    EXPECT_FALSE(world.loadSceneNow("/nonexistent/Nowhere.json"));
+    EXPECT_NE(world.findPath("Manager"), nullptr);
+    EXPECT_EQ(world.activeSceneName(), "T");
+    EXPECT_NE(engine::Log::lines().back().find("the current scene stays"), std::string::npos);
+}
+
 struct BadCase {
     const char* name;
     const char* objects;

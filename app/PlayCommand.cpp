@@ -16,6 +16,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Button.h"
+#include "fpskit/PlayerCharacter.h"
 #include "game/progress/GameSetup.h"
 #include "game/progress/LevelOutcome.h"
 #include "game/progress/PrefKeys.h"
@@ -23,6 +25,18 @@
 namespace app {
 
 namespace {
+
+// The bot's way through the menus: in a scene without a player, it presses the shown Play button,
+// once per scene load.
+void pressPlayInMenus(engine::World& world, uint64_t& pressedInLoad) {
+    if (fpskit::PlayerCharacter::current || pressedInLoad == world.loadCount()) return;
+    auto* play = world.findByName("Play");
+    auto* button = play ? play->getComponent<engine::Button>() : nullptr;
+    if (!button || !button->canPress()) return;
+    pressedInLoad = world.loadCount();
+    engine::Log::info("bot: presses " + play->path());
+    button->press();
+}
 
 int runHeadless(const Options& o) {
     GameSession session(o, GameSession::Store::File);
@@ -34,11 +48,12 @@ int runHeadless(const Options& o) {
             return 1;
         }
     }
-    // With a level, play it straight away; otherwise start where the game starts.
-    std::string start = engine::Settings::text("startScene", "Splash");
+    // With a level it is saved as the one to play. The bot goes there through the menus; without
+    // the bot the level starts straight away.
+    std::string start = engine::Settings::text("startScene", "MainMenu");
     if (o.level) {
         engine::Prefs::setInt(game::keys::Level, *o.level);
-        start = "GamePlay";
+        if (!o.bot) start = "GamePlay";
     }
     if (!session.world().loadSceneNow(start)) {
         std::fprintf(stderr, "hunt: the first scene '%s' did not load\n", start.c_str());
@@ -48,8 +63,10 @@ int runHeadless(const Options& o) {
     // A bot on a level plays until the level ends (or ten minutes of game time pass).
     const bool untilEnd = o.bot && o.level && !o.seconds;
     const double limit = o.seconds.value_or(untilEnd ? 600.0 : 10.0);
+    uint64_t pressedInLoad = 0;
     while (engine::Time::realtime() < limit && !engine::Platform::quitRequested()) {
         session.step();
+        if (o.bot) pressPlayInMenus(session.world(), pressedInLoad);
         if (untilEnd && game::LevelOutcome::state() != game::LevelOutcome::State::Playing) {
             session.stepFor(0.5);  // let the end sequence run its first steps
             break;

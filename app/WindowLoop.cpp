@@ -6,10 +6,12 @@
 #include <filesystem>
 
 #include <SDL.h>
+#include <imgui.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <fmt/format.h>
 
 #include "app/GameSession.h"
+#include "app/MinimapView.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/sdl/SdlAudioDevice.h"
 #include "engine/core/Input.h"
@@ -22,14 +24,18 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/data/Camera.h"
+#include "engine/render/data/CanvasLayout.h"
 #include "engine/render/data/ModelLibrary.h"
 #include "engine/render/data/ModelRenderer.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/Button.h"
 #include "fpskit/InputActions.h"
 #include "fpskit/PlayerCharacter.h"
+#include "fpskit/PlayerMovement.h"
 #include "fpskit/PlayerWeapons.h"
 #include "fpskit/Weapon.h"
+#include "services/minimap/Minimap.h"
+#include "services/minimap/MinimapMarker.h"
 
 namespace app {
 
@@ -234,6 +240,39 @@ private:
     float walk_ = 0.f;
 };
 
+// The radar in the top-left corner, under the health text: markers around the player, up is where they look.
+void drawMinimap(glm::vec2 windowSize) {
+    const auto* player = livePlayer();
+    if (!player) return;
+    const auto* movement = player->object().getComponent<fpskit::PlayerMovement>();
+    const float yaw = movement ? movement->yaw() : 0.f;
+    // Laid out on the HUD's 1280x720 canvas so that it scales with the rest of the HUD.
+    const engine::CanvasLayout layout(glm::vec2(1280.f, 720.f), windowSize);
+    const float s = layout.scale();
+    const glm::vec2 centre = layout.toWindow(glm::vec2(130.f, 560.f));
+    const float radius = 80.f * s, dot = 5.f * s;
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    const ImVec2 c(centre.x, centre.y);
+    dl->AddCircleFilled(c, radius, IM_COL32(15, 25, 20, 150), 64);
+    dl->AddCircle(c, radius * 0.5f, IM_COL32(255, 255, 255, 50), 48, std::max(1.f, s));
+    dl->AddCircle(c, radius, IM_COL32(255, 255, 255, 140), 64, std::max(1.f, 2.f * s));
+    // Dots stay wholly inside the rim.
+    const app::MinimapViewDef def{.range = 60.f, .radius = radius - dot};
+    const glm::vec3 here = player->object().position();
+    for (const services::MinimapMarker* m : services::Minimap::markers()) {
+        if (!m || !m->isActiveAndEnabled()) continue;
+        const auto p = app::minimapPoint(m->object().position() - here, yaw, def);
+        if (!p) continue;
+        const glm::vec4 k = glm::clamp(m->color, 0.f, 1.f);
+        const ImVec2 at(c.x + p->offset.x, c.y + p->offset.y);
+        dl->AddCircleFilled(at, dot, ImGui::ColorConvertFloat4ToU32(ImVec4(k.r, k.g, k.b, std::max(k.a, 0.3f))), 16);
+        dl->AddCircle(at, dot, IM_COL32(0, 0, 0, 150), 16, std::max(1.f, s));
+    }
+    const float a = 9.f * s;
+    dl->AddTriangleFilled(ImVec2(c.x, c.y - a), ImVec2(c.x + a * 0.65f, c.y + a * 0.7f), ImVec2(c.x - a * 0.65f, c.y + a * 0.7f),
+                          IM_COL32(255, 255, 255, 240));
+}
+
 }  // namespace
 
 int runWindowed(const Options& options) {
@@ -285,6 +324,7 @@ int runWindowed(const Options& options) {
         const glm::ivec2 size = window->size();
         scene.render(world, size, view);
         ui.draw(world, glm::vec2(size), overlay, !window->relativeMouse());
+        drawMinimap(glm::vec2(size));
         gui.beginPass();
         world.runGui(gui);
         window->drawGui();

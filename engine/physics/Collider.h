@@ -43,6 +43,11 @@ private:
     ShapeKey builtKey_{};
     bool appliedTrigger_ = false;
     int appliedLayer_ = 0;
+    // The pose last handed to the physics world; an unmoved collider is not pushed again.
+    bool posePushed_ = false;
+    glm::vec3 pushedPosition_{0.f};
+    glm::quat pushedRotation_{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 pushedScale_{1.f};
     glm::vec3 appliedCenter_{0.f};
     HandleId body_{};         // the Rigidbody it is attached to in the physics world
     bool registered_ = false;  // known to the PhysicsSystem

@@ -139,6 +139,7 @@ void PhysicsSystem::createCollider(Collider& c) {
     def.scale = c.object().lossyScale();
     c.id_ = physics_.addCollider(def);  // a bad shape logs why and gives none
     c.built_ = true;
+    c.posePushed_ = false;
     c.builtKey_ = c.shapeKey();
     c.appliedCenter_ = c.center;
     c.appliedTrigger_ = c.isTrigger;
@@ -173,6 +174,7 @@ void PhysicsSystem::refreshAttachments() {
         if (want == c->body_) continue;
         physics_.attachCollider(c->id_, body ? body->physicsId() : BodyId{});
         c->body_ = want;
+        c->posePushed_ = false;  // its pose is now taken relative to another body
         const Pose p = poseFor(*c, body);
         physics_.setColliderPose(c->id_, p.position, p.rotation, c->object().lossyScale());
     }
@@ -195,7 +197,14 @@ void PhysicsSystem::syncCollider(Collider& c) {
         c.appliedLayer_ = layer;
     }
     const Pose p = poseFor(c, bodyOf(c.body_));
-    physics_.setColliderPose(c.id_, p.position, p.rotation, c.object().lossyScale());
+    const glm::vec3 scale = c.object().lossyScale();
+    if (c.posePushed_ && scale == c.pushedScale_ && !moved(p.position, c.pushedPosition_, p.rotation, c.pushedRotation_))
+        return;
+    physics_.setColliderPose(c.id_, p.position, p.rotation, scale);
+    c.posePushed_ = true;
+    c.pushedPosition_ = p.position;
+    c.pushedRotation_ = p.rotation;
+    c.pushedScale_ = scale;
 }
 
 void PhysicsSystem::syncBodyBeforeStep(Rigidbody& b) {
@@ -211,8 +220,8 @@ void PhysicsSystem::syncBodyBeforeStep(Rigidbody& b) {
     if (b.isKinematic != b.appliedKinematic_) b.setKinematic(b.isKinematic);
     const glm::vec3 pos = b.object().position();
     const glm::quat rot = b.object().rotation();
-    // Kinematic bodies follow their object; a dynamic one only when game code moved the object.
-    if (b.appliedKinematic_ || moved(pos, b.writtenPosition_, rot, b.writtenRotation_)) {
+    // Kinematic bodies follow their object, a dynamic one when game code moved it; unmoved, nothing.
+    if (moved(pos, b.writtenPosition_, rot, b.writtenRotation_)) {
         physics_.setBodyPose(b.id_, pos, glm::normalize(rot));
         b.writtenPosition_ = pos;
         b.writtenRotation_ = rot;

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -123,6 +128,49 @@ TEST_F(SceneLoad, LoadingASceneThatCannotBeReadKeepsTheCurrentOne) {
     EXPECT_NE(world.findPath("Manager"), nullptr);
     EXPECT_EQ(world.activeSceneName(), "T");
     EXPECT_NE(engine::Log::lines().back().find("the current scene stays"), std::string::npos);
+}
+
+TEST_F(SceneLoad, LoadsHappenAtTheEndOfTheFrameAndKeptObjectsSurvive) {
+    const auto dir = std::filesystem::temp_directory_path() / ("hunt-scene-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto write = [&](const char* name, const char* objectName) {
+        std::ofstream(dir / name) << R"({"name": ")" << objectName << R"(", "objects": [{"name": ")" << objectName
+                                  << R"(", "components": [{"type": "Probe"}]}]})";
+        return (dir / name).string();
+    };
+    const std::string first = write("First.json", "First");
+    const std::string second = write("Second.json", "Second");
+    engine::SceneFiles files;
+    world.setSceneLoader(&files);
+    ASSERT_TRUE(world.loadSceneNow(first));
+    EXPECT_EQ(world.activeSceneName(), "First");
+    auto* keeper = world.createObject("Keeper");
+    world.keepAcrossLoads(keeper);
+    world.loadScene(second);
+    EXPECT_NE(world.findPath("First"), nullptr);  // not before the frame ends
+    world.step(1.0 / 60);
+    EXPECT_EQ(world.findPath("First"), nullptr);
+    EXPECT_NE(world.findPath("Second"), nullptr);
+    EXPECT_EQ(world.findPath("Keeper"), keeper);
+    EXPECT_EQ(world.activeSceneName(), "Second");
+    // An async load lets the current scene run until the new one is read, then takes over.
+    world.loadSceneAsync(first);
+    // The file is read on a worker thread: frames go on (bounded) until it is in.
+    for (int i = 0; i < 5000 && world.activeSceneName() != "First"; ++i) {
+        EXPECT_NE(world.findPath("Second"), nullptr);
+        world.step(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(world.activeSceneName(), "First");
+    EXPECT_EQ(world.findPath("Second"), nullptr);
+    // A reload builds the active scene anew.
+    auto* before = world.findPath("First");
+    world.reloadActiveScene();
+    world.step(1.0 / 60);
+    EXPECT_NE(world.findPath("First"), nullptr);
+    EXPECT_NE(world.findPath("First"), before);
+    EXPECT_EQ(world.findPath("Keeper"), keeper);
+    std::filesystem::remove_all(dir);
 }
 
 struct BadCase {

@@ -164,11 +164,11 @@ TEST_F(SceneLoad, LoadsHappenAtTheEndOfTheFrameAndKeptObjectsSurvive) {
     EXPECT_EQ(world.activeSceneName(), "First");
     EXPECT_EQ(world.findPath("Second"), nullptr);
     // A reload builds the active scene anew.
-    auto* before = world.findPath("First");
+    engine::Handle<engine::SceneObject> before(world.findPath("First"));
     world.reloadActiveScene();
     world.step(1.0 / 60);
     EXPECT_NE(world.findPath("First"), nullptr);
-    EXPECT_NE(world.findPath("First"), before);
+    EXPECT_FALSE(before);  // the old object went with the old scene
     EXPECT_EQ(world.findPath("Keeper"), keeper);
     std::filesystem::remove_all(dir);
 }

@@ -306,6 +306,7 @@ bool World::loadSceneNow(const std::string& nameOrPath) {
     std::string sceneName;
     if (!loader_->build(*this, nameOrPath, sceneName)) return false;
     activeScene_ = sceneName;
+    activeSource_ = nameOrPath;
     ++loadCount_;
     return true;
 }

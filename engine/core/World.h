@@ -98,7 +98,8 @@ public:
     SceneLoader* sceneLoader() const { return loader_; }
     void loadScene(const std::string& nameOrPath);
     void loadSceneAsync(const std::string& nameOrPath);
-    void reloadActiveScene() { loadScene(activeScene_); }
+    // Loads the active scene again, from where it was loaded (a name or a file path).
+    void reloadActiveScene() { loadScene(activeSource_.empty() ? activeScene_ : activeSource_); }
     // Loads right now (outside the frame loop: start-up and tests). False if the scene failed.
     bool loadSceneNow(const std::string& nameOrPath);
     const std::string& activeSceneName() const { return activeScene_; }
@@ -150,6 +151,7 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
     SceneLoader* loader_ = nullptr;
     std::string activeScene_;
+    std::string activeSource_;
     std::string pendingLoad_;
     bool pendingAsync_ = false;
     uint64_t loadCount_ = 0;

@@ -15,7 +15,9 @@
 #include "app/PlayCommand.h"
 #include "app/ScenarioRunner.h"
 #include "bench/BenchArgs.h"
+#include "engine/anim/AnimatorLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavLevel.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneFiles.h"
 
@@ -79,10 +81,21 @@ int runScript(const app::Options& o) {
 
 int runValidate(const app::Options& o) {
     if (o.logFile) engine::Log::setFile(*o.logFile);
-    const auto problems = engine::SceneFiles::validateAll();
+    auto problems = engine::SceneFiles::validateAll();
+    for (auto& p : engine::AnimatorLibrary().validateAll()) problems.push_back(p);
+    // Level geometry: every file the levels' terrain and navigation meshes are made from.
+    std::error_code ec;
+    const auto levels = engine::Assets::primaryRoot() / "levels";
+    if (std::filesystem::is_directory(levels, ec)) {
+        for (const auto& e : std::filesystem::directory_iterator(levels, ec)) {
+            if (e.path().extension() != ".json") continue;
+            std::string error;
+            if (!engine::NavLevel::loadFile(e.path(), &error)) problems.push_back(e.path().string() + ": " + error);
+        }
+    }
     for (const auto& p : problems) std::printf("%s\n", p.c_str());
     if (!problems.empty()) return 1;
-    std::printf("ok: every scene and template in %s loads\n", engine::Assets::primaryRoot().c_str());
+    std::printf("ok: every scene, template, animator and level in %s loads\n", engine::Assets::primaryRoot().c_str());
     return 0;
 }
 

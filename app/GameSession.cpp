@@ -21,6 +21,8 @@ GameSession::GameSession(const Options& options, Store store) : options_(options
     if (options.logFile && !engine::Log::setFile(*options.logFile))
         throw std::runtime_error("cannot write the log file " + *options.logFile);
     if (options.assetsDir) engine::Assets::setRoot(*options.assetsDir);
+    // A long game writes per-frame diagnostics; its in-memory log keeps the latest lines only.
+    if (options.command == "play") engine::Log::setCaptureLimit(200000);
     game::setupDefaults();
     game::installKitHooks();
     if (options.settingsFile) {

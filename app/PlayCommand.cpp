@@ -40,7 +40,6 @@ void pressPlayInMenus(engine::World& world, uint64_t& pressedInLoad) {
 
 int runHeadless(const Options& o) {
     GameSession session(o, GameSession::Store::File);
-    engine::Log::setCaptureLimit(200000);
     if (o.bot) {
         std::string error;
         if (!setBotEnabled(true, error)) {

@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/platform/BusyIndicatorSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Assets.h"
@@ -45,6 +46,7 @@ GameSession::GameSession(const Options& options, Store store) : options_(options
     engine::Prefs::use(store_.get());
     world_ = std::make_unique<engine::World>();
     world_->setSceneLoader(&scenes_);
+    world_->system<engine::BusyIndicatorSystem>();
 }
 
 GameSession::~GameSession() {

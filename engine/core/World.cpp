@@ -27,7 +27,8 @@ World::World() {
 World::~World() {
     routines_.stopEverything();
     // Tear down without hooks into systems that are going away with us.
-    for (auto* root : std::vector<SceneObject*>(roots_)) destroyNow(root);
+    for (auto* root : std::vector<SceneObject*>(roots_)) retireTree(root);
+    purgeDead();
     systems_.clear();
     if (activeWorld() == this) activeWorld() = previousActive_;
 }
@@ -220,10 +221,16 @@ void World::removeFromParentOrRoots(SceneObject* obj) {
 }
 
 void World::destroyTree(SceneObject* obj) {
+    retireTree(obj);
+    purgeDead();
+}
+
+void World::retireTree(SceneObject* obj) {
+    if (obj->dead_) return;
     std::vector<SceneObject*> tree;
     forEachInTree(obj, [&](SceneObject& o) { tree.push_back(&o); });
     for (auto* o : tree) o->destroyPending_ = true;
-    // Disable hooks top-down, then destroy hooks, then free.
+    // Disable hooks top-down, then destroy hooks; freeing waits for purgeDead.
     for (auto* o : tree) {
         if (!o->activeInHierarchy_) continue;
         o->activeInHierarchy_ = false;
@@ -238,6 +245,9 @@ void World::destroyTree(SceneObject* obj) {
     }
     for (auto* o : tree) o->dead_ = true;
     removeFromParentOrRoots(obj);
+}
+
+void World::purgeDead() {
     auto dead = [](Component* c) { return c && c->object_->dead_; };
     std::erase_if(frameComponents_, dead);
     std::erase_if(guiComponents_, dead);
@@ -261,9 +271,10 @@ void World::endOfFrame() {
         }
         delayedDestroys_ = std::move(keep);
     }
-    while (!destroyQueue_.empty()) {
-        SceneObject* o = destroyQueue_.front();
-        destroyTree(o);  // removes it from the queue
+    if (!destroyQueue_.empty()) {
+        // Index loop: destroy hooks may ask for more destruction, which this pass takes too.
+        for (size_t i = 0; i < destroyQueue_.size(); ++i) retireTree(destroyQueue_[i]);
+        purgeDead();
     }
     if (!pendingLoad_.empty()) {
         if (pendingAsync_ && loader_ && !loader_->ready(pendingLoad_)) return;
@@ -275,8 +286,9 @@ void World::endOfFrame() {
 
 void World::unloadScene() {
     for (auto* root : std::vector<SceneObject*>(roots_)) {
-        if (!root->persistent_) destroyTree(root);
+        if (!root->persistent_) retireTree(root);
     }
+    purgeDead();
     delayedDestroys_.clear();
     for (auto& [type, s] : systems_) s->onSceneUnloaded(*this);
 }

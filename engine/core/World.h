@@ -132,6 +132,8 @@ private:
     void runStarts();
     void endOfFrame();
     void destroyTree(SceneObject* obj);
+    void retireTree(SceneObject* obj);  // runs the hooks and marks the tree dead
+    void purgeDead();                   // frees every dead object at once
     void unloadScene();
     void removeFromParentOrRoots(SceneObject* obj);
     void forEachInTree(SceneObject* obj, const std::function<void(SceneObject&)>& fn) const;

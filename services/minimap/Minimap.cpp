@@ -15,10 +15,7 @@ void prune() {
 }
 }  // namespace
 
-void Minimap::add(MinimapMarker* marker) {
-    prune();
-    list().emplace_back(marker);
-}
+void Minimap::add(MinimapMarker* marker) { list().emplace_back(marker); }
 
 void Minimap::remove(MinimapMarker* marker) {
     const engine::Handle<MinimapMarker> h(marker);

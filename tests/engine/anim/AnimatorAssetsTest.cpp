@@ -52,8 +52,8 @@ TEST(AnimatorAssets, AnimalWalksRunsAttacksWithItsAttackPointAndDies) {
     a.setTrigger("Attack");
     r.step(a, 1.0f / 30);
     EXPECT_EQ(a.stateName(), "attack");
-    r.step(a, 1.0f / 30, 60);  // two seconds: the whole clip once, then back to idle
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"TurnOnAttackPoint", "TurnOffAttackPoint"}));
+    r.step(a, 1.0f / 30, 60);  // two seconds: the whole clip once (a call, the bite), then back to idle
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"Play", "TurnOnAttackPoint", "TurnOffAttackPoint"}));
     EXPECT_EQ(a.stateName(), "idle");
 
     // Killed in the middle of a bite: the attack point is switched off as the death starts,
@@ -62,11 +62,11 @@ TEST(AnimatorAssets, AnimalWalksRunsAttacksWithItsAttackPointAndDies) {
     a.setTrigger("Attack");
     r.step(a, 1.0f / 30);
     r.step(a, 1.0f / 30, 15);  // half a second in: the point is on
-    ASSERT_EQ(r.calls, std::vector<std::string>{"TurnOnAttackPoint"});
+    ASSERT_EQ(r.calls, (std::vector<std::string>{"Play", "TurnOnAttackPoint"}));
     a.setTrigger("Die");
     r.step(a, 1.0f / 30, 2);
     EXPECT_EQ(a.stateName(), "die");
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"TurnOnAttackPoint", "TurnOffAttackPoint"}));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"Play", "TurnOnAttackPoint", "TurnOffAttackPoint"}));
 
     // The body stays dead whatever the parameters say; 2.5 s later the animator is stopped.
     a.setTrigger("Attack");

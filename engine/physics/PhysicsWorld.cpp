@@ -225,6 +225,9 @@ struct PhysicsWorld::Impl {
         // Only active bodies move by themselves; free colliders are refreshed when the caller moves them.
         dynamics.setForceUpdateAllAabbs(false);
         queryWorld.setForceUpdateAllAabbs(false);
+        // The query world never wants pairs, but Bullet's broadphase looks for them at every move
+        // unless told to wait for a pair pass that this world never runs.
+        queryBroadphase.m_deferedcollide = true;
         probe.setCollisionShape(&probeShape);
     }
 
@@ -795,6 +798,11 @@ bool PhysicsWorld::setUseGravity(BodyId id, bool useGravity) {
 bool PhysicsWorld::isKinematic(BodyId id) const {
     const BodyRec* b = impl_->body(id, "isKinematic");
     return b && b->kinematic;
+}
+
+bool PhysicsWorld::isSimulated(BodyId id) const {
+    const int64_t slot = impl_->bodies.find(id.value);
+    return slot >= 0 && impl_->bodies.recs[static_cast<size_t>(slot)].rb->isInWorld();
 }
 
 bool PhysicsWorld::usesGravity(BodyId id) const {

@@ -360,8 +360,10 @@ void ScenarioRunner::runStep(const json& step) {
         engine::Platform::setReachableOverride(step["online"].get<bool>());
     } else if (step.contains("bot")) {
         if (!step["bot"].is_boolean()) throw StepError("\"bot\" takes true or false");
+        if (step.contains("skill") && !step["skill"].is_string())
+            throw StepError("\"skill\" takes novice, average or expert");
         std::string err = "the bot is not part of this build";
-        if (!setBot || !setBot(step["bot"].get<bool>(), err)) throw StepError(err);
+        if (!setBot || !setBot(step["bot"].get<bool>(), step.value("skill", ""), err)) throw StepError(err);
     } else if (step.contains("clock")) {
         auto t = step["clock"].is_string() ? engine::Clock::parse(step["clock"].get<std::string>()) : std::nullopt;
         if (!t) throw StepError("\"clock\" takes a local date-time like 2026-12-24T10:00:00");

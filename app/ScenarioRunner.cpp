@@ -398,7 +398,7 @@ bool ScenarioRunner::run(const json& scenario, std::string& error) {
         applyTop(scenario);
         if (scenario.contains("report")) {
             for (const auto& f : scenario["report"]) {
-                if (!f.is_string()) throw StepError("\"report\" lists Type.field names");
+                if (!f.is_string()) throw StepError("\"report\" lists Type.field names and object paths");
                 fields.push_back(f.get<std::string>());
             }
         }

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/StoredCount.h"
 #include "fpskit/Weapon.h"
 #include "game/progress/AdRequests.h"
 #include "game/progress/LevelManager.h"
@@ -165,7 +166,7 @@ void GameManager::CustomizationSave() {
 void GameManager::WatchAddforCoin() {
     engine::Prefs::setInt(keys::WatchaddCoin, 1);
     AdRequests::showRewarded([] {
-        engine::Prefs::setInt(keys::Score, engine::Prefs::getInt(keys::Score, 0) + kCoinAdvertReward);
+        engine::addToStoredCount(keys::Score, kCoinAdvertReward);
         engine::Prefs::flush();
     });
 }

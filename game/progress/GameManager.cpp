@@ -140,12 +140,20 @@ void GameManager::btn_resume() {
 }
 
 void GameManager::SettingOn() {
+    auto* pause = pnPause.get();
+    settingsOverPause_ = pause && pause->activeInHierarchy();
     show(settingPanel, true);
     engine::Time::setTimeScale(0.f);
 }
 
 void GameManager::SetingBack() {
-    engine::Time::setTimeScale(1.f);
+    // Opened from the pause panel, Back returns there with time still stopped: only Resume resumes.
+    if (settingsOverPause_) {
+        show(pnPause, true);
+    } else {
+        engine::Time::setTimeScale(1.f);
+    }
+    settingsOverPause_ = false;
     show(settingPanel, false);
     show(customizationPanel, false);
 }

@@ -262,6 +262,8 @@ void ScenarioRunner::runStep(const json& step) {
         std::string scene = step["load"].get<std::string>();
         const bool isPath = scene.find('/') != std::string::npos || scene.ends_with(".json");
         if (isPath && !baseDir.empty() && scene.front() != '/') scene = baseDir + "/" + scene;
+        // This load replaces any the game asked for before it (a button pressed in the same frame).
+        world.cancelPendingLoad();
         if (!world.loadSceneNow(scene)) {
             std::string why = "the scene did not load";
             for (auto it = engine::Log::lines().rbegin(); it != engine::Log::lines().rend(); ++it) {

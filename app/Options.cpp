@@ -138,7 +138,7 @@ Common options:
            "       hunt script FILE.json\n"
            "       hunt bench NAME\n"
            "       hunt validate\n\n"
-           "play      the game in a window, from the splash scene on; headless with --headless\n"
+           "play      the game in a window, from the main menu on; headless with --headless\n"
            "          --bot lets the bot play from the menus into a level and prints a summary\n"
            "          --bot-skill how well it plays (default average; expert never lets an animal close)\n"
            "script    runs a scenario headless and prints a JSON report\n"

@@ -6,14 +6,16 @@
 #include "engine/physics/Physics.h"
 #include "fpskit/PlayerCharacter.h"
 #include "game/animals/ReferenceFrame.h"
-#include "game/progress/LevelOutcome.h"
+#include "game/progress/GameManager.h"
 
 namespace game {
 
 template <Species S, int N>
 void AnimalGiveDamage<S, N>::onFrame() {
     const float dt = engine::Time::delta();
-    if (dt <= 0.f || LevelOutcome::state() != LevelOutcome::State::Playing) return;
+    if (dt <= 0.f) return;
+    // Won or lost, the level is over even if a settings panel set time going again.
+    if (auto* gm = GameManager::instance.get(); gm && (gm->isCompleted || gm->isOver)) return;
     auto* player = fpskit::PlayerCharacter::current.get();
     if (player && !player->alive()) return;
     if (engine::Physics::overlapSphere(object().position(), radius, layermask, found_) == 0) return;

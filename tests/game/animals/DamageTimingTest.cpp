@@ -9,7 +9,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "game/animals/AnimalClasses.h"
 #include "game/animals/chasenew.h"
-#include "game/progress/LevelOutcome.h"
+#include "game/progress/GameManager.h"
 
 using namespace game;
 using hunt_test::HuntFixture;
@@ -19,7 +19,6 @@ namespace {
 class DamageTiming : public HuntFixture {
 protected:
     void TearDown() override {
-        LevelOutcome::startLevel();
         engine::Time::setTimeScale(1.f);
         HuntFixture::TearDown();
     }
@@ -62,18 +61,20 @@ TEST_F(DamageTiming, ABiteKillsInTheSameGameTimeAtAnyFrameRate) {
 }
 
 TEST_F(DamageTiming, NothingBitesWhileTimeStandsStillOrOnceTheLevelHasEnded) {
+    left->enterTotalEnimes = 3;  // animals still to hunt: the level goes on
     biting();
     engine::Time::setTimeScale(0.f);  // pause, settings, briefing
     frames(120);
     EXPECT_FLOAT_EQ(character->hitPoints, 100.f);
     EXPECT_EQ(engine::Log::count("Player Detected"), 0u);
-    engine::Time::setTimeScale(1.f);
-    for (auto end : {LevelOutcome::State::Won, LevelOutcome::State::Lost}) {
-        LevelOutcome::set(end);  // an end panel whose settings Back resumed time
+    auto* gm = world.createObject("Game")->addComponent<GameManager>();
+    frames(1);  // its start sets time going
+    for (bool* ended : {&gm->isCompleted, &gm->isOver}) {
+        *ended = true;  // an end panel whose settings Back set time going again
         frames(60);
         EXPECT_FLOAT_EQ(character->hitPoints, 100.f);
+        *ended = false;
     }
-    LevelOutcome::startLevel();
     frames(1);
     EXPECT_LT(character->hitPoints, 100.f);  // the same point bites in play
 }

@@ -35,6 +35,7 @@ protected:
             auto* p = world.createUnborn(panel, o);
             panels[panel] = p;
         }
+        panels["Pause"]->setActive(false);  // shown only while paused, as in the scene
         panels["Complete"]->setActive(false);
         panels["Over"]->setActive(false);
         panels["GameComp"]->setActive(false);

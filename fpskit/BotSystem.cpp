@@ -71,6 +71,7 @@ void BotSystem::release() {
 
 void BotSystem::onSceneUnloaded(engine::World&) {
     release();
+    noticed_.clear();
     target_.reset();
     guide_.reset();
 }
@@ -187,7 +188,13 @@ void BotSystem::beforeFrame(engine::World& world) {
     // A person reacts to what they see ahead of them or hear right beside them, and only after a moment.
     const bool seen = clear && (std::abs(targetYawError) <= kFieldOfView || dist <= kHeardWithin);
     if (seen) seenFor_ += dt;
-    const bool noticed = s.reactionSeconds <= 0.f || seenFor_ >= s.reactionSeconds;
+    // Once noticed, a target stays known: turning to another and back costs no second reaction.
+    const auto known = std::find(noticed_.begin(), noticed_.end(), engine::Handle<engine::SceneObject>(nearest));
+    const bool noticed = s.reactionSeconds <= 0.f || known != noticed_.end() || seenFor_ >= s.reactionSeconds;
+    if (noticed && known == noticed_.end() && s.reactionSeconds > 0.f) {
+        std::erase_if(noticed_, [](const auto& h) { return !h; });
+        noticed_.emplace_back(nearest);
+    }
     if (!noticed) {
         // Until then it looks where it walks, level.
         yawError = lookAlong_ ? std::remainder(glm::degrees(std::atan2(walkDir_.x, walkDir_.z)) - movement->yaw(), 360.f) : 0.f;

@@ -148,11 +148,9 @@ void GameManager::SettingOn() {
 
 void GameManager::SetingBack() {
     // Opened from the pause panel, Back returns there with time still stopped: only Resume resumes.
-    if (settingsOverPause_) {
-        show(pnPause, true);
-    } else {
-        engine::Time::setTimeScale(1.f);
-    }
+    auto* pause = pnPause.get();
+    const bool backToPause = settingsOverPause_ && pause && pause->activeInHierarchy();
+    engine::Time::setTimeScale(backToPause ? 0.f : 1.f);
     settingsOverPause_ = false;
     show(settingPanel, false);
     show(customizationPanel, false);

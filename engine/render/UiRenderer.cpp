@@ -120,7 +120,7 @@ UiRenderer::UiRenderer() {
     if (!font_) font_ = io.Fonts->AddFontDefault();
 }
 
-void UiRenderer::drawImage(ImDrawList* dl, const Image& image, glm::vec2 min, glm::vec2 max, float scale) {
+void UiRenderer::drawImage(ImDrawList* dl, const Image& image, glm::vec2 min, glm::vec2 max, float scale, float turn) {
     ImVec2 a(min.x, min.y), b(max.x, max.y);
     const ImU32 col = color(image.color);
     if (image.color.a <= 0.f) return;
@@ -129,7 +129,7 @@ void UiRenderer::drawImage(ImDrawList* dl, const Image& image, glm::vec2 min, gl
     if (image.filled && image.fillMethod == Image::FillMethod::Radial) {
         const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
         const float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
-        const float start = -kPi / 2.f;
+        const float start = -kPi / 2.f - turn;  // a turned object (a prize wheel's slice) turns its fill
         dl->PathLineTo(c);
         dl->PathArcTo(c, r, start, start + fill * 2.f * kPi, std::max(8, int(48 * fill)));
         dl->PathFillConvex(col);
@@ -168,7 +168,10 @@ void UiRenderer::drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas
         const auto* image = obj.getComponent<Image>();
         const auto* button = obj.getComponent<Button>();
         const bool over = mouse.x >= min.x && mouse.y >= min.y && mouse.x <= max.x && mouse.y <= max.y;
-        if (image && image->enabled()) drawImage(dl, *image, min, max, layout.scale());
+        if (image && image->enabled()) {
+            const glm::vec3 x = obj.rotation() * glm::vec3(1.f, 0.f, 0.f);
+            drawImage(dl, *image, min, max, layout.scale(), std::atan2(x.y, x.x));
+        }
         if (button && button->enabled()) {
             const bool live = button->canPress();
             const float rounding = std::min(8.f * layout.scale(), std::min(r.size.x, r.size.y) * 0.3f);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
+#include <memory>
+
+#include <unistd.h>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -106,6 +110,37 @@ TEST_F(Menu, SoundSwitchFromMissingAndFromADamagedValue) {
     settings->ToggleSound();
     EXPECT_EQ(Prefs::getInt("SoundVolumed", -1), 1);
     EXPECT_FALSE(sound->mute);
+}
+
+TEST_F(Menu, SwitchesSurviveARestartOfTheGame) {
+    const auto dir = std::filesystem::temp_directory_path() / ("hunt_menu_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    {
+        engine::PrefStore file(dir / "prefs.json");
+        Prefs::use(&file);
+        auto* first = player();
+        auto* settings = world.createObject("Settings")->addComponent<game::SettingsMenuListener>();
+        settings->onEnable();
+        settings->ToggleSound();
+        settings->TogglMusic();
+        world.destroyNow(&first->object());
+        Prefs::use(&store);
+    }
+    engine::PrefStore reopened(dir / "prefs.json");
+    Prefs::use(&reopened);
+    engine::World next;
+    auto* o = next.createObject("Audio");
+    o->setActive(false);  // as a scene loads: fields first, hooks after
+    auto* s = next.createObject("Sound", o)->addComponent<engine::AudioSource>();
+    auto* m = next.createObject("Music", o)->addComponent<engine::AudioSource>();
+    auto* a = o->addComponent<game::AudioManager_New>();
+    a->soundSource = s;
+    a->musicSource = m;
+    o->setActive(true);
+    EXPECT_TRUE(s->mute);
+    EXPECT_TRUE(m->mute);
+    Prefs::use(&store);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Menu, SwitchPanelSkipsAnAbsentPanel) {

@@ -47,8 +47,7 @@ private:
     };
     void drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas, glm::vec2 window, const UiOverlay& overlay,
                   glm::vec2 mouse, Hit& hit);
-    // `turn`: the object's turn about the view axis, radians anticlockwise (radial fills follow it).
-    void drawImage(ImDrawList* dl, const Image& image, glm::vec2 min, glm::vec2 max, float scale, float turn = 0.f);
+    void drawImage(ImDrawList* dl, const Image& image, glm::vec2 min, glm::vec2 max, float scale);
     void drawOverlays(ImDrawList* dl, World& world, glm::vec2 window, const UiOverlay& overlay);
     void drawSpinner(ImDrawList* dl, glm::vec2 window);
     void handlePointer(World& world, const Hit& hit, glm::vec2 window, bool pointerEnabled);

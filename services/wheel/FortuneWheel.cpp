@@ -25,12 +25,6 @@ float wrap360(float deg) {
 
 }  // namespace
 
-float FortuneWheel::easeOut(float t) {
-    t = std::clamp(t, 0.f, 1.f);
-    const float u = 1.f - t;
-    return 1.f - u * u * u * u;  // quartic: fast start, long gentle stop
-}
-
 void FortuneWheel::onStart() {
     buildFace();
     applyAngle();
@@ -84,7 +78,7 @@ void FortuneWheel::onFrame() {
     elapsed_ += engine::Time::delta();
     const float t = spinSeconds > 0.f ? elapsed_ / spinSeconds : 1.f;
     if (t < 1.f) {
-        angle = from_ + (to_ - from_) * easeOut(t);
+        angle = from_ + (to_ - from_) * tween::evaluate(ease, t);
         applyAngle();
         return;
     }
@@ -141,6 +135,7 @@ const engine::Registration<FortuneWheel> reg("FortuneWheel", [](auto& t) {
     t.field("pieces", &FortuneWheel::pieces)
         .field("spinSeconds", &FortuneWheel::spinSeconds)
         .field("fullTurns", &FortuneWheel::fullTurns)
+        .field("ease", &FortuneWheel::ease)
         .field("radius", &FortuneWheel::radius)
         .field("face", &FortuneWheel::face)
         .field("angle", &FortuneWheel::angle)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "services/tween/Easing.h"
 #include "services/wheel/WheelPiece.h"
 
 namespace services {
@@ -17,6 +18,7 @@ public:
     std::vector<WheelPiece> pieces;
     float spinSeconds = 4.f;  // seconds of one spin
     int fullTurns = 5;        // whole turns before the wheel slows onto the winner
+    tween::Ease ease = tween::Ease::OutQuart;  // how the turn slows down; it always ends on the winner
     float radius = 200.f;     // canvas pixels of the drawn wheel
     // The object that turns; when it has no children the wheel builds one slice per piece under it.
     engine::Handle<engine::SceneObject> face;
@@ -37,9 +39,6 @@ public:
     // The piece under the pointer at the current angle.
     int pieceAtPointer() const;
     int lastWinner() const { return winner_; }
-
-    // 0 at the start, 1 at the end, slowing down towards the end.
-    static float easeOut(float t);
 
 private:
     void buildFace();

@@ -114,4 +114,28 @@ TEST_F(Wheel, BuildsOneSliceAndLabelPerPieceOnItsFace) {
     EXPECT_NE(face->child("Amount3"), nullptr);
 }
 
+TEST(WheelPieceField, ABrokenPieceNamesWhatIsWrong) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"amout": 5})", "unknown wheel piece key 'amout'"},
+        {R"({"amount": "50"})", "amount: expected a whole number, got text"},
+        {R"({"amount": 5, "chance": -1})", "chance: must not be negative"},
+        {R"([5, 1])", "expected a wheel piece object, got a list"},
+    };
+    engine::NoRefs refs;
+    for (const auto& c : cases) {
+        WheelPiece piece;
+        EXPECT_EQ(engine::FieldCodec<WheelPiece>::read(nlohmann::json::parse(c.json), piece, refs), c.error) << c.json;
+    }
+    WheelPiece piece;
+    EXPECT_EQ(engine::FieldCodec<WheelPiece>::read(nlohmann::json::parse(R"({"amount": 50, "chance": 2, "picture": "coin"})"),
+                                                   piece, refs),
+              "");
+    EXPECT_EQ(piece.amount, 50);
+    EXPECT_FLOAT_EQ(piece.chance, 2.f);
+}
+
 }  // namespace

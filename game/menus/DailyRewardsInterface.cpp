@@ -9,7 +9,7 @@
 #include "engine/core/World.h"
 #include "game/menus/AudioManager_New.h"
 #include "game/menus/MainMenuManager.h"
-#include "game/progress/AdRequests.h"
+#include "game/menus/RewardedAdvert.h"
 #include "game/progress/Preferences.h"
 
 namespace game {
@@ -152,13 +152,13 @@ void DailyRewardsInterface::Close_Reward_Given_Panel() {
 
 void DailyRewardsInterface::Double_Coins() {
     AudioManager_New::click();
-    if (!AdRequests::rewardedLoaded()) {
+    if (!rewardedAdvertLoaded()) {
         if (auto* p = No_Video_Avaiable_Panel.get()) p->setActive(true);
         startRoutine(noVideoMessage(), "NoVideo");
         return;
     }
     const engine::Handle<DailyRewardsInterface> self(this);
-    AdRequests::showRewarded([self] {
+    showRewardedAdvert([self] {
         if (auto* s = self.get()) s->Reward_2x();
     });
 }

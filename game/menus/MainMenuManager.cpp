@@ -8,7 +8,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "game/menus/AudioManager_New.h"
-#include "game/progress/AdRequests.h"
+#include "game/menus/RewardedAdvert.h"
 #include "game/progress/PrefKeys.h"
 #include "game/progress/Preferences.h"
 
@@ -74,14 +74,14 @@ void MainMenuManager::Removeads() {
 }
 
 void MainMenuManager::Rearded_Video() {
-    if (!AdRequests::rewardedLoaded()) {
+    if (!rewardedAdvertLoaded()) {
         show(No_Rewarded_Available, true);
         invoke(1.0, [this] { show(No_Rewarded_Available, false); }, "NoRewarded");
         return;
     }
     // The reward may come after this menu is gone: the balance is paid all the same.
     const engine::Handle<MainMenuManager> self(this);
-    AdRequests::showRewarded([self] {
+    showRewardedAdvert([self] {
         if (auto* m = self.get()) {
             m->Rewed();
         } else {

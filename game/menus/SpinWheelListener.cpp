@@ -12,7 +12,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/menus/AudioManager_New.h"
 #include "game/menus/MainMenuManager.h"
-#include "game/progress/AdRequests.h"
+#include "game/menus/RewardedAdvert.h"
 #include "game/progress/PrefKeys.h"
 
 namespace game {
@@ -78,12 +78,12 @@ void SpinWheelListener::Spin() {
         subscribeAndSpin();
         return;
     }
-    if (!AdRequests::rewardedLoaded()) {
+    if (!rewardedAdvertLoaded()) {
         startRoutine(noVideoMessage(), "Message");
         return;
     }
     const engine::Handle<SpinWheelListener> self(this);
-    AdRequests::showRewarded([self] {
+    showRewardedAdvert([self] {
         if (auto* s = self.get(); s && s->isActiveAndEnabled()) s->subscribeAndSpin();
     });
 }

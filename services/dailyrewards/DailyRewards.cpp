@@ -59,7 +59,12 @@ void DailyRewards::notifyPendingInitialize() {
     }
 }
 
-void DailyRewards::TickTime() { now_ = engine::Clock::now() + duration_cast<microseconds>(duration<double>(debugTime)); }
+void DailyRewards::TickTime() {
+    now_ = engine::Clock::now() + duration_cast<microseconds>(duration<double>(debugTime));
+    // A clock set back while the calendar is shown moves the last claim at once, so the time left
+    // counts down from one period instead of standing still until the clock catches up.
+    if (Prefs::hasKey(kLastClaimKey)) lastClaim();
+}
 
 std::optional<engine::LocalTime> DailyRewards::lastClaim() {
     if (!Prefs::hasKey(kLastClaimKey)) return std::nullopt;

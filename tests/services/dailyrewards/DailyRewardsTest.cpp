@@ -102,6 +102,17 @@ TEST_F(Calendar, AClockSetBackNeverPaysEarlyNorWaitsMoreThanADay) {
     EXPECT_EQ(rewards->availableReward, 2);
 }
 
+TEST_F(Calendar, WhileShownAClockSetBackCountsDownFromOnePeriod) {
+    rewards->ClaimPrize();
+    Clock::advance(3600.0);
+    Clock::advance(-86400.0);
+    rewards->TickTime();  // the panel's clock tick, every frame
+    EXPECT_NEAR(rewards->GetTimeDifference(), 24 * 3600.0, 1.0);
+    Clock::advance(3600.0);
+    rewards->TickTime();
+    EXPECT_NEAR(rewards->GetTimeDifference(), 23 * 3600.0, 1.0) << "the wait goes on, it does not stand still";
+}
+
 TEST_F(Calendar, ADamagedStoredTimeIsLoggedAndWaitsAPeriod) {
     Prefs::setInt(DailyRewards::kLastDayKey, 2);
     Prefs::setString(DailyRewards::kLastClaimKey, "yesterday-ish");

@@ -39,6 +39,16 @@ void SpinWheelListener::setWaiting(bool waiting) {
 
 void SpinWheelListener::onEnable() { CheckSpinAvailability(); }
 
+bool SpinWheelListener::restartIfClockWentBack() {
+    const auto last = engine::Clock::parse(engine::Prefs::getString(keys::LastSpinTime));
+    const auto now = engine::Clock::now();
+    if (!last || *last <= now) return false;
+    // The clock went back: a full cooldown from now, never an early spin nor a wait that stands still.
+    engine::Log::info("SpinWheelListener: the clock is earlier than the last spin; the cooldown starts again now");
+    engine::Prefs::setString(keys::LastSpinTime, engine::Clock::format(now));
+    return true;
+}
+
 void SpinWheelListener::CheckSpinAvailability() {
     if (!engine::Prefs::hasKey(keys::LastSpinTime)) {
         isFreeSpin = true;
@@ -52,14 +62,7 @@ void SpinWheelListener::CheckSpinAvailability() {
                                       keys::LastSpinTime, stored));
         return;
     }
-    const auto now = engine::Clock::now();
-    double elapsed = std::chrono::duration<double>(now - *last).count();
-    if (elapsed < 0.0) {
-        // The clock went back: count a full cooldown from now, never an early spin nor a longer wait.
-        engine::Log::info("SpinWheelListener: the clock is earlier than the last spin; the cooldown starts again now");
-        engine::Prefs::setString(keys::LastSpinTime, engine::Clock::format(now));
-        elapsed = 0.0;
-    }
+    const double elapsed = restartIfClockWentBack() ? 0.0 : std::chrono::duration<double>(engine::Clock::now() - *last).count();
     if (elapsed / 3600.0 >= spinCooldownHours) {
         isFreeSpin = true;
         setWaiting(false);
@@ -149,6 +152,7 @@ void SpinWheelListener::startCountdown(double seconds) {
 
 engine::Routine SpinWheelListener::countdown(double seconds) {
     while (seconds > 0.0) {
+        if (restartIfClockWentBack()) seconds = spinCooldownHours * 3600.0;
         if (auto* t = timerText.get()) t->text = countdownText(seconds);
         co_await engine::wait(1.0);
         seconds -= 1.0;

@@ -41,6 +41,8 @@ public:
 
 private:
     void subscribeAndSpin();
+    // When the clock is earlier than the stored spin: the stored spin moves to now (true).
+    bool restartIfClockWentBack();
     void setWaiting(bool waiting);
     void startCountdown(double seconds);
     engine::Routine countdown(double seconds);

@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "fpskit/InputActions.h"
+#include "fpskit/PlayerWeapons.h"
 #include "fpskit/KitQueries.h"
 
 namespace fpskit {
@@ -51,7 +52,9 @@ void PlayerMovement::onStart() {
 }
 
 void PlayerMovement::applyLook() {
-    const glm::vec2 l = InputActions::look();
+    glm::vec2 l = InputActions::look();
+    // Zoomed in, the same mouse travel turns less, so aim stays steady through a scope.
+    if (const auto* hands = getComponent<PlayerWeapons>()) l *= hands->lookScale();
     yaw_ = std::remainder(yaw_ + l.x, 360.f);
     pitch_ = std::clamp(pitch_ + l.y, minPitch, maxPitch);
     object().setRotation(glm::angleAxis(glm::radians(yaw_), glm::vec3(0, 1, 0)));

@@ -32,6 +32,7 @@
 #include "engine/ui/Button.h"
 #include "engine/prefs/Prefs.h"
 #include "fpskit/ActionButton.h"
+#include "fpskit/Bot.h"
 #include "fpskit/HudMessages.h"
 #include "fpskit/InputActions.h"
 #include "fpskit/PlayerCharacter.h"
@@ -48,7 +49,7 @@ namespace {
 using fpskit::Action;
 using fpskit::InputActions;
 
-constexpr int kScreenshotFrames = 30;
+constexpr int kScreenshotFrames = 30;  // the setting "screenshotFrames" picks another moment
 constexpr float kLookDegreesPerPixel = 0.12f;
 
 std::string lower(std::string s) {
@@ -284,6 +285,9 @@ int runWindowed(const Options& options) {
     int measured = 0;      // frames after the first second, for the frame-time line at exit
     double measuredSeconds = 0.0;
     const bool screenshot = options.screenshot.has_value();
+    const int screenshotFrames = std::max(1, int(engine::Settings::number("screenshotFrames", kScreenshotFrames)));
+    // The bot can play in the window too, for watching it (and for pictures of a hunt in progress).
+    if (options.bot) fpskit::Bot::setEnabled(true);
     int frames = 0;
     int code = 0;
     Uint64 last = SDL_GetPerformanceCounter();
@@ -322,7 +326,7 @@ int runWindowed(const Options& options) {
         world.runGui(gui);
         window->drawGui();
 
-        if (screenshot && ++frames >= kScreenshotFrames) {
+        if (screenshot && ++frames >= screenshotFrames) {
             if (!window->saveScreenshot(*options.screenshot, error)) {
                 std::fprintf(stderr, "hunt: %s\n", error.c_str());
                 code = 1;

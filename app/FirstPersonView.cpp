@@ -236,7 +236,8 @@ void FirstPersonView::update(const engine::World& world, fpskit::PlayerCharacter
     const float aimTarget = hands->zoomed() ? 1.f : 0.f;
     aim_ += std::clamp(aimTarget - aim_, -dt / kAimSeconds, dt / kAimSeconds);
     const glm::vec3 hip(hold[3]);
-    hold[3] = glm::vec4(engine::aimedHold(hip, model ? model->sightHeight : 0.06f, aim_), 1.f);
+    const float holdScale = glm::length(glm::vec3(hold[1]));  // the template may hold a model scaled
+    hold[3] = glm::vec4(engine::aimedHold(hip, (model ? model->sightHeight : 0.06f) * holdScale, aim_), 1.f);
 
     if (gun != lastGun_) lastMagazine_ = gun->magazine;
     if (gun->magazine < lastMagazine_) {

@@ -99,7 +99,7 @@ void addBlast(const fpskit::BlastMark& b, float age, engine::SceneView& view) {
     // The flash: a white-hot ball that swells and is gone within a fifth of a second.
     if (age < 0.2f) {
         const float k = age / 0.2f;
-        view.effects.push_back({EffectShape::Kind::Sphere, placed(b.centre, glm::vec3(r * (0.25f + 0.35f * k))),
+        view.effects.push_back({EffectShape::Kind::Sphere, placed(b.centre, glm::vec3(r * (0.35f + 0.5f * k))),
                                 {1.f, 0.92f, 0.65f, 0.9f * (1.f - k)}, true});
     }
     if (age < 0.45f) {
@@ -114,7 +114,7 @@ void addBlast(const fpskit::BlastMark& b, float age, engine::SceneView& view) {
     for (int i = 0; i < 7; ++i) {
         const glm::vec3 d = scatter(i * 3 + 1);
         const glm::vec3 at = b.centre + glm::vec3(d.x * r * 0.55f * spread, 0.3f + spread * (0.6f + d.y), d.z * r * 0.55f * spread);
-        const float size = 0.6f + r * 0.45f * spread;
+        const float size = 0.8f + r * 0.6f * spread;
         view.effects.push_back({EffectShape::Kind::Sphere, placed(at, glm::vec3(size, size * 0.8f, size)),
                                 {0.52f, 0.45f, 0.36f, 0.55f * (1.f - k)}, false});
     }
@@ -163,11 +163,11 @@ void FirstPersonView::addShotEffects(const engine::World& world, glm::vec3 muzzl
         if (!g->isActiveAndEnabled()) continue;
         glm::mat4 m = glm::translate(glm::mat4(1.f), g->object().position());
         m = glm::rotate(m, float(now) * 9.f, glm::vec3(1.f, 0.3f, 0.f));
-        view.models.push_back({"grenade", glm::scale(m, glm::vec3(1.6f))});
+        view.models.push_back({"grenade", glm::scale(m, glm::vec3(2.2f))});
         const auto& trail = g->trail();
         for (size_t t = 1; t < trail.size(); ++t) {
             const float fade = float(t) / float(trail.size());
-            view.effects.push_back({EffectShape::Kind::Cube, streak(trail[t - 1], trail[t], 0.025f), {1.f, 1.f, 0.92f, 0.45f * fade}, true});
+            view.effects.push_back({EffectShape::Kind::Cube, streak(trail[t - 1], trail[t], 0.05f), {1.f, 1.f, 0.92f, 0.55f * fade}, true});
         }
     }
 }
@@ -206,6 +206,11 @@ void FirstPersonView::update(const engine::World& world, fpskit::PlayerCharacter
 
     if (!player->alive() || !hands) return;
     overlay.scope = hands->scoped();
+    // A scene's own crosshair mark would sit on the reticle.
+    if (overlay.scope)
+        world.forEachObject([&](engine::SceneObject& o) {
+            if (o.name() == "Crosshair") overlay.hidden.push_back(&o);
+        });
     overlay.crosshair = playing && !overlay.scope;
     if (playing) {
         float strength = 0.f;

@@ -264,6 +264,9 @@ int runWindowed(const Options& options) {
 
     std::string error;
     engine::RenderWindowDef def;
+    // Settings for the picture: "multisamples" (4 by default; 0 is none) and "multisampleInSoftware".
+    def.multisamples = std::clamp(int(engine::Settings::number("multisamples", def.multisamples)), 0, 16);
+    def.multisampleInSoftware = engine::Settings::flag("multisampleInSoftware", false);
     auto window = engine::RenderWindow::open(def, error);
     if (!window) {
         std::fprintf(stderr, "hunt: %s (run with --headless to play without a window)\n", error.c_str());

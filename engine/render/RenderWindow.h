@@ -19,6 +19,7 @@ struct RenderWindowDef {
     bool vsync = true;
     bool resizable = true;
     int multisamples = 4;  // anti-aliasing samples asked for; the window opens without when refused
+    bool multisampleInSoftware = false;  // also on a software renderer (slow: CPU rasterising)
 };
 
 class RenderWindow {

@@ -23,24 +23,6 @@ namespace engine {
 
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aColor;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-out vec3 vNormal;
-out vec3 vColor;
-out vec3 vWorld;
-void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(transpose(inverse(uModel))) * aNormal;
-    vColor = aColor;
-    gl_Position = uViewProj * world;
-}
-)";
-
 // The sky's colour along a view direction; the fog of distant things fades into it, so far
 // hills melt into the horizon haze instead of a flat grey.
 #define HUNT_SKY_GLSL                                                                       \
@@ -59,11 +41,39 @@ void main() {
     "    return c;\n"                                                                       \
     "}\n"
 
-const char* kMeshFragment = "#version 330 core\n" HUNT_SKY_GLSL R"(
+// The fog colour is worked out per vertex: it changes slowly across a triangle, and per pixel it
+// cost a software renderer a quarter of its frame.
+const char* kMeshVertex = "#version 330 core\n" HUNT_SKY_GLSL R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform vec3 uCamPos;
+out vec3 vNormal;
+out vec3 vColor;
+out vec3 vWorld;
+out vec3 vFogColor;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(transpose(inverse(uModel))) * aNormal;
+    vColor = aColor;
+    vec3 view = world.xyz - uCamPos;
+    float d = length(view);
+    vec3 dir = d > 0.0 ? view / d : vec3(0.0, 0.0, 1.0);
+    vFogColor = skyColor(normalize(vec3(dir.x, dir.y * 0.25, dir.z)));
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vColor;
 in vec3 vWorld;
+in vec3 vFogColor;
 uniform vec4 uTint;
+uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform float uFogDensity;
@@ -85,12 +95,9 @@ void main() {
         fragColor = vec4(base, uTint.a);
         return;
     }
-    vec3 view = vWorld - uCamPos;
-    float d = length(view);
+    float d = length(vWorld - uCamPos);
     float fog = 1.0 - exp(-(d * uFogDensity) * (d * uFogDensity));
-    vec3 dir = d > 0.0 ? view / d : vec3(0.0, 0.0, 1.0);
-    vec3 fogColor = skyColor(normalize(vec3(dir.x, dir.y * 0.25, dir.z)));
-    fragColor = vec4(mix(lit, fogColor, clamp(fog, 0.0, 1.0)), uTint.a);
+    fragColor = vec4(mix(lit, vFogColor, clamp(fog, 0.0, 1.0)), uTint.a);
 }
 )";
 
@@ -355,7 +362,7 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
         for (const auto& o : level.obstacles)
             if (o.kind == "tree") {
                 const float y = level.height ? level.height(o.centre.x, o.centre.z) : o.centre.y - o.half.y;
-                shadows.push_back({{o.centre.x, y, o.centre.z}, std::max(o.half.x, o.half.z) * 2.6f, 0.5f});
+                shadows.push_back({{o.centre.x, y, o.centre.z}, std::max(1.4f, std::max(o.half.x, o.half.z) * 2.6f), 0.5f});
             }
     }
     std::erase_if(levels_, [](const auto& entry) { return !entry.second->seen; });

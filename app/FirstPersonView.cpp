@@ -138,19 +138,25 @@ void FirstPersonView::addShotEffects(const engine::World& world, glm::vec3 muzzl
     for (const fpskit::Impact& i : ShotFeedback::impacts(now)) {
         const float age = float(now - i.at);
         if (age < 0.f) continue;
-        // The tracer: a short bright streak running from the gun to where the round landed.
+        // The tracer: a short bright streak running out to where the round landed, starting a
+        // little ahead of the gun so that it never fills the view.
         if (age < kTracerSeconds) {
-            const float t = age / kTracerSeconds;
-            const glm::vec3 from = glm::mix(muzzle, i.point, std::max(0.f, t - 0.35f)), to = glm::mix(muzzle, i.point, std::min(1.f, t + 0.35f));
-            view.effects.push_back({EffectShape::Kind::Cube, streak(from, to, 0.018f), {1.f, 0.9f, 0.55f, 0.85f}, true});
+            const float t = age / kTracerSeconds, len = glm::distance(muzzle, i.point);
+            if (len > 2.f) {
+                const glm::vec3 dir = (i.point - muzzle) / len;
+                const float head = 1.5f + (len - 1.5f) * std::min(1.f, t + 0.3f);
+                const float tail = std::max(1.5f, head - std::max(2.f, len * 0.3f));
+                view.effects.push_back({EffectShape::Kind::Cube, streak(muzzle + dir * tail, muzzle + dir * head, 0.012f),
+                                        {1.f, 0.9f, 0.55f, 0.8f}, true});
+            }
         }
         // The puff: dust kicked off the ground or rock, a red spray off an animal.
         const bool flesh = i.surface == fpskit::Surface::Flesh;
         const float life = flesh ? 0.45f : float(ShotFeedback::kImpactSeconds);
         if (age >= life) continue;
         const float k = age / life;
-        const glm::vec4 colour = flesh ? glm::vec4(0.72f, 0.04f, 0.03f, 0.85f * (1.f - k)) : glm::vec4(0.58f, 0.53f, 0.44f, 0.7f * (1.f - k));
-        const float grow = (flesh ? 0.28f : 0.42f) * (0.25f + std::sqrt(k));
+        const glm::vec4 colour = flesh ? glm::vec4(0.75f, 0.04f, 0.03f, 0.95f * (1.f - k)) : glm::vec4(0.58f, 0.53f, 0.44f, 0.7f * (1.f - k));
+        const float grow = (flesh ? 0.36f : 0.42f) * (0.25f + std::sqrt(k));
         for (int p = 0; p < 3; ++p) {
             const glm::vec3 d = scatter(p + int(i.at * 1000.0) % 7);
             const glm::vec3 at = i.point + i.normal * (0.05f + 0.25f * k) + glm::vec3(d.x, d.y * 0.5f, d.z) * 0.12f * float(p);

@@ -442,7 +442,7 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
                      {1.f, 0.85f, 0.45f, 0.55f * f}, true},
                     {EffectShape::Kind::Cube, glm::scale(glm::rotate(at, spin, glm::vec3(0, 0, 1)), glm::vec3(0.03f, 0.14f, 0.03f) * f),
                      {1.f, 0.95f, 0.7f, 0.8f * f}, true},
-                    {EffectShape::Kind::Sphere, glm::scale(at, glm::vec3(0.035f, 0.035f, 0.07f)), {1.f, 1.f, 0.85f, 0.95f * f}, true},
+                    {EffectShape::Kind::Sphere, glm::scale(at, glm::vec3(0.045f, 0.045f, 0.09f)), {1.f, 1.f, 0.9f, f}, true},
                 };
                 drawEffects(flash);
             }

@@ -222,26 +222,26 @@ void drawMinimap(glm::vec2 windowSize) {
                           IM_COL32(255, 255, 255, 240));
 }
 
-// The layout editor is open: some control's drag editor (a "..._Drag" component) is live.
-bool editingControlLayout(const engine::World& world) {
-    bool editing = false;
-    world.forEachObject([&](engine::SceneObject& o) {
-        if (editing || !o.activeInHierarchy()) return;
-        for (const auto& c : o.components()) {
-            const std::string& type = c->typeName();
-            if (c->enabled() && type.size() > 5 && type.compare(type.size() - 5, 5, "_Drag") == 0) editing = true;
-        }
-    });
-    return editing;
+// A control carrying its layout editor (a "..._Drag" component) is there to be dragged.
+bool hasLayoutEditor(const engine::SceneObject& o) {
+    for (const auto& c : o.components()) {
+        const std::string& type = c->typeName();
+        if (c->enabled() && type.size() > 5 && type.compare(type.size() - 5, 5, "_Drag") == 0) return true;
+    }
+    return false;
 }
 
 // With keyboard and mouse the on-screen buttons and stick only cover the view; they are left out
 // of drawing and clicks (not deactivated, so the game's own logic on them runs on unchanged).
 void hideTouchControls(const engine::World& world, engine::UiOverlay& overlay) {
     using fpskit::TouchControls;
-    if (TouchControls::visible(TouchControls::mode(), TouchControls::touchSeen(), editingControlLayout(world))) return;
-    for (const auto* b : world.findObjectsOfType<fpskit::ActionButton>(false)) overlay.hidden.push_back(&b->object());
-    for (const auto* j : world.findObjectsOfType<fpskit::VirtualJoystick>(false)) overlay.hidden.push_back(&j->object());
+    const auto mode = TouchControls::mode();
+    const bool seen = TouchControls::touchSeen();
+    auto consider = [&](const engine::SceneObject& o) {
+        if (!TouchControls::visible(mode, seen, hasLayoutEditor(o))) overlay.hidden.push_back(&o);
+    };
+    for (const auto* b : world.findObjectsOfType<fpskit::ActionButton>(false)) consider(b->object());
+    for (const auto* j : world.findObjectsOfType<fpskit::VirtualJoystick>(false)) consider(j->object());
 }
 
 // The keys, once per install, as level 1 starts.

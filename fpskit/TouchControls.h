@@ -2,7 +2,8 @@
 // Whether the on-screen controls (the action buttons and the movement stick) are drawn. A phone
 // player needs them; a desktop player with keyboard and mouse only loses a third of the view to
 // them. The player's choice is kept in the store under "touchControls": "auto" (hidden until the
-// first touch), "always" or "never". While the layout editor is open they always show.
+// first touch), "always" or "never". A control that is being laid out (it carries its drag
+// editor) always shows.
 
 #include <optional>
 #include <string_view>

@@ -12,6 +12,7 @@
 
 #include "app/FirstPersonView.h"
 #include "app/GameSession.h"
+#include "app/KeyHint.h"
 #include "app/MinimapView.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/sdl/SdlAudioDevice.h"
@@ -244,18 +245,6 @@ void hideTouchControls(const engine::World& world, engine::UiOverlay& overlay) {
     for (const auto* j : world.findObjectsOfType<fpskit::VirtualJoystick>(false)) consider(j->object());
 }
 
-// The keys, once per install, as level 1 starts.
-void showKeyHintOnce() {
-    constexpr const char* kShownKey = "keyHintShown";
-    if (engine::Prefs::getInt(kShownKey, 0) == 1 || engine::Prefs::getInt("level", 1) != 1) return;
-    engine::Prefs::setInt(kShownKey, 1);
-    fpskit::HudMessages::show(
-        "WASD move   Mouse look   Left click fire   Right click zoom   R reload\n"
-        "Q / E / wheel change gun   G grenade   H health pack   F pick up\n"
-        "Shift run   C crouch   Space jump   Esc pause",
-        9.0, engine::Time::realtime());
-}
-
 }  // namespace
 
 int runWindowed(const Options& options) {
@@ -317,7 +306,7 @@ int runWindowed(const Options& options) {
         engine::SceneView view;
         engine::UiOverlay overlay;
         fpskit::PlayerCharacter* player = livePlayer();
-        if (player && playable()) showKeyHintOnce();
+        if (player && playable()) showKeyHintOnce(engine::Time::realtime());
         firstPerson.update(world, player, playable(), view, overlay);
         hideTouchControls(world, overlay);
         const glm::ivec2 size = window->size();

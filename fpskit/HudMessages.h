@@ -1,5 +1,5 @@
 #pragma once
-// Short messages for the player ("No grenades", the key hint): one at a time, the newest wins,
+// Short messages for the player ("no grenades", the key hint): one at a time, the newest wins,
 // each shown for its own number of unscaled seconds. The window draws the current one.
 
 #include <string>

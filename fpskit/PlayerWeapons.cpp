@@ -165,7 +165,7 @@ bool PlayerWeapons::throwGrenade() {
     Weapon* g = grenade();
     if (!g) return false;
     if (g->ammo <= 0) {
-        HudMessages::show("No grenades", kMessageSeconds, engine::Time::realtime());
+        HudMessages::show("no grenades", kMessageSeconds, engine::Time::realtime());
         return false;
     }
     auto& e = eyeObject();

@@ -1,5 +1,5 @@
 // What the player is shown of their own shots: impacts by surface, hit and kill marks and their
-// timing, the flinch of what was hit, grenade arcs and blasts, the "No grenades" message.
+// timing, the flinch of what was hit, grenade arcs and blasts, the "no grenades" message.
 
 #include "tests/fpskit/KitFixture.h"
 
@@ -83,7 +83,7 @@ TEST_F(FeedbackTest, AThrownGrenadeLeavesItsArcAndItsBlastWithNoneLeftAMessageSa
     frames(1);
     InputActions::press(Action::Grenade);
     frames(1);
-    EXPECT_EQ(HudMessages::current(now()), "No grenades");
+    EXPECT_EQ(HudMessages::current(now()), "no grenades");
     EXPECT_TRUE(world.findObjectsOfType<GrenadeProjectile>().empty());
     seconds(1.6);
     EXPECT_EQ(HudMessages::current(now()), "");

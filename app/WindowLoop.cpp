@@ -7,7 +7,6 @@
 
 #include <SDL.h>
 #include <imgui.h>
-#include <glm/gtc/matrix_transform.hpp>
 #include <fmt/format.h>
 
 #include "app/FirstPersonView.h"
@@ -25,16 +24,11 @@
 #include "engine/render/RenderWindow.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
-#include "engine/render/data/Camera.h"
 #include "engine/render/data/CanvasLayout.h"
-#include "engine/render/data/ModelLibrary.h"
-#include "engine/render/data/ModelRenderer.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/Button.h"
-#include "engine/prefs/Prefs.h"
 #include "fpskit/ActionButton.h"
 #include "fpskit/Bot.h"
-#include "fpskit/HudMessages.h"
 #include "fpskit/InputActions.h"
 #include "fpskit/PlayerCharacter.h"
 #include "fpskit/PlayerMovement.h"

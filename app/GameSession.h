@@ -14,6 +14,7 @@ namespace app {
 
 class GameSession {
 public:
+    static constexpr size_t kLogCaptureLines = 200000;
     enum class Store { File, Memory };
     // Throws std::runtime_error with a message for the user when a setting cannot be used.
     GameSession(const Options& options, Store store);

@@ -1,6 +1,8 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <set>
 
 #include <fmt/format.h>
@@ -14,6 +16,8 @@ bool parseNumber(const std::string& s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end;
 }
+
+constexpr double kMaxSeconds = 1e7;  // about four months of game time
 
 const std::set<std::string> kCommands = {"play", "script", "bench", "validate", "help"};
 
@@ -44,6 +48,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.offline = true;
         } else if (a == "--prefs") {
             if (!value(v)) return std::nullopt;
+            if (v.empty()) return error = "--prefs needs the path of a preference file", std::nullopt;
             o.prefsPath = v;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
@@ -61,24 +66,28 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
             double s = 0;
-            try {
-                s = std::stod(v);
-            } catch (...) {
-                return error = "--seconds takes a number", std::nullopt;
-            }
-            if (s <= 0) return error = "--seconds takes a positive number", std::nullopt;
+            // The whole text, a finite number: "5abc", "nan" and "inf" are mistakes.
+            if (!parseNumber(v, s) || !std::isfinite(s) || s <= 0 || s > kMaxSeconds)
+                return error = fmt::format("--seconds takes a number of seconds above 0 and up to {:g}, not '{}'",
+                                           kMaxSeconds, v),
+                       std::nullopt;
             o.seconds = s;
         } else if (a == "--settings") {
             if (!value(v)) return std::nullopt;
             o.settingsFile = v;
         } else if (a == "--log") {
             if (!value(v)) return std::nullopt;
+            if (v.empty()) return error = "--log needs the path of a file", std::nullopt;
             o.logFile = v;
         } else if (a == "--report") {
             if (!value(v)) return std::nullopt;
+            if (v.empty()) return error = "--report needs the path of a file", std::nullopt;
             o.reportFile = v;
         } else if (a == "--assets") {
             if (!value(v)) return std::nullopt;
+            std::error_code ec;
+            if (v.empty() || !std::filesystem::is_directory(v, ec))
+                return error = "--assets " + v + " is not a folder", std::nullopt;
             o.assetsDir = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;

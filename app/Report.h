@@ -17,6 +17,9 @@ namespace app {
 nlohmann::json prefsReport(const engine::PrefStore& store);
 nlohmann::json buildReport(engine::World& world, const engine::PrefStore& store,
                            const std::vector<std::string>& fields);
+// Writes a report to `path`; false, with a line on stderr naming the file and the cause, when it
+// cannot be written.
+bool writeReportFile(const std::string& path, const nlohmann::json& report);
 // The value of "Type.field" on the first live component of that type (or on `onPath`).
 bool readField(engine::World& world, const std::string& typeDotField, const std::string& onPath,
                nlohmann::json& out, std::string& error);

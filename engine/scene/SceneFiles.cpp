@@ -104,7 +104,7 @@ bool SceneFiles::ready(const std::string& nameOrPath) {
     return it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-std::vector<std::string> SceneFiles::validateAll() {
+std::vector<std::string> SceneFiles::validateAll(const fs::path& root) {
     std::vector<std::string> problems;
     World scratch;
     auto listJson = [](const fs::path& dir) {
@@ -116,7 +116,6 @@ std::vector<std::string> SceneFiles::validateAll() {
         std::sort(files.begin(), files.end());
         return files;
     };
-    const fs::path root = Assets::primaryRoot();
     for (const auto& file : listJson(root / "scenes")) {
         std::string error;
         json scene = read(file.string(), error);

@@ -2,6 +2,7 @@
 // Scene files: assets/scenes/NAME.json, {"name": "MainMenu", "objects": [...]}. Loads by name or by
 // path; the async form parses the file on a worker thread while the current scene runs on.
 
+#include <filesystem>
 #include <future>
 #include <map>
 #include <string>
@@ -28,8 +29,8 @@ public:
     // Reads and parses; an empty result with `error` set when the file cannot be used.
     static nlohmann::json read(const std::string& file, std::string& error);
 
-    // Problems found in every scene and template file (for `hunt validate`).
-    static std::vector<std::string> validateAll();
+    // Problems found in every scene and template file under `root` (for `hunt validate`).
+    static std::vector<std::string> validateAll(const std::filesystem::path& root);
 
 private:
     struct Parsed {

@@ -52,20 +52,35 @@ std::string padFor(std::int32_t counter) { return std::string(static_cast<size_t
 
 }  // namespace
 
-using PrefStoreCrash = TempDirTest;
+// On a memory file system where there is one: a few hundred kills then take seconds, not minutes
+// of fsync.
+class PrefStoreCrash : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        if (!fs::is_directory("/dev/shm")) return;
+        std::string tmpl = "/dev/shm/hunt-prefs-kill-XXXXXX";
+        if (!::mkdtemp(tmpl.data())) return;
+        fs::remove_all(dir_);
+        dir_ = tmpl;
+        file_ = dir_ / "prefs.json";
+        bak_ = dir_ / "prefs.json.bak";
+    }
+};
 
 TEST_F(PrefStoreCrash, KilledDuringFlushesTheFileAlwaysLoadsTheLastReturnedFlush) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayUs(0, 20000);
+    std::uniform_int_distribution<int> delayUs(0, 8000);
 
     std::int32_t lastReported = 0;
     int roundsWithFlushes = 0;
     const auto started = std::chrono::steady_clock::now();
-    // On a slow or busy machine, go on past 40 rounds until enough of them caught flushes.
-    for (int round = 0; round < 40 || roundsWithFlushes < 10; ++round) {
-        if (std::chrono::steady_clock::now() - started > std::chrono::seconds(15)) break;
+    // A few hundred kills; on a slow or busy machine, go on until enough of them caught flushes.
+    int rounds = 0;
+    for (int round = 0; round < 250 || roundsWithFlushes < 80; ++round, ++rounds) {
+        if (std::chrono::steady_clock::now() - started > std::chrono::seconds(12)) break;
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
@@ -117,5 +132,5 @@ TEST_F(PrefStoreCrash, KilledDuringFlushesTheFileAlwaysLoadsTheLastReturnedFlush
         }
     }
     // The kills must have landed while flushes were going on, or the test proved nothing.
-    EXPECT_GE(roundsWithFlushes, 10);
+    EXPECT_GE(roundsWithFlushes, 80) << "of " << rounds << " rounds";
 }

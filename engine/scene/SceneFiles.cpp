@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/TemplateLibrary.h"
@@ -28,6 +29,11 @@ json SceneFiles::read(const std::string& file, std::string& error) {
     }
     std::stringstream text;
     text << in.rdbuf();
+    // Refused before parsing: building or printing a deeper document would overflow the stack.
+    if (jsonDepth(text.str()) > kMaxJsonDepth) {
+        error = fmt::format("{}: nested deeper than {} levels", file, kMaxJsonDepth);
+        return {};
+    }
     try {
         json j = json::parse(text.str());
         if (!j.is_object() || !j.contains("objects")) {
@@ -37,6 +43,9 @@ json SceneFiles::read(const std::string& file, std::string& error) {
         return j;
     } catch (const json::parse_error& e) {
         error = fmt::format("{}: not valid JSON (byte {}: {})", file, e.byte, e.what());
+        return {};
+    } catch (const json::exception& e) {
+        error = fmt::format("{}: not valid JSON ({})", file, e.what());  // 1e999 and the like
         return {};
     }
 }

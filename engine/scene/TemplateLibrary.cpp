@@ -1,11 +1,13 @@
 #include "engine/scene/TemplateLibrary.h"
 
 #include <fstream>
+#include <sstream>
 #include <cctype>
 #include <map>
 
 #include <fmt/format.h>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/Assets.h"
@@ -43,10 +45,14 @@ const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string&
             const auto path = Assets::templatePath(name);
             e.file = path.string();
             std::ifstream in(path);
+            std::stringstream text;
+            if (in) text << in.rdbuf();
             if (!in) {
                 e.error = fmt::format("template '{}' not found ({})", name, e.file);
+            } else if (jsonDepth(text.str()) > kMaxJsonDepth) {
+                e.error = fmt::format("{}: nested deeper than {} levels", e.file, kMaxJsonDepth);
             } else {
-                auto j = nlohmann::json::parse(in, nullptr, false);
+                auto j = nlohmann::json::parse(text.str(), nullptr, false);
                 if (j.is_discarded()) e.error = e.file + ": not valid JSON";
                 else if (!j.is_object() || !j.contains("object") || !j["object"].is_object())
                     e.error = e.file + ": a template file is {\"name\": ..., \"object\": {...}}";

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -58,6 +60,8 @@ GameSession::~GameSession() {
 }
 
 void GameSession::step() {
+    if (frameLimit_ && ++frames_ > frameLimit_)
+        throw std::runtime_error(fmt::format("more than {} frames", frameLimit_));
     world_->step(stepSeconds());
     store_->tick(stepSeconds());  // the frame's own time, not the time since start
 }

@@ -19,7 +19,7 @@ bool parseNumber(const std::string& s, T& out) {
 
 constexpr double kMaxSeconds = 1e7;  // about four months of game time
 
-const std::set<std::string> kCommands = {"play", "script", "bench", "validate", "help"};
+const std::set<std::string> kCommands = {"play", "script", "bench", "validate", "soak", "help"};
 
 }  // namespace
 
@@ -72,6 +72,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                                            kMaxSeconds, v),
                        std::nullopt;
             o.seconds = s;
+        } else if (a == "--minutes" || a == "--interval") {
+            if (!value(v)) return std::nullopt;
+            double n = 0;
+            if (!parseNumber(v, n) || !std::isfinite(n) || n <= 0 || n > kMaxSeconds)
+                return error = a + " takes a positive number, not '" + v + "'", std::nullopt;
+            (a == "--minutes" ? o.minutes : o.interval) = n;
         } else if (a == "--settings") {
             if (!value(v)) return std::nullopt;
             o.settingsFile = v;
@@ -131,6 +137,12 @@ Common options:
                "Runs the benchmarks whose name starts with NAME/ (store, frame, physics, nav, animals).\n" +
                common;
     }
+    if (command == "soak") {
+        return "usage: hunt soak [--minutes N] [--interval S]\n\n"
+               "The bot plays levels, menus and replays headless for N minutes (default 10) and prints\n"
+               "resident memory every S seconds (default 30). Saved progress is untouched unless --prefs.\n" +
+               common;
+    }
     if (command == "validate") {
         return "usage: hunt validate\n\n"
                "Loads and checks every scene and template file; exit 1 with one line per problem.\n" +
@@ -139,12 +151,14 @@ Common options:
     return "usage: hunt [play] [--headless] [--bot] [--level N] [--seconds S] [--report FILE] [options]\n"
            "       hunt script FILE.json\n"
            "       hunt bench NAME\n"
-           "       hunt validate\n\n"
+           "       hunt validate\n"
+           "       hunt soak [--minutes N]\n\n"
            "play      the game in a window, from the splash scene on; headless with --headless\n"
            "          --bot lets the bot play from the menus into a level and prints a summary\n"
            "script    runs a scenario headless and prints a JSON report\n"
            "bench     the benchmarks (frame cost, store flush, physics, navigation, animals)\n"
-           "validate  loads and checks every scene and template file\n" +
+           "validate  loads and checks every scene and template file\n"
+           "soak      the bot plays for N minutes and memory is printed at intervals\n" +
            common;
 }
 

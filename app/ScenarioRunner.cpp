@@ -414,6 +414,9 @@ bool ScenarioRunner::run(const json& scenario, std::string& error) {
     } catch (const StepError& e) {
         error = e.what();
         return false;
+    } catch (const json::exception& e) {
+        error = e.what();
+        return false;
     }
     const auto& steps = scenario["steps"];
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -423,7 +426,7 @@ bool ScenarioRunner::run(const json& scenario, std::string& error) {
             error = fmt::format("step {} {}: {}", i + 1, brief(steps[i]), e.what());
             report_ = buildReport(session_.world(), session_.store(), fields);
             return false;
-        } catch (const json::exception& e) {
+        } catch (const std::exception& e) {  // JSON values of the wrong kind, the frame limit
             error = fmt::format("step {} {}: {}", i + 1, brief(steps[i]), e.what());
             report_ = buildReport(session_.world(), session_.store(), fields);
             return false;

@@ -15,6 +15,7 @@
 #include "app/PlayCommand.h"
 #include "app/Report.h"
 #include "app/ScenarioRunner.h"
+#include "app/SoakCommand.h"
 #include "bench/BenchArgs.h"
 #include "engine/anim/AnimatorLibrary.h"
 #include "engine/core/JsonDepth.h"
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
         if (o.command == "script") return runScript(o);
         if (o.command == "validate") return runValidate(o);
         if (o.command == "bench") return runBench(o, argv[0]);
+        if (o.command == "soak") return app::runSoak(o);
         return app::runPlay(o);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hunt: %s\n", e.what());

@@ -133,8 +133,8 @@ private:
     }
 
     void onlyKeys(const Json& obj, const std::string& where, std::initializer_list<const char*> keys) const {
-        for (const auto& [key, value] : obj.items()) {
-            (void)value;
+        for (const auto& item : obj.items()) {
+            const std::string& key = item.key();
             bool known = std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; });
             if (!known) fail(where.empty() ? fmt::format("\"{}\"", key) : fmt::format("{}: \"{}\"", where, key), "unknown field");
         }

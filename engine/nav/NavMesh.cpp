@@ -735,8 +735,13 @@ std::optional<NavMesh> NavMesh::load(const std::filesystem::path& path, std::str
         return std::nullopt;
     }
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return loadBytes(bytes, path.string(), error);
+}
+
+std::optional<NavMesh> NavMesh::loadBytes(const std::vector<unsigned char>& bytes, const std::string& source,
+                                          std::string* error) {
     auto bad = [&](std::string_view what) {
-        setError(error, fmt::format("{}: {}", path.string(), what));
+        setError(error, fmt::format("{}: {}", source, what));
         return std::nullopt;
     };
     Reader r(bytes);

@@ -29,13 +29,17 @@ json SceneFiles::read(const std::string& file, std::string& error) {
     }
     std::stringstream text;
     text << in.rdbuf();
+    return parse(text.str(), file, error);
+}
+
+json SceneFiles::parse(const std::string& text, const std::string& file, std::string& error) {
     // Refused before parsing: building or printing a deeper document would overflow the stack.
-    if (jsonDepth(text.str()) > kMaxJsonDepth) {
+    if (jsonDepth(text) > kMaxJsonDepth) {
         error = fmt::format("{}: nested deeper than {} levels", file, kMaxJsonDepth);
         return {};
     }
     try {
-        json j = json::parse(text.str());
+        json j = json::parse(text);
         if (!j.is_object() || !j.contains("objects")) {
             error = file + ": a scene file is {\"name\": ..., \"objects\": [...]}";
             return {};

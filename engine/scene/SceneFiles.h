@@ -28,6 +28,8 @@ public:
     static std::string fileFor(const std::string& nameOrPath);
     // Reads and parses; an empty result with `error` set when the file cannot be used.
     static nlohmann::json read(const std::string& file, std::string& error);
+    // Parses the text of a scene file; `file` names it in errors.
+    static nlohmann::json parse(const std::string& text, const std::string& file, std::string& error);
 
     // Problems found in every scene and template file under `root` (for `hunt validate`).
     static std::vector<std::string> validateAll(const std::filesystem::path& root);

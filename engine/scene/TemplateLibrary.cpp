@@ -47,17 +47,8 @@ const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string&
             std::ifstream in(path);
             std::stringstream text;
             if (in) text << in.rdbuf();
-            if (!in) {
-                e.error = fmt::format("template '{}' not found ({})", name, e.file);
-            } else if (jsonDepth(text.str()) > kMaxJsonDepth) {
-                e.error = fmt::format("{}: nested deeper than {} levels", e.file, kMaxJsonDepth);
-            } else {
-                auto j = nlohmann::json::parse(text.str(), nullptr, false);
-                if (j.is_discarded()) e.error = e.file + ": not valid JSON";
-                else if (!j.is_object() || !j.contains("object") || !j["object"].is_object())
-                    e.error = e.file + ": a template file is {\"name\": ..., \"object\": {...}}";
-                else e.object = std::move(j["object"]);
-            }
+            if (!in) e.error = fmt::format("template '{}' not found ({})", name, e.file);
+            else parse(text.str(), e.file, e.object, e.error);
         }
         it = c.emplace(name, std::move(e)).first;
     }
@@ -67,6 +58,25 @@ const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string&
     }
     if (file) *file = it->second.file;
     return &it->second.object;
+}
+
+bool TemplateLibrary::parse(const std::string& text, const std::string& file, nlohmann::json& object,
+                            std::string& error) {
+    if (jsonDepth(text) > kMaxJsonDepth) {
+        error = fmt::format("{}: nested deeper than {} levels", file, kMaxJsonDepth);
+        return false;
+    }
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        error = file + ": not valid JSON";
+        return false;
+    }
+    if (!j.is_object() || !j.contains("object") || !j["object"].is_object()) {
+        error = file + ": a template file is {\"name\": ..., \"object\": {...}}";
+        return false;
+    }
+    object = std::move(j["object"]);
+    return true;
 }
 
 void TemplateLibrary::add(const std::string& name, nlohmann::json object) {

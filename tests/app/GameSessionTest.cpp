@@ -57,3 +57,15 @@ TEST_F(GameSessionStore, APreferencePathThatIsNotAFileStopsTheStart) {
     }
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
+
+TEST_F(GameSessionStore, AScenarioRunKeepsItsLogWithinTheSameCapAsAGame) {
+    options_.command = "script";
+    app::GameSession session(options_, app::GameSession::Store::Memory);
+    engine::Log::clear();
+    for (size_t i = 0; i < app::GameSession::kLogCaptureLines + 10; ++i) engine::Log::debug("chase");
+    EXPECT_LE(engine::Log::lines().size(), app::GameSession::kLogCaptureLines);
+    EXPECT_GT(engine::Log::droppedLines(), 0u);
+    engine::Log::clear();
+    engine::Log::setCaptureLimit(0);
+}
+

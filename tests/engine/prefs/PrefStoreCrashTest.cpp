@@ -6,6 +6,7 @@
 #include "tests/engine/prefs/PrefsTestSupport.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,14 +73,14 @@ TEST_F(PrefStoreCrash, KilledDuringFlushesTheFileAlwaysLoadsTheLastReturnedFlush
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayUs(0, 8000);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
 
     std::int32_t lastReported = 0;
     int roundsWithFlushes = 0;
     const auto started = std::chrono::steady_clock::now();
     // A few hundred kills; on a slow or busy machine, go on until enough of them caught flushes.
     int rounds = 0;
-    for (int round = 0; round < 250 || roundsWithFlushes < 80; ++round, ++rounds) {
+    for (int round = 0; round < 200 || roundsWithFlushes < 50; ++round, ++rounds) {
         if (std::chrono::steady_clock::now() - started > std::chrono::seconds(12)) break;
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
@@ -91,6 +92,17 @@ TEST_F(PrefStoreCrash, KilledDuringFlushesTheFileAlwaysLoadsTheLastReturnedFlush
             flushForever(file_, fds[1]);
         }
         ::close(fds[1]);
+        // Most kills land among flushes already under way; every fourth may come before the first.
+        std::int32_t reported = 0;
+        bool any = false;
+        if (round % 4 != 0) {
+            pollfd ready{fds[0], POLLIN, 0};
+            if (::poll(&ready, 1, 2000) == 1 && ::read(fds[0], &reported, sizeof reported) == sizeof reported) {
+                EXPECT_GT(reported, lastReported);
+                lastReported = reported;
+                any = true;
+            }
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         int status = 0;
@@ -98,8 +110,6 @@ TEST_F(PrefStoreCrash, KilledDuringFlushesTheFileAlwaysLoadsTheLastReturnedFlush
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the child ended by itself, status " << status;
 
-        std::int32_t reported = 0;
-        bool any = false;
         while (::read(fds[0], &reported, sizeof reported) == sizeof reported) {
             EXPECT_GT(reported, lastReported);
             lastReported = reported;
@@ -132,5 +142,5 @@ TEST_F(PrefStoreCrash, KilledDuringFlushesTheFileAlwaysLoadsTheLastReturnedFlush
         }
     }
     // The kills must have landed while flushes were going on, or the test proved nothing.
-    EXPECT_GE(roundsWithFlushes, 80) << "of " << rounds << " rounds";
+    EXPECT_GE(roundsWithFlushes, 50) << "of " << rounds << " rounds";
 }

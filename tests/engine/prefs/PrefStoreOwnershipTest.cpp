@@ -6,6 +6,7 @@
 #include "tests/engine/prefs/PrefsTestSupport.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -170,11 +171,10 @@ TEST_F(PrefStoreOwnership, ADamagedFileIsSetAsideOnceHoweverOftenTheSaveFails) {
     writeText(file_, "{ damaged");
     const int code = inChild([&] {
         PrefStore s(file_);
-        // Use up every descriptor, so that writing the new file fails while a link still works.
-        int next = ::open("/dev/null", O_RDONLY);
-        ::close(next);
-        rlimit lim{static_cast<rlim_t>(next), static_cast<rlim_t>(next)};
-        if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) return 20;
+        // Like a full disk: no file may grow past a few bytes, while a link still works.
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{16, 16};
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return 20;
         s.setInt("score", 1);
         for (int frame = 0; frame < 60 * 60; ++frame) s.tick(1.0 / 60);
         if (!s.dirty()) return 21;

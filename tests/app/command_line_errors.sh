@@ -17,7 +17,7 @@ expect_error() {
     if [ "$code" -eq 0 ] || [ "$code" -ge 124 ]; then
         echo "FAIL: hunt $*: exit code $code"
         failures=$((failures + 1))
-    elif ! grep -qF -- "$expected" "$dir/err"; then
+    elif ! cat "$dir/err" "$dir/out" | grep -qF -- "$expected"; then
         echo "FAIL: hunt $*: no message '$expected' in:"
         cat "$dir/err"
         failures=$((failures + 1))
@@ -51,6 +51,13 @@ expect_error '"frames" takes a whole number' script "$(scenario negative '{"step
 expect_error '"advance_clock" takes seconds' script "$(scenario clock '{"steps": [{"advance_clock": 1e300}]}')"
 python3 -c "print('{\"steps\": ' + '[' * 200000 + ']' * 200000 + '}')" > "$dir/deep.json"
 expect_error "nested deeper than" script "$dir/deep.json"
+
+# validate checks the folder it is given, not the built-in assets.
+mkdir -p "$dir/assets/scenes" "$dir/assets/templates"
+echo '{"name": "Broken", "objects": [{"name": "M", "layer": 1e999}]}' > "$dir/assets/scenes/Broken.json"
+echo '{"name": "loop", "object": {"name": "Loop", "children": [{"template": "loop"}]}}' > "$dir/assets/templates/loop.json"
+expect_error "$dir/assets/scenes/Broken.json: not valid JSON" validate --assets "$dir/assets"
+expect_error "template 'loop' includes itself (loop -> loop)" validate --assets "$dir/assets"
 
 # Progress that cannot be saved is said and fails the run.
 echo "a file where the folder should be" > "$dir/blocked"

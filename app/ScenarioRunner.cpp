@@ -385,6 +385,8 @@ void ScenarioRunner::runStep(const json& step) {
         if (!check(step["expect"], why)) throw StepError("expectation failed: " + why);
     } else if (step.contains("until")) {
         const double timeout = step.value("timeout", 60.0);
+        if (!(timeout >= 0.0 && timeout <= kMaxSeconds))
+            throw StepError(fmt::format("\"timeout\" takes seconds from 0 to {:g}", kMaxSeconds));
         const long frames = std::lround(timeout * session_.options().fps);
         std::string why;
         for (long i = 0; i <= frames; ++i) {

@@ -1,5 +1,7 @@
 #include "app/PlayCommand.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -73,7 +75,7 @@ int runHeadless(const Options& o) {
     GameSession session(o, GameSession::Store::File);
     if (o.bot) {
         std::string error;
-        if (!setBotEnabled(true, error)) {
+        if (!setBotSkill(o.botSkill, error) || !setBotEnabled(true, error)) {
             std::fprintf(stderr, "hunt: %s\n", error.c_str());
             return 1;
         }
@@ -108,13 +110,23 @@ int runHeadless(const Options& o) {
         }
     }
     const int coins = engine::Prefs::getInt(game::keys::Score, 0) - coinsBefore;
-    const auto summary = fmt::format("result={} level={} kills={} coins={:+d} time={:.1f}s scene={}",
-                                     game::levelResult(), engine::Prefs::getInt(game::keys::Level, 1),
-                                     game::LevelOutcome::kills(), coins, engine::Time::realtime(),
-                                     session.world().activeSceneName());
+    // The hit points left say how hard the level was; none once the player is gone (a menu).
+    const auto* player = fpskit::PlayerCharacter::current.get();
+    const int hitPoints = player ? static_cast<int>(std::lround(std::max(player->hitPoints, 0.f))) : 0;
+    auto summary = fmt::format("result={} level={} kills={} coins={:+d} time={:.1f}s hp={}",
+                               game::levelResult(), engine::Prefs::getInt(game::keys::Level, 1),
+                               game::LevelOutcome::kills(), coins, engine::Time::realtime(),
+                               player ? std::to_string(hitPoints) : "none");
+    if (o.bot) summary += " skill=" + botSkillName();
+    summary += " scene=" + session.world().activeSceneName();
     std::printf("%s\n", summary.c_str());
     int code = 0;
-    if (o.reportFile && !writeReportFile(*o.reportFile, buildReport(session.world(), session.store(), {}))) code = 1;
+    if (o.reportFile) {
+        auto report = buildReport(session.world(), session.store(), {});
+        report["hitPoints"] = player ? nlohmann::json(hitPoints) : nlohmann::json(nullptr);
+        if (o.bot) report["botSkill"] = botSkillName();
+        if (!writeReportFile(*o.reportFile, report)) code = 1;
+    }
     if (!session.store().flush()) {
         std::fprintf(stderr, "hunt: progress was not saved: %s\n", session.store().saveProblem().c_str());
         code = 1;

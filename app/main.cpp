@@ -14,9 +14,11 @@
 #include "app/Options.h"
 #include "app/PlayCommand.h"
 #include "app/Report.h"
+#include "app/PrefFile.h"
 #include "app/ScenarioRunner.h"
 #include "app/SoakCommand.h"
 #include "bench/BenchArgs.h"
+#include "bench/FrameStats.h"
 #include "engine/anim/AnimatorLibrary.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
@@ -66,10 +68,16 @@ int runScript(const app::Options& o) {
     if (o.logFile) engine::Log::setEcho(true);
     int code = 0;
     nlohmann::json report;
-    std::vector<engine::PrefStore::Entry> finalPrefs;
+    // With --prefs the run starts from the file's values (its load's warnings on stderr and in
+    // the report's log) and works on a copy in memory; the file is written only on success.
+    std::unique_ptr<engine::PrefStore> saved;
     {
-        // The run works on a store in memory; the file (with --prefs) is written only on success.
         app::GameSession session(opts, app::GameSession::Store::Memory);
+        if (o.prefsPath) {
+            saved = app::openPrefFile(*o.prefsPath);
+            if (!saved->refusal().empty()) return 1;  // its line is on stderr already
+            app::copyPrefs(*saved, session.store());
+        }
         app::ScenarioRunner runner(session);
         runner.baseDir = std::filesystem::path(file).parent_path().string();
         app::attachBot(runner, session);
@@ -80,22 +88,12 @@ int runScript(const app::Options& o) {
             std::fprintf(stderr, "hunt script: %s: %s\n", file.c_str(), error.c_str());
             report["error"] = error;
             code = 1;
-        } else {
-            finalPrefs = session.store().entries();
-        }
-    }
-    if (code == 0 && o.prefsPath) {
-        engine::PrefStore out{std::filesystem::path(*o.prefsPath)};
-        out.deleteAll();
-        for (const auto& e : finalPrefs) {
-            if (e.type == engine::PrefStore::Type::Int) out.setInt(e.key, std::get<int32_t>(e.value));
-            else if (e.type == engine::PrefStore::Type::Float) out.setFloat(e.key, std::get<float>(e.value));
-            else out.setString(e.key, std::get<std::string>(e.value));
-        }
-        if (!out.flush()) {
-            std::fprintf(stderr, "hunt script: progress was not saved: %s\n",
-                         out.saveProblem().empty() ? "the preference file cannot be written" : out.saveProblem().c_str());
-            code = 1;
+        } else if (saved) {
+            app::copyPrefs(session.store(), *saved);
+            if (!saved->flush()) {
+                std::fprintf(stderr, "hunt script: progress was not saved: %s\n", saved->saveProblem().c_str());
+                code = 1;
+            }
         }
     }
     std::cout << report.dump(2) << std::endl;
@@ -151,6 +149,7 @@ int runBench(const app::Options& o, const char* argv0) {
     benchmark::Initialize(&argc, cargs.data());
     const size_t ran = benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (bench::arg("json", 0)) bench::printJsonLines();
     if (ran == 0) {
         std::fprintf(stderr, "hunt bench: no benchmark named %s\n", o.positional[0].c_str());
         return 1;

@@ -80,6 +80,7 @@ bool Log::setFile(const std::string& path) {
 bool Log::fileWriteFailed() { return state().fileFailed; }
 
 void Log::setEcho(bool on) { state().echo = on; }
+bool Log::echoesToStderr() { return state().echo && !state().file; }
 void Log::setCaptureLimit(size_t maxLines) { state().limit = maxLines; }
 
 }  // namespace engine

@@ -6,6 +6,7 @@ hunt=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 prefs="$dir/prefs.json"
+echo "a file where the folder should be" > "$dir/blocked"
 failures=0
 
 # expect_error "message" args...
@@ -44,7 +45,8 @@ expect_error "is a named pipe" play --headless --seconds 0.1 --prefs "$dir/pipe"
 expect_error "cannot write the report /dev/full" play --headless --seconds 0.1 --prefs "$prefs" --report /dev/full
 expect_error "cannot write the log file /dev/full" play --headless --bot --seconds 2 --prefs "$prefs" --log /dev/full
 expect_error "cannot write the report /dev/full" script "$(scenario ok '{"steps": [{"frames": 1}]}')" --report /dev/full
-expect_error "progress was not saved" script "$(scenario ok '{"steps": [{"frames": 1}]}')" --prefs "$dir/pipe"
+expect_error "is a named pipe" script "$(scenario ok '{"steps": [{"frames": 1}]}')" --prefs "$dir/pipe"
+expect_error "progress was not saved: prefs: cannot save" script "$(scenario ok '{"steps": [{"frames": 1}]}')" --prefs "$dir/blocked/prefs.json"
 expect_error '"fps" takes a whole number' script "$(scenario fps '{"fps": 0, "steps": [{"frames": 1}]}')"
 expect_error '"frames" takes a whole number' script "$(scenario frames '{"steps": [{"frames": 4294967296}]}')"
 expect_error '"frames" takes a whole number' script "$(scenario negative '{"steps": [{"frames": -1}]}')"
@@ -60,7 +62,6 @@ expect_error "$dir/assets/scenes/Broken.json: not valid JSON" validate --assets 
 expect_error "template 'loop' includes itself (loop -> loop)" validate --assets "$dir/assets"
 
 # Progress that cannot be saved is said and fails the run.
-echo "a file where the folder should be" > "$dir/blocked"
 expect_error "progress was not saved: prefs: cannot save $dir/blocked/prefs.json" play --headless --seconds 0.5 --prefs "$dir/blocked/prefs.json"
 # Another process holding the file's lock: this run reads but never writes.
 wrapper="flock $prefs.lock" expect_error "is in use by another process" play --headless --seconds 0.5 --prefs "$prefs"

@@ -168,7 +168,9 @@ TEST_F(PrefStoreOwnership, AFailingSaveIsToldOnceAndRetriedWithABackOffUntilItWo
 }
 
 TEST_F(PrefStoreOwnership, ADamagedFileIsSetAsideOnceHoweverOftenTheSaveFails) {
-    writeText(file_, "{ damaged");
+    // Larger than the disk allows a new file to grow, so a copy of it fails part-way.
+    const std::string damagedText = "{ damaged " + std::string(100, 'x');
+    writeText(file_, damagedText);
     const int code = inChild([&] {
         PrefStore s(file_);
         // Like a full disk: no file may grow past a few bytes, while a link still works.
@@ -182,6 +184,6 @@ TEST_F(PrefStoreOwnership, ADamagedFileIsSetAsideOnceHoweverOftenTheSaveFails) {
     });
     EXPECT_EQ(code, 3) << "the damage, the one copy aside and the one failure";
     EXPECT_EQ(filesStartingWith(dir_, "prefs.json.damaged"), 1u);
-    EXPECT_EQ(readText(dir_ / "prefs.json.damaged"), "{ damaged");
-    EXPECT_EQ(readText(file_), "{ damaged");
+    EXPECT_EQ(readText(dir_ / "prefs.json.damaged"), damagedText);
+    EXPECT_EQ(readText(file_), damagedText);
 }

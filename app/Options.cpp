@@ -80,6 +80,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--assets") {
             if (!value(v)) return std::nullopt;
             o.assetsDir = v;
+        } else if (a == "--remote-config") {
+            if (!value(v)) return std::nullopt;
+            o.remoteConfigUrl = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
@@ -109,6 +112,7 @@ Common options:
   --offline         behave as if the internet were unreachable
   --settings FILE   JSON settings (web page addresses, service addresses)
   --log FILE        write the log to FILE instead of stderr
+  --remote-config URL  fetch the remote configuration from URL (http://)
   --help            this text
 )";
     if (command == "script") {

@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <fmt/format.h>
 
+#include "app/AdView.h"
 #include "app/GameSession.h"
 #include "app/MinimapView.h"
 #include "engine/audio/AudioSystem.h"
@@ -327,6 +328,7 @@ int runWindowed(const Options& options) {
         drawMinimap(glm::vec2(size));
         gui.beginPass();
         world.runGui(gui);
+        drawAdverts(session.ads(), glm::vec2(size));
         window->drawGui();
 
         if (screenshot && ++frames >= kScreenshotFrames) {

@@ -10,7 +10,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "fpskit/Weapon.h"
-#include "game/progress/AdRequests.h"
+#include "game/ads/AD_Wrapper.h"
 #include "game/progress/LevelManager.h"
 #include "game/progress/LevelOutcome.h"
 #include "game/progress/PrefKeys.h"
@@ -107,12 +107,12 @@ void GameManager::btn_Next() {
     const Preference after = Preference::Instance();
     if (after._level >= 1 && after._level <= 8) engine::Prefs::setInt(keys::EliteMissionPanel, 1);
     world().loadScene("MainMenu");
-    AdRequests::showInterstitial();
+    if (auto* ads = AD_Wrapper::instance.get()) ads->ShowInterstitial();
 }
 
 void GameManager::btn_Replay() {
     world().reloadActiveScene();
-    AdRequests::showInterstitial();
+    if (auto* ads = AD_Wrapper::instance.get()) ads->ShowInterstitial();
 }
 
 void GameManager::btn_MainMenu() {
@@ -135,7 +135,7 @@ void GameManager::btn_resume() {
     engine::Time::setTimeScale(1.f);
     show(pnGamePlay, true);
     show(pnPause, false);
-    AdRequests::showInterstitial();
+    if (auto* ads = AD_Wrapper::instance.get()) ads->ShowInterstitial();
 }
 
 void GameManager::SettingOn() {
@@ -164,7 +164,9 @@ void GameManager::CustomizationSave() {
 
 void GameManager::WatchAddforCoin() {
     engine::Prefs::setInt(keys::WatchaddCoin, 1);
-    AdRequests::showRewarded([] {
+    auto* ads = AD_Wrapper::instance.get();
+    if (!ads) return;
+    ads->ShowRewarded([] {
         engine::Prefs::setInt(keys::Score, engine::Prefs::getInt(keys::Score, 0) + kCoinAdvertReward);
         engine::Prefs::flush();
     });

@@ -32,8 +32,9 @@ TEST_F(AdsInitThreadTest, RequestsAndFramesDuringTheReportDoNotRace) {
         for (int i = 0; i < 50; ++i) {
             wrapper->ShowInterstitial();
             wrapper->ShowBanner(services::ScreenAnchor::Bottom, services::kStandardBanner);
-            auto* scratch = world->createObject("scratch");
-            scratch->addComponent<game::RemoteConfigHandler>();  // a copy: leaves at the end of the frame
+            // New objects grow the handle table; a copy of the handler leaves at the end of the frame.
+            world->createObject("scratch");
+            world->createObject("copy")->addComponent<game::RemoteConfigHandler>();
             world->step(1.0 / 60);
         }
     }

@@ -142,6 +142,20 @@ void AdNetworkController::update(double now) {
     }
     for (auto& r : requests) r();
     sdk_.update(now);
+    if (paused_) holdPause();
+}
+
+void AdNetworkController::holdPause() {
+    // A scene loaded behind the advert may set its own time scale (a level starts at 1); that is
+    // the value to come back to, and the advert keeps the game still until it closes.
+    if (engine::Time::timeScale() != 0.f) {
+        savedTimeScale_ = engine::Time::timeScale();
+        engine::Time::setTimeScale(0.f);
+    }
+    if (!engine::AudioListener::pause()) {
+        savedAudioPause_ = false;
+        engine::AudioListener::setPause(true);
+    }
 }
 
 void AdNetworkController::onEvent(const AdEvent& e) {

@@ -67,6 +67,7 @@ private:
     void onEvent(const AdEvent& e);
     void pauseGame();
     void resumeGame();
+    void holdPause();
 
     TestAdSdk sdk_;
     double now_ = 0.0;

@@ -4,6 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <httplib.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
@@ -11,7 +18,10 @@
 #include "game/ads/AD_Wrapper.h"
 #include "game/ads/RemoteConfigHandler.h"
 #include "services/ads/AdNetworkController.h"
+#include "engine/scene/SceneFiles.h"
+#include "services/ads/AdsPump.h"
 #include "services/remoteconfig/RemoteConfig.h"
+#include "services/remoteconfig/RemoteConfigPump.h"
 
 namespace {
 
@@ -61,5 +71,82 @@ void interstitialRequest(benchmark::State& state) {
     }
 }
 BENCHMARK(interstitialRequest)->Name("ads/interstitial_request");
+
+// A server on 127.0.0.1 that takes the request and holds its answer until released.
+class StallingServer {
+public:
+    StallingServer() {
+        server_.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(m_);
+            asked_ = true;
+            cv_.wait(lock, [this] { return released_; });
+            res.set_content("{}", "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::yield();
+    }
+    ~StallingServer() {
+        {
+            std::lock_guard lock(m_);
+            released_ = true;
+        }
+        cv_.notify_all();
+        server_.stop();
+        thread_.join();
+    }
+    bool asked() {
+        std::lock_guard lock(m_);
+        return asked_;
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool asked_ = false;
+    bool released_ = false;
+};
+
+// One frame of the GamePlay scene, with and without a remote fetch stalled in the background
+// (the server answers only after the fetch's 5 s timeout; each measurement lasts well under it).
+void gameFrame(benchmark::State& state, bool stalledFetch) {
+    engine::Log::setEcho(false);
+    engine::Log::setCaptureLimit(1000);
+    StallingServer server;
+    services::RemoteConfigDef def;
+    if (stalledFetch) def.url = server.url();
+    services::RemoteConfig config(def);
+    services::RemoteConfig::use(&config);
+    services::TestAdDef noAdverts;
+    noAdverts.fill = 0.0;  // an advert on screen would stand the level still and cheapen its frames
+    services::AdNetworkController ads(noAdverts);
+    services::AdNetworkController::use(&ads);
+    {
+        engine::SceneFiles scenes;
+        engine::World world;
+        world.setSceneLoader(&scenes);
+        world.system<services::RemoteConfigPump>();
+        world.system<services::AdsPump>();
+        if (!world.loadSceneNow("GamePlay")) {
+            state.SkipWithError("GamePlay did not load");
+            return;
+        }
+        for (int i = 0; i < 30; ++i) world.step(1.0 / 60);
+        if (stalledFetch) {
+            config.fetch();
+            while (!server.asked()) std::this_thread::yield();
+        }
+        for (auto _ : state) world.step(1.0 / 60);
+        if (stalledFetch && !config.fetching()) state.SkipWithError("the fetch ended during the measurement");
+    }
+    services::AdNetworkController::use(nullptr);
+    services::RemoteConfig::use(nullptr);
+}
+BENCHMARK_CAPTURE(gameFrame, idle, false)->Name("ads/game_frame")->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(gameFrame, stalled, true)->Name("ads/game_frame_during_stalled_fetch")->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace

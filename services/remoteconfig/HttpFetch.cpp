@@ -55,7 +55,25 @@ bool parseHttpAddress(const std::string& url, HttpAddress& out, std::string& err
     return true;
 }
 
-HttpFetchResult httpGet(const std::string& url, const HttpFetchDef& def, const std::atomic<bool>& cancel) {
+struct HttpCancelAccess {
+    static void arm(HttpCancel& c, std::function<void()> stop) {
+        std::lock_guard lock(c.mutex_);
+        c.stop_ = std::move(stop);
+        if (c.cancelled_.load() && c.stop_) c.stop_();
+    }
+    static void disarm(HttpCancel& c) {
+        std::lock_guard lock(c.mutex_);
+        c.stop_ = nullptr;
+    }
+};
+
+void HttpCancel::cancel() {
+    std::lock_guard lock(mutex_);
+    cancelled_.store(true);
+    if (stop_) stop_();
+}
+
+HttpFetchResult httpGet(const std::string& url, const HttpFetchDef& def, HttpCancel& cancel) {
     HttpFetchResult r;
     HttpAddress address;
     if (!parseHttpAddress(url, address, r.error)) return r;
@@ -77,6 +95,7 @@ HttpFetchResult httpGet(const std::string& url, const HttpFetchDef& def, const s
     client.set_read_timeout(timeoutUs / 1000000, timeoutUs % 1000000);
     client.set_write_timeout(timeoutUs / 1000000, timeoutUs % 1000000);
     client.set_follow_location(false);
+    HttpCancelAccess::arm(cancel, [&client] { client.stop(); });
 
     bool tooLarge = false;
     bool late = false;
@@ -84,7 +103,7 @@ HttpFetchResult httpGet(const std::string& url, const HttpFetchDef& def, const s
         address.path, httplib::Headers{},
         [&](const httplib::Response& res) {
             r.status = res.status;
-            return res.status == 200 && !cancel.load();
+            return res.status == 200 && !cancel.cancelled();
         },
         [&](const char* data, size_t length) {
             if (r.body.size() + length > def.maxBytes) {
@@ -97,10 +116,11 @@ HttpFetchResult httpGet(const std::string& url, const HttpFetchDef& def, const s
         [&](uint64_t, uint64_t) {
             // A server that trickles bytes must not hold the fetch past its time.
             if (Clock::now() > deadline) late = true;
-            return !late && !cancel.load();
+            return !late && !cancel.cancelled();
         });
+    HttpCancelAccess::disarm(cancel);
 
-    if (cancel.load()) {
+    if (cancel.cancelled()) {
         r.error = "cancelled";
     } else if (tooLarge) {
         r.error = fmt::format("the answer is larger than {} bytes", def.maxBytes);

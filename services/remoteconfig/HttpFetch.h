@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
+#include <mutex>
 #include <string>
 
 namespace services {
@@ -19,8 +21,21 @@ struct HttpFetchResult {
     std::string error;   // why it failed, for the log ("timed out after 5 s", "HTTP 500" ...)
 };
 
-// http:// and https:// addresses (certificates are verified). `cancel` set from another thread ends the request early.
-HttpFetchResult httpGet(const std::string& url, const HttpFetchDef& def, const std::atomic<bool>& cancel);
+// Ends a request in flight from another thread, also one blocked waiting for an answer.
+class HttpCancel {
+public:
+    void cancel();
+    bool cancelled() const { return cancelled_.load(); }
+
+private:
+    friend struct HttpCancelAccess;
+    std::mutex mutex_;
+    std::function<void()> stop_;  // closes the request's socket while it runs
+    std::atomic<bool> cancelled_{false};
+};
+
+// http:// and https:// addresses (certificates are verified).
+HttpFetchResult httpGet(const std::string& url, const HttpFetchDef& def, HttpCancel& cancel);
 
 // Splits "http://host:port/path" (or https); false with the reason when the address cannot be fetched.
 struct HttpAddress {

@@ -69,7 +69,8 @@ RemoteConfig::RemoteConfig(RemoteConfigDef def) : def_(std::move(def)) {
 }
 
 RemoteConfig::~RemoteConfig() {
-    cancel_ = true;
+    // Quitting during a stalled fetch closes its socket instead of waiting out the timeout.
+    if (cancel_) cancel_->cancel();
     if (worker_.joinable()) worker_.join();
     if (g_current == this) g_current = nullptr;
 }
@@ -127,9 +128,9 @@ void RemoteConfig::fetch(const json&, const json&) {
 void RemoteConfig::startWorker() {
     if (worker_.joinable()) worker_.join();
     running_ = true;
-    cancel_ = false;
-    worker_ = std::thread([this, url = def_.url, http = def_.http] {
-        Outcome outcome{httpGet(url, http, cancel_)};
+    cancel_ = std::make_unique<HttpCancel>();
+    worker_ = std::thread([this, url = def_.url, http = def_.http, cancel = cancel_.get()] {
+        Outcome outcome{httpGet(url, http, *cancel)};
         std::lock_guard lock(mutex_);
         done_ = std::move(outcome);
     });

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -97,7 +98,7 @@ private:
     bool running_ = false;
     bool again_ = false;
     std::thread worker_;
-    std::atomic<bool> cancel_{false};
+    std::unique_ptr<HttpCancel> cancel_;
     std::mutex mutex_;                // guards done_
     std::optional<Outcome> done_;
 };

@@ -53,7 +53,7 @@ void drawFullScreen(services::AdNetworkController& ads, const services::ShowingA
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(window.x, window.y));
     ImGui::SetNextWindowFocus();
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, colourOf(ad.kind, 250));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, colourOf(ad.kind, 255));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.f);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
@@ -76,12 +76,11 @@ void drawFullScreen(services::AdNetworkController& ads, const services::ShowingA
             dl->AddRectFilled(p0, ImVec2(p0.x + w * f, p0.y + h), IM_COL32(255, 240, 120, 255), h / 2);
         }
         if (ad.closable) {
-            const float bw = 150 * scale, bh = 52 * scale;
-            ImGui::SetCursorPos(ImVec2(window.x - bw - 24 * scale, 24 * scale));
-            ImGui::SetWindowFontScale(std::max(1.f, 1.6f * scale));
-            const char* label = rewarded && !ad.rewardEarned ? "Skip##ad" : "Close##ad";
-            if (ImGui::Button(label, ImVec2(bw, bh))) ads.closeFullScreen();
-            ImGui::SetWindowFontScale(1.f);
+            const char* label = rewarded && !ad.rewardEarned ? "Skip" : "Close";
+            const ImVec2 text = ImGui::CalcTextSize(label);
+            const ImVec2 size(text.x + 40 * scale, text.y + 24 * scale);
+            ImGui::SetCursorPos(ImVec2(window.x - size.x - 24 * scale, 24 * scale));
+            if (ImGui::Button(rewarded && !ad.rewardEarned ? "Skip##ad" : "Close##ad", size)) ads.closeFullScreen();
         }
     }
     ImGui::End();

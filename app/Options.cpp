@@ -123,7 +123,7 @@ Common options:
     }
     if (command == "bench") {
         return "usage: hunt bench NAME [--components N] [--agents N] [--colliders N] [--count N]\n\n"
-               "Runs the benchmarks whose name starts with NAME/ (store, frame, physics, nav, animals).\n" +
+               "Runs the benchmarks whose name starts with NAME/ (store, frame, physics, nav, animals, ads).\n" +
                common;
     }
     if (command == "validate") {

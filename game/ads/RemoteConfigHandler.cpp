@@ -80,11 +80,8 @@ void RemoteConfigHandler::InitilizeAndFetch() {
 }
 
 void RemoteConfigHandler::FetchConfiguration() {
-    if (auto* config = services::RemoteConfig::current()) {
-        (void)userAttribute{};
-        (void)appAttribute{};
-        config->fetch(nlohmann::json::object(), nlohmann::json::object());
-    }
+    // The empty userAttribute and appAttribute records go as empty JSON objects.
+    if (auto* config = services::RemoteConfig::current()) config->fetch(nlohmann::json::object(), nlohmann::json::object());
 }
 
 void RemoteConfigHandler::ApplyConfig(const services::FetchResponse&) {

@@ -4,10 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <httplib.h>
 
@@ -140,7 +142,20 @@ void gameFrame(benchmark::State& state, bool stalledFetch) {
             config.fetch();
             while (!server.asked()) std::this_thread::yield();
         }
-        for (auto _ : state) world.step(1.0 / 60);
+        // The slow end too: a fetch that blocked frames would show there first. The 99th
+        // percentile, as single slowest frames on a shared machine are the scheduler's.
+        std::vector<double> frameUs;
+        frameUs.reserve(1 << 17);
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            world.step(1.0 / 60);
+            frameUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        }
+        if (!frameUs.empty()) {
+            auto p99 = frameUs.begin() + static_cast<long>(frameUs.size() * 99 / 100);
+            std::nth_element(frameUs.begin(), p99, frameUs.end());
+            state.counters["p99_us"] = *p99;
+        }
         if (stalledFetch && !config.fetching()) state.SkipWithError("the fetch ended during the measurement");
     }
     services::AdNetworkController::use(nullptr);

@@ -13,11 +13,12 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DHUNT_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The tests with AddressSanitizer and UndefinedBehaviorSanitizer, then a second configuration that
+# builds and runs only the tests labelled "thread", under ThreadSanitizer.
 test: deps
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHUNT_SANITIZE=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
-	# Second configuration: the thread tests alone, under ThreadSanitizer.
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHUNT_TSAN=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target thread_tests
 	cd $(TSAN_BUILD) && ctest -L thread --output-on-failure -j $(JOBS)

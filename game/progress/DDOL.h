@@ -1,5 +1,5 @@
 #pragma once
-// Marks its scene object to survive every later scene load.
+// Keeps its object alive across every later scene load.
 
 #include "engine/core/Component.h"
 

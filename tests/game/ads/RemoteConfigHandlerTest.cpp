@@ -1,5 +1,10 @@
 // Filling the remote switches from the configuration's "ADS_ANDROID" value.
 
+#include <chrono>
+#include <thread>
+
+#include <httplib.h>
+
 #include "tests/game/ads/AdsFixture.h"
 
 namespace {
@@ -82,6 +87,32 @@ TEST_F(RemoteConfigHandlerTest, ADestroyedHandlerIsUnsubscribed) {
     EXPECT_FALSE(game::RemoteConfigHandler::Instance);
     config->fetch();
     frames(1);  // a later completion reaches nobody
+}
+
+// The whole way: a document from an HTTP server on 127.0.0.1 reaches the switches while the game's
+// frames run on.
+TEST_F(RemoteConfigHandlerTest, SwitchesFollowADocumentFetchedOverHttp) {
+    httplib::Server server;
+    server.Get("/config", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"ADS_ANDROID": "{\"InterstitialAd\":true,\"RemoveAds\":true}"})", "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread listener([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::yield();
+
+    start();
+    services::RemoteConfigDef def;
+    def.url = "http://127.0.0.1:" + std::to_string(port) + "/config";
+    config = std::make_unique<services::RemoteConfig>(def);
+    services::RemoteConfig::use(config.get());
+    addAdsObject({.testMode = false});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!handler->isInitialized && std::chrono::steady_clock::now() < until) frames(1);
+    server.stop();
+    listener.join();
+    ASSERT_TRUE(handler->isInitialized);
+    EXPECT_EQ(switchesOf(*handler), (Switches{true, false, true, false, false, false, false}));
+    EXPECT_EQ(config->origin(), services::ConfigOrigin::Remote);
 }
 
 TEST_F(RemoteConfigHandlerTest, LoadKeyValueReadsABoolOrGivesTheDefault) {

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/StoredCount.h"
 #include "fpskit/Weapon.h"
 #include "game/ads/AD_Wrapper.h"
 #include "game/progress/LevelManager.h"
@@ -139,12 +140,18 @@ void GameManager::btn_resume() {
 }
 
 void GameManager::SettingOn() {
+    auto* pause = pnPause.get();
+    settingsOverPause_ = pause && pause->activeInHierarchy();
     show(settingPanel, true);
     engine::Time::setTimeScale(0.f);
 }
 
 void GameManager::SetingBack() {
-    engine::Time::setTimeScale(1.f);
+    // Opened from the pause panel, Back returns there with time still stopped: only Resume resumes.
+    auto* pause = pnPause.get();
+    const bool backToPause = settingsOverPause_ && pause && pause->activeInHierarchy();
+    engine::Time::setTimeScale(backToPause ? 0.f : 1.f);
+    settingsOverPause_ = false;
     show(settingPanel, false);
     show(customizationPanel, false);
 }
@@ -167,7 +174,7 @@ void GameManager::WatchAddforCoin() {
     auto* ads = AD_Wrapper::instance.get();
     if (!ads) return;
     ads->ShowRewarded([] {
-        engine::Prefs::setInt(keys::Score, engine::Prefs::getInt(keys::Score, 0) + kCoinAdvertReward);
+        engine::addToStoredCount(keys::Score, kCoinAdvertReward);
         engine::Prefs::flush();
     });
 }

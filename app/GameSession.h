@@ -16,6 +16,7 @@ namespace app {
 
 class GameSession {
 public:
+    static constexpr size_t kLogCaptureLines = 200000;
     enum class Store { File, Memory };
     // Throws std::runtime_error with a message for the user when a setting cannot be used.
     GameSession(const Options& options, Store store);
@@ -33,9 +34,11 @@ public:
     // Test-advert behaviour from a scenario's "ads" object; false with the reason.
     bool configureTestAds(const nlohmann::json& ads, std::string& error);
 
-    // One headless frame of fixed length.
+    // One headless frame of fixed length. Throws std::runtime_error once more frames than the
+    // limit have run (fuzzing keeps runs short with it).
     void step();
     void stepFor(double seconds);
+    void setFrameLimit(uint64_t frames) { frameLimit_ = frames; }  // 0: none
 
 private:
     Options options_;
@@ -44,6 +47,8 @@ private:
     std::unique_ptr<services::RemoteConfig> remoteConfig_;
     std::unique_ptr<services::AdNetworkController> ads_;
     std::unique_ptr<engine::World> world_;
+    uint64_t frames_ = 0;
+    uint64_t frameLimit_ = 0;
 };
 
 }  // namespace app

@@ -32,7 +32,7 @@ BotSettings botSettingsFor(BotSkill skill) {
         case BotSkill::Novice:
             // Walks up close before shooting (close enough to be charged), turns slowly, misses
             // often, stands in the animals' bite and spends a pack as soon as a few bites hurt.
-            s.engageDistance = 8.f;
+            s.engageDistance = 6.f;
             s.turnRate = 90.f;
             s.aimError = 6.f;
             s.reactionSeconds = 1.0f;

@@ -1,6 +1,6 @@
 #pragma once
 // The JSON report of a headless run: scene, frame, time, time scale, every stored key with its
-// type, the log, active objects, texts, chosen fields and the level's result.
+// type, the log, active objects, texts, the buttons on screen, chosen fields and the level's result.
 
 #include <string>
 #include <vector>
@@ -15,6 +15,9 @@ class World;
 namespace app {
 
 nlohmann::json prefsReport(const engine::PrefStore& store);
+// Every button a person could click now: path -> [x, y, w, h], the lower-left corner and size in
+// reference-canvas pixels (origin at the canvas's lower-left, as in "drag" steps).
+nlohmann::json buttonsReport(const engine::World& world);
 nlohmann::json buildReport(engine::World& world, const engine::PrefStore& store,
                            const std::vector<std::string>& fields);
 // The value of "Type.field" on the first live component of that type (or on `onPath`).

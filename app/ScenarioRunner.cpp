@@ -237,6 +237,17 @@ bool ScenarioRunner::check(const json& e, std::string& why) {
         }
         return true;
     }
+    if (e.contains("button")) {
+        // Shown, on the canvas and on top where a person would click it.
+        const auto path = e["button"].get<std::string>();
+        if (!buttonsReport(world).contains(path)) {
+            auto* o = world.findPath(path);
+            why = fmt::format("{} cannot be clicked ({})", path,
+                              !o ? "missing" : !o->activeInHierarchy() ? "hidden" : "off screen, covered or not interactable");
+            return false;
+        }
+        return true;
+    }
     if (e.contains("scene")) {
         if (world.activeSceneName() != e["scene"].get<std::string>()) {
             why = "scene is " + world.activeSceneName();
@@ -251,7 +262,7 @@ bool ScenarioRunner::check(const json& e, std::string& why) {
         }
         return true;
     }
-    throw StepError("an expectation names one of pref, text, field, active, inactive, log, no_log, result, scene, timeScale, tagged, near");
+    throw StepError("an expectation names one of pref, text, field, active, inactive, button, log, no_log, result, scene, timeScale, tagged, near");
 }
 
 void ScenarioRunner::runStep(const json& step) {
@@ -397,7 +408,16 @@ bool ScenarioRunner::run(const json& scenario, std::string& error) {
         if (scenario.contains("report")) {
             for (const auto& f : scenario["report"]) {
                 if (!f.is_string()) throw StepError("\"report\" lists Type.field names");
-                fields.push_back(f.get<std::string>());
+                // An entry that names no field would only ever report null.
+                const std::string name = f.get<std::string>();
+                const auto dot = name.find('.');
+                const engine::TypeInfo* type = dot == std::string::npos ? nullptr : engine::TypeRegistry::find(name.substr(0, dot));
+                if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
+                    throw StepError("\"report\" entry \"" + name + "\" is not Type.field");
+                if (!type) throw StepError("\"report\" entry \"" + name + "\": unknown component type " + name.substr(0, dot));
+                if (!type->field(name.substr(dot + 1)))
+                    throw StepError(fmt::format("\"report\" entry \"{}\": {} has no field {}", name, type->name, name.substr(dot + 1)));
+                fields.push_back(name);
             }
         }
     } catch (const StepError& e) {

@@ -217,14 +217,13 @@ SceneObject* SceneBuilder::addObject(const json& descIn, SceneObject* parent, Sc
     return o;
 }
 
-bool SceneBuilder::check() {
-    const bool ok = commit(false);
-    return ok;
+bool SceneBuilder::check(const std::function<void(const std::vector<SceneObject*>& roots)>& inspect) {
+    return commit(false, inspect);
 }
 
 bool SceneBuilder::commit() { return commit(true); }
 
-bool SceneBuilder::commit(bool enter) {
+bool SceneBuilder::commit(bool enter, const std::function<void(const std::vector<SceneObject*>&)>& inspect) {
     for (const auto& p : pending_) {
         const TypeInfo* type = p.component->type();
         ScopedResolver resolver(world_, p.scope);
@@ -239,6 +238,7 @@ bool SceneBuilder::commit(bool enter) {
         }
     }
     pending_.clear();
+    if (errors_.empty() && inspect) inspect(roots_);
     if (!errors_.empty() || !enter) {
         for (auto* r : roots_) world_.discardUnborn(r);
         roots_.clear();

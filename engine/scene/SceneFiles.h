@@ -2,6 +2,7 @@
 // Scene files: assets/scenes/NAME.json, {"name": "MainMenu", "objects": [...]}. Loads by name or by
 // path; the async form parses the file on a worker thread while the current scene runs on.
 
+#include <functional>
 #include <future>
 #include <map>
 #include <string>
@@ -28,8 +29,13 @@ public:
     // Reads and parses; an empty result with `error` set when the file cannot be used.
     static nlohmann::json read(const std::string& file, std::string& error);
 
-    // Problems found in every scene and template file (for `hunt validate`).
-    static std::vector<std::string> validateAll();
+    // Looks at a scene file's objects once they are built (fields set, no hooks run) and adds
+    // its own problems.
+    using Inspector = std::function<void(const std::string& file, const std::vector<SceneObject*>& roots,
+                                         std::vector<std::string>& problems)>;
+    // Problems found in every scene and template file (for `hunt validate`); `inspect` runs on
+    // every scene file that builds.
+    static std::vector<std::string> validateAll(const Inspector& inspect = {});
 
 private:
     struct Parsed {

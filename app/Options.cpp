@@ -19,10 +19,18 @@ const std::set<std::string> kCommands = {"play", "script", "bench", "validate", 
 
 }  // namespace
 
-std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+bool isCommand(const std::string& word) { return kCommands.count(word) > 0; }
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error, bool* usageError) {
+    auto unknown = [&](std::string message) {
+        error = std::move(message);
+        if (usageError) *usageError = true;
+        return std::nullopt;
+    };
     Options o;
     int i = 1;
     if (i < argc && kCommands.count(argv[i])) o.command = argv[i++];
+    else if (i < argc && argv[i][0] != '-') return unknown(std::string("unknown command ") + argv[i]);
     for (; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -80,6 +88,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--assets") {
             if (!value(v)) return std::nullopt;
             o.assetsDir = v;
+        } else if (a == "--max-fps") {
+            if (!value(v)) return std::nullopt;
+            int n = 0;
+            if (!parseNumber(v, n) || n < 0 || n > 1000)
+                return error = "--max-fps takes a number of frames per second from 0 (no cap) to 1000", std::nullopt;
+            o.maxFps = n;
+        } else if (a == "--script" && o.command == "play") {
+            if (!value(v)) return std::nullopt;
+            o.scriptFile = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
@@ -90,11 +107,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             long n = 0;
             if (!parseNumber(v, n) || n < 0) return error = a + " takes a whole number", std::nullopt;
             o.benchArgs[a.substr(2)] = n;
-        } else if (a.rfind("--", 0) == 0) {
-            error = "unknown option " + a;
-            return std::nullopt;
-        } else {
+        } else if (a.rfind("-", 0) == 0 && a.size() > 1) {
+            return unknown("unknown option " + a);
+        } else if (o.command == "script" || o.command == "bench" || o.command == "help") {
             o.positional.push_back(a);
+        } else {
+            return unknown(fmt::format("hunt {} takes no argument '{}'", o.command, a));
         }
     }
     return o;
@@ -127,12 +145,15 @@ Common options:
                "Loads and checks every scene and template file; exit 1 with one line per problem.\n" +
                common;
     }
-    return "usage: hunt [play] [--headless] [--bot] [--level N] [--seconds S] [--report FILE] [options]\n"
+    return "usage: hunt [play] [--headless] [--bot] [--level N] [--seconds S] [--report FILE] [--max-fps N] [options]\n"
            "       hunt script FILE.json\n"
            "       hunt bench NAME\n"
            "       hunt validate\n\n"
            "play      the game in a window, from the splash scene on; headless with --headless\n"
            "          --bot lets the bot play from the menus into a level and prints a summary\n"
+           "          --max-fps N caps the window's frame rate (default: the display's, else 60)\n"
+           "          --script FILE runs a scenario's steps (on a store in memory), then opens the game there;\n"
+           "          with --screenshot PNG it saves the picture, with --report FILE what is on screen\n"
            "script    runs a scenario headless and prints a JSON report\n"
            "bench     the benchmarks (frame cost, store flush, physics, navigation, animals)\n"
            "validate  loads and checks every scene and template file\n" +

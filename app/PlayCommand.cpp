@@ -8,6 +8,7 @@
 
 #include "app/BotControl.h"
 #include "app/GameSession.h"
+#include "app/LevelCount.h"
 #include "app/Report.h"
 #include "app/ScenarioRunner.h"
 #include "app/WindowLoop.h"
@@ -16,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/scene/Assets.h"
 #include "engine/ui/Button.h"
 #include "fpskit/PlayerCharacter.h"
 #include "game/progress/GameSetup.h"
@@ -87,6 +89,22 @@ int runHeadless(const Options& o) {
 }  // namespace
 
 int runPlay(const Options& o) {
+    if (o.level) {
+        // A level the scene does not hold would only run the clock out; say so at once.
+        if (o.assetsDir) engine::Assets::setRoot(*o.assetsDir);
+        const std::string scene = "GamePlay";
+        std::string error;
+        const auto held = levelsInScene(scene, error);
+        if (!held) {
+            std::fprintf(stderr, "hunt: cannot check --level %d: %s\n", *o.level, error.c_str());
+            return 1;
+        }
+        if (size_t(*o.level) > *held) {
+            const std::string holds = *held == 0 ? "no levels" : *held == 1 ? "level 1 only" : fmt::format("levels 1 to {}", *held);
+            std::fprintf(stderr, "hunt: there is no level %d: %s holds %s\n", *o.level, scene.c_str(), holds.c_str());
+            return 1;
+        }
+    }
     if (o.headless) return runHeadless(o);
     return runWindowed(o);
 }

@@ -3,15 +3,23 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include <SDL.h>
 #include <imgui.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <fmt/format.h>
 
+#include "app/FramePacer.h"
 #include "app/GameSession.h"
 #include "app/MinimapView.h"
+#include "app/PauseKey.h"
+#include "app/RedrawGate.h"
+#include "app/Report.h"
+#include "app/ScenarioFile.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/sdl/SdlAudioDevice.h"
 #include "engine/core/Input.h"
@@ -82,14 +90,22 @@ bool playable() {
     return p && p->alive() && engine::Time::timeScale() > 0.f;
 }
 
-// What a pause key does: press the scene's shown pause button, if it has one.
-void pressPauseButton(engine::World& world) {
-    for (engine::Button* b : world.findObjectsOfType<engine::Button>(false)) {
-        if (b->canPress() && lower(b->object().name()).find("pause") != std::string::npos) {
-            b->press();
-            return;
-        }
-    }
+constexpr const char* kNoDisplay =
+    "hunt: no display found; play without a window with `hunt play --headless` (add --bot to let the bot play), "
+    "or in a virtual display with `xvfb-run -s \"-screen 0 1280x720x24\" hunt play`";
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// Without a display SDL falls back to an invisible offscreen window, which would run unseen; a
+// driver the user chose (SDL_VIDEODRIVER) is taken as meant.
+bool invisibleVideoDriver() {
+    if (envSet("SDL_VIDEODRIVER")) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+           std::strcmp(driver, "evdev") == 0;
 }
 
 // Keyboard and mouse into the kit's input actions, as a desktop player expects.
@@ -135,6 +151,11 @@ public:
     // Held keys, once per frame before the world steps.
     void frame(engine::RenderWindow& window) {
         if (window.relativeMouse() && !playable()) release(window);
+        // Resumed with the panel's own button after Esc paused a captured game.
+        if (captureOnResume_ && playable()) {
+            captureOnResume_ = false;
+            window.setRelativeMouse(true);
+        }
         const Uint8* k = SDL_GetKeyboardState(nullptr);
         const glm::vec2 move(float(k[SDL_SCANCODE_D]) - float(k[SDL_SCANCODE_A]),
                              float(k[SDL_SCANCODE_W]) - float(k[SDL_SCANCODE_S]));
@@ -153,10 +174,7 @@ private:
     void key(SDL_Keycode sym, engine::RenderWindow& window, engine::World& world) {
         switch (sym) {
             case SDLK_ESCAPE:
-                if (window.relativeMouse()) {
-                    release(window);
-                    pressPauseButton(world);
-                }
+                escape(window, world);
                 break;
             case SDLK_r: InputActions::press(Action::Reload); break;
             case SDLK_g: InputActions::press(Action::Grenade); break;
@@ -169,12 +187,31 @@ private:
             default: break;
         }
     }
+    // Esc toggles the pause and backs out of the settings; resuming takes the mouse again when the
+    // pause took it away.
+    void escape(engine::RenderWindow& window, engine::World& world) {
+        const bool captured = window.relativeMouse();
+        switch (PauseKey::press(world)) {
+            case PauseKey::Outcome::Paused:
+                captureOnResume_ = captured;
+                release(window);
+                break;
+            case PauseKey::Outcome::Resumed:
+                if (playable()) window.setRelativeMouse(true);
+                captureOnResume_ = false;
+                break;
+            default:
+                release(window);
+                break;
+        }
+    }
     void release(engine::RenderWindow& window) {
         window.setRelativeMouse(false);
         InputActions::setHeld(Action::Fire, false);
     }
 
     glm::vec2 lastMove_{0.f};
+    bool captureOnResume_ = false;
     bool lastRun_ = false;
     bool lastJump_ = false;
 };
@@ -276,7 +313,12 @@ void drawMinimap(glm::vec2 windowSize) {
 }  // namespace
 
 int runWindowed(const Options& options) {
-    GameSession session(options, GameSession::Store::File);
+    if (!envSet("SDL_VIDEODRIVER") && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "%s\n", kNoDisplay);
+        return 1;
+    }
+    // A scenario's prefs never reach the player's own store.
+    GameSession session(options, options.scriptFile ? GameSession::Store::Memory : GameSession::Store::File);
     engine::World& world = session.world();
 
     std::string error;
@@ -286,11 +328,27 @@ int runWindowed(const Options& options) {
         std::fprintf(stderr, "hunt: %s (run with --headless to play without a window)\n", error.c_str());
         return 1;
     }
+    if (invisibleVideoDriver()) {
+        std::fprintf(stderr, "%s\n", kNoDisplay);
+        return 1;
+    }
+    // Vsync (asked for when the window opened) paces frames where the driver gives it; the cap
+    // catches the rest. By default it sits at the display's rate, so it never fights vsync.
+    SDL_DisplayMode mode{};
+    const int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
+    const bool vsync = SDL_GL_GetSwapInterval() != 0;
+    FramePacer pacer(options.maxFps ? double(*options.maxFps) : vsync && refresh >= 60 ? double(refresh) : 60.0);
+    engine::Log::info(fmt::format("render: vsync {}, frame cap {}", vsync ? "on" : "off",
+                                  pacer.interval() > 0.0 ? fmt::format("{:.0f} fps", 1.0 / pacer.interval()) : "none"));
     auto& audio = world.system<engine::AudioSystem>();
     audio.useDevice(engine::SdlAudioDevice::open(audio.mixer()));
 
     if (!loadStartScene(world)) {
         std::fprintf(stderr, "hunt: no scene could be loaded\n");
+        return 1;
+    }
+    if (options.scriptFile && !runScenarioFile(*options.scriptFile, session, error)) {
+        std::fprintf(stderr, "hunt: %s\n", error.c_str());
         return 1;
     }
 
@@ -299,6 +357,7 @@ int runWindowed(const Options& options) {
     engine::ImGuiGui gui;
     DesktopInput input;
     FirstPersonView firstPerson;
+    RedrawGate redraw;
     const bool screenshot = options.screenshot.has_value();
     int frames = 0;
     int code = 0;
@@ -307,38 +366,55 @@ int runWindowed(const Options& options) {
 
     while (!engine::Platform::quitRequested()) {
         const bool uiHasPointer = ui.pointerOnUi();
-        if (!window->pollEvents([&](const SDL_Event& e) { input.handle(e, *window, world, uiHasPointer); })) break;
+        bool hadEvents = false;
+        if (!window->pollEvents([&](const SDL_Event& e) {
+                hadEvents = true;
+                input.handle(e, *window, world, uiHasPointer);
+            }))
+            break;
         const Uint64 now = SDL_GetPerformanceCounter();
         // A screenshot run steps at a steady 60 Hz so that the picture does not depend on the machine.
         const double dt = screenshot ? 1.0 / 60.0 : std::clamp(double(now - last) * tick, 0.0, 0.1);
         last = now;
 
         input.frame(*window);
-        window->beginFrame();
         world.step(dt);
         session.store().tick(engine::Time::realtime());
 
-        engine::SceneView view;
-        engine::UiOverlay overlay;
-        firstPerson.update(world, view, overlay);
         const glm::ivec2 size = window->size();
-        scene.render(world, size, view);
-        ui.draw(world, glm::vec2(size), overlay, !window->relativeMouse());
-        drawMinimap(glm::vec2(size));
-        gui.beginPass();
-        world.runGui(gui);
-        window->drawGui();
+        // A frame that would look just like the last one is left undrawn: an idle menu costs little.
+        if (screenshot || redraw.shouldDraw(world, size, hadEvents)) {
+            window->beginFrame();
+            engine::SceneView view;
+            engine::UiOverlay overlay;
+            firstPerson.update(world, view, overlay);
+            scene.render(world, size, view);
+            ui.draw(world, glm::vec2(size), overlay, !window->relativeMouse());
+            drawMinimap(glm::vec2(size));
+            gui.beginPass();
+            world.runGui(gui);
+            window->drawGui();
 
-        if (screenshot && ++frames >= kScreenshotFrames) {
-            if (!window->saveScreenshot(*options.screenshot, error)) {
-                std::fprintf(stderr, "hunt: %s\n", error.c_str());
-                code = 1;
-            } else {
-                engine::Log::info("screenshot written to " + *options.screenshot);
+            if (screenshot && ++frames >= kScreenshotFrames) {
+                if (!window->saveScreenshot(*options.screenshot, error)) {
+                    std::fprintf(stderr, "hunt: %s\n", error.c_str());
+                    code = 1;
+                } else {
+                    engine::Log::info("screenshot written to " + *options.screenshot);
+                }
+                break;
             }
-            break;
+            window->present();
         }
-        window->present();
+        if (!screenshot) {
+            const double sleep = pacer.sleepBefore(double(SDL_GetPerformanceCounter()) * tick);
+            if (sleep > 0.0) SDL_Delay(Uint32(sleep * 1000.0));
+        }
+    }
+    // What the window showed last: the buttons on screen with their rectangles, and the rest.
+    if (options.reportFile) {
+        std::ofstream out(*options.reportFile);
+        out << buildReport(world, session.store(), {}).dump(2) << "\n";
     }
     return code;
 }

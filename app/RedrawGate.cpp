@@ -1,10 +1,12 @@
 #include "app/RedrawGate.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include <glm/mat4x4.hpp>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/data/Camera.h"
@@ -43,11 +45,12 @@ struct Digest {
 
 }  // namespace
 
-uint64_t RedrawGate::signature(const engine::World& world, glm::ivec2 windowSize, bool& moving) {
+uint64_t RedrawGate::signature(const engine::World& world, glm::ivec2 windowSize, Motion& motion) {
     Digest d;
     d.add(windowSize);
-    moving = engine::Platform::busyIndicatorShown();
-    if (const auto* player = fpskit::PlayerCharacter::current.get(); player && player->isActiveAndEnabled()) moving = true;
+    motion = Motion::Still;
+    const auto* player = fpskit::PlayerCharacter::current.get();
+    if (engine::Platform::busyIndicatorShown() || (player && player->isActiveAndEnabled())) motion = Motion::Live;
     world.forEachObject([&](engine::SceneObject& o) {
         if (!o.activeInHierarchy()) return;
         bool drawn = false;
@@ -59,7 +62,11 @@ uint64_t RedrawGate::signature(const engine::World& world, glm::ivec2 windowSize
             d.add(m->model);
             d.add(m->color);
             d.add(m->scale);
-            if (const auto* model = engine::ModelLibrary::find(m->model); model && model->animal) moving = true;
+            // An animal breathes on its own; one driven by an animator walks, runs and falls.
+            if (const auto* model = engine::ModelLibrary::find(m->model); model && model->animal) {
+                const bool animated = o.getComponent<engine::Animator>() != nullptr;
+                motion = std::max(motion, animated ? Motion::Live : Motion::Ambient);
+            }
             drawn = true;
         }
         if (const auto* l = o.getComponent<engine::Light>(); l && l->enabled()) {
@@ -96,9 +103,10 @@ uint64_t RedrawGate::signature(const engine::World& world, glm::ivec2 windowSize
 }
 
 bool RedrawGate::shouldDraw(const engine::World& world, glm::ivec2 windowSize, bool input) {
-    bool moving = false;
-    const uint64_t now = signature(world, windowSize, moving);
-    const bool draw = !drawn_ || input || moving || now != last_ || skipped_ >= kMaxSkipped;
+    Motion motion = Motion::Still;
+    const uint64_t now = signature(world, windowSize, motion);
+    const int limit = motion == Motion::Live ? 0 : motion == Motion::Ambient ? kAmbientEvery - 1 : kMaxSkipped;
+    const bool draw = !drawn_ || input || now != last_ || skipped_ >= limit;
     last_ = now;
     drawn_ = true;
     skipped_ = draw ? 0 : skipped_ + 1;

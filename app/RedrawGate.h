@@ -1,7 +1,8 @@
 #pragma once
 // Lets the window skip drawing a frame that would look exactly like the last one (an idle menu),
-// so that a still screen costs almost nothing. A level with a live player, anything animated and
-// any input always draw; a still screen is redrawn a few times a second all the same.
+// so that a still screen costs almost nothing. A level with a live player, animated animals, the
+// busy spinner and any input always draw; the slow breathing of a menu's display animals draws at a
+// quarter of the frame rate; a still screen is redrawn twice a second all the same.
 
 #include <cstdint>
 
@@ -15,12 +16,14 @@ namespace app {
 
 class RedrawGate {
 public:
-    static constexpr int kMaxSkipped = 30;  // frames: a still screen is still drawn at least this often
+    static constexpr int kMaxSkipped = 30;   // frames: a still screen is still drawn at least this often
+    static constexpr int kAmbientEvery = 4;  // frames: how often a breathing display animal is drawn
+
+    enum class Motion { Still, Ambient, Live };  // what moves on its own, beyond what the digest sees
 
     // A digest of everything the window draws from the world: cameras, models, lights and every
-    // shown UI element (place, size, colour, text). `moving` is set when something animates on its
-    // own (an animal breathing, the busy spinner, a level being played).
-    static uint64_t signature(const engine::World& world, glm::ivec2 windowSize, bool& moving);
+    // shown UI element (place, size, colour, text), and what moves on its own.
+    static uint64_t signature(const engine::World& world, glm::ivec2 windowSize, Motion& motion);
 
     // Whether this frame must be drawn; `input` is whether any event arrived since the last frame.
     bool shouldDraw(const engine::World& world, glm::ivec2 windowSize, bool input);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/RedrawGate.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/render/data/Camera.h"
 #include "engine/render/data/ModelRenderer.h"
@@ -60,13 +61,21 @@ TEST_F(RedrawGateTest, AStillScreenIsSkippedUntilSomethingDrawnChanges) {
     EXPECT_TRUE(gate.shouldDraw(world, size, true)) << "input";
 }
 
-TEST_F(RedrawGateTest, AnimalsAlwaysDrawAndAStillScreenIsRefreshedNowAndThen) {
-    int drawn = 0;
-    for (int i = 0; i < 3 * RedrawGate::kMaxSkipped; ++i) drawn += still() ? 0 : 1;
-    EXPECT_EQ(drawn, 2);
-    world.createObject("Stag")->addComponent<engine::ModelRenderer>()->model = "stag";  // breathes
+TEST_F(RedrawGateTest, AStillScreenIsRefreshedNowAndThenAndAnimalsMove) {
+    auto drawnOf = [&](int frames) {
+        int drawn = 0;
+        for (int i = 0; i < frames; ++i) drawn += still() ? 0 : 1;
+        return drawn;
+    };
+    EXPECT_EQ(drawnOf(3 * RedrawGate::kMaxSkipped), 2);
+    // A display animal breathes: a quarter of the frames.
+    auto* stag = world.createObject("Stag");
+    stag->addComponent<engine::ModelRenderer>()->model = "stag";
     EXPECT_FALSE(still());
-    EXPECT_FALSE(still());
+    EXPECT_EQ(drawnOf(4 * RedrawGate::kAmbientEvery), 4);
+    // One with an animator walks and runs: every frame.
+    stag->addComponent<engine::Animator>();
+    EXPECT_EQ(drawnOf(5), 5);
 }
 
 }  // namespace

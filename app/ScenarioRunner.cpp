@@ -296,6 +296,10 @@ void ScenarioRunner::runStep(const json& step) {
         auto* o = world.findPath(path);
         auto* b = o ? o->getComponent<engine::Button>() : nullptr;
         if (!b) throw StepError("no button at " + path);
+        // A shown button that a person could not click (off screen, under another panel) is a
+        // fault of the scene, not something a scenario may do for them.
+        if (b->canPress() && !buttonsReport(world).contains(path))
+            throw StepError(path + " is shown but off screen or under another element: a player could not press it");
         if (!b->press()) engine::Log::info("press " + path + ": hidden or not interactable, nothing happens");
     } else if (step.contains("call")) {
         auto [typeName, opName] = splitMember(step["call"].get<std::string>());

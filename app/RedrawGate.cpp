@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasBounds.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 #include "fpskit/PlayerCharacter.h"
 
@@ -84,6 +85,10 @@ uint64_t RedrawGate::signature(const engine::World& world, glm::ivec2 windowSize
                 d.add(i->color);
                 d.add(i->filled);
                 d.add(i->fillAmount);
+            }
+            if (const auto* sp = o.getComponent<engine::SpriteRenderer>(); sp && sp->enabled()) {
+                d.add(sp->sprite);
+                d.add(sp->color);
             }
             if (const auto* t = o.getComponent<engine::Text>(); t && t->enabled()) {
                 d.add(t->text);

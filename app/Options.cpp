@@ -115,6 +115,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
             return unknown(fmt::format("hunt {} takes no argument '{}'", o.command, a));
         }
     }
+    if (o.scriptFile && o.headless) return unknown("--script opens the window; headless, run `hunt script FILE`");
     return o;
 }
 

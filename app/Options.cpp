@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "fpskit/BotSkill.h"
+
 namespace app {
 namespace {
 
@@ -48,6 +50,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
             o.headless = true;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--bot-skill") {
+            if (!value(v)) return std::nullopt;
+            if (!fpskit::parseBotSkill(v)) return error = "--bot-skill takes novice, average or expert", std::nullopt;
+            o.botSkill = v;
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--prefs") {
@@ -148,12 +154,14 @@ Common options:
                "Loads and checks every scene and template file; exit 1 with one line per problem.\n" +
                common;
     }
-    return "usage: hunt [play] [--headless] [--bot] [--level N] [--seconds S] [--report FILE] [--max-fps N] [options]\n"
+    return "usage: hunt [play] [--headless] [--bot [--bot-skill novice|average|expert]] [--level N] [--seconds S]\n"
+           "                  [--report FILE] [--max-fps N] [--script FILE] [--screenshot PNG] [options]\n"
            "       hunt script FILE.json\n"
            "       hunt bench NAME\n"
            "       hunt validate\n\n"
-           "play      the game in a window, from the splash scene on; headless with --headless\n"
+           "play      the game in a window, from the main menu on; headless with --headless\n"
            "          --bot lets the bot play from the menus into a level and prints a summary\n"
+           "          --bot-skill how well it plays (default average; expert never lets an animal close)\n"
            "          --max-fps N caps the window's frame rate (default: the display's, else 60)\n"
            "          --script FILE runs a scenario's steps (on a store in memory), then opens the game there;\n"
            "          with --screenshot PNG it saves the picture, with --report FILE what is on screen\n"

@@ -274,6 +274,8 @@ void ScenarioRunner::runStep(const json& step) {
         std::string scene = step["load"].get<std::string>();
         const bool isPath = scene.find('/') != std::string::npos || scene.ends_with(".json");
         if (isPath && !baseDir.empty() && scene.front() != '/') scene = baseDir + "/" + scene;
+        // This load replaces any the game asked for before it (a button pressed in the same frame).
+        world.cancelPendingLoad();
         if (!world.loadSceneNow(scene)) {
             std::string why = "the scene did not load";
             for (auto it = engine::Log::lines().rbegin(); it != engine::Log::lines().rend(); ++it) {
@@ -384,8 +386,10 @@ void ScenarioRunner::runStep(const json& step) {
         engine::Platform::setReachableOverride(step["online"].get<bool>());
     } else if (step.contains("bot")) {
         if (!step["bot"].is_boolean()) throw StepError("\"bot\" takes true or false");
+        if (step.contains("skill") && !step["skill"].is_string())
+            throw StepError("\"skill\" takes novice, average or expert");
         std::string err = "the bot is not part of this build";
-        if (!setBot || !setBot(step["bot"].get<bool>(), err)) throw StepError(err);
+        if (!setBot || !setBot(step["bot"].get<bool>(), step.value("skill", ""), err)) throw StepError(err);
     } else if (step.contains("clock")) {
         auto t = step["clock"].is_string() ? engine::Clock::parse(step["clock"].get<std::string>()) : std::nullopt;
         if (!t) throw StepError("\"clock\" takes a local date-time like 2026-12-24T10:00:00");
@@ -420,16 +424,19 @@ bool ScenarioRunner::run(const json& scenario, std::string& error) {
         applyTop(scenario);
         if (scenario.contains("report")) {
             for (const auto& f : scenario["report"]) {
-                if (!f.is_string()) throw StepError("\"report\" lists Type.field names");
-                // An entry that names no field would only ever report null.
+                if (!f.is_string()) throw StepError("\"report\" lists Type.field names and object paths");
                 const std::string name = f.get<std::string>();
                 const auto dot = name.find('.');
-                const engine::TypeInfo* type = dot == std::string::npos ? nullptr : engine::TypeRegistry::find(name.substr(0, dot));
-                if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
-                    throw StepError("\"report\" entry \"" + name + "\" is not Type.field");
-                if (!type) throw StepError("\"report\" entry \"" + name + "\": unknown component type " + name.substr(0, dot));
-                if (!type->field(name.substr(dot + 1)))
-                    throw StepError(fmt::format("\"report\" entry \"{}\": {} has no field {}", name, type->name, name.substr(dot + 1)));
+                // An entry without a dot is an object path; one with a dot must name a field, or it
+                // would only ever report null.
+                if (dot != std::string::npos) {
+                    if (dot == 0 || dot + 1 == name.size())
+                        throw StepError("\"report\" entry \"" + name + "\" is not Type.field");
+                    const engine::TypeInfo* type = engine::TypeRegistry::find(name.substr(0, dot));
+                    if (!type) throw StepError("\"report\" entry \"" + name + "\": unknown component type " + name.substr(0, dot));
+                    if (!type->field(name.substr(dot + 1)))
+                        throw StepError(fmt::format("\"report\" entry \"{}\": {} has no field {}", name, type->name, name.substr(dot + 1)));
+                }
                 fields.push_back(name);
             }
         }

@@ -2,7 +2,7 @@
 // Lets the window skip drawing a frame that would look exactly like the last one (an idle menu),
 // so that a still screen costs almost nothing. A level with a live player, animated animals, the
 // busy spinner and any input always draw; the slow breathing of a menu's display animals draws at a
-// quarter of the frame rate; a still screen is redrawn twice a second all the same.
+// sixth of the frame rate (10 fps at 60); a still screen is redrawn twice a second all the same.
 
 #include <cstdint>
 
@@ -17,7 +17,7 @@ namespace app {
 class RedrawGate {
 public:
     static constexpr int kMaxSkipped = 30;   // frames: a still screen is still drawn at least this often
-    static constexpr int kAmbientEvery = 4;  // frames: how often a breathing display animal is drawn
+    static constexpr int kAmbientEvery = 6;  // frames: how often a breathing display animal is drawn
 
     enum class Motion { Still, Ambient, Live };  // what moves on its own, beyond what the digest sees
 

@@ -68,7 +68,7 @@ TEST_F(RedrawGateTest, AStillScreenIsRefreshedNowAndThenAndAnimalsMove) {
         return drawn;
     };
     EXPECT_EQ(drawnOf(3 * RedrawGate::kMaxSkipped), 2);
-    // A display animal breathes: a quarter of the frames.
+    // A display animal breathes: every sixth frame.
     auto* stag = world.createObject("Stag");
     stag->addComponent<engine::ModelRenderer>()->model = "stag";
     EXPECT_FALSE(still());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -86,14 +87,22 @@ int runHeadless(const Options& o) {
     if (o.bot) summary += " skill=" + botSkillName();
     summary += " scene=" + session.world().activeSceneName();
     std::printf("%s\n", summary.c_str());
+    int code = 0;
     if (o.reportFile) {
         auto report = buildReport(session.world(), session.store(), {});
         report["hitPoints"] = player ? nlohmann::json(hitPoints) : nlohmann::json(nullptr);
         if (o.bot) report["botSkill"] = botSkillName();
-        std::ofstream out(*o.reportFile);
-        out << report.dump(2) << "\n";
+        if (!writeReportFile(*o.reportFile, report)) code = 1;
     }
-    return 0;
+    if (!session.store().flush()) {
+        std::fprintf(stderr, "hunt: progress was not saved: %s\n", session.store().saveProblem().c_str());
+        code = 1;
+    }
+    if (engine::Log::fileWriteFailed()) {
+        std::fprintf(stderr, "hunt: cannot write the log file %s\n", o.logFile.value_or("").c_str());
+        code = 1;
+    }
+    return code;
 }
 
 }  // namespace
@@ -109,9 +118,10 @@ int runPlay(const Options& o) {
             std::fprintf(stderr, "hunt: cannot check --level %d: %s\n", *o.level, error.c_str());
             return 1;
         }
+        // Saved, it would also send every later start nowhere.
         if (size_t(*o.level) > *held) {
             const std::string holds = *held == 0 ? "no levels" : *held == 1 ? "level 1 only" : fmt::format("levels 1 to {}", *held);
-            std::fprintf(stderr, "hunt: there is no level %d: %s holds %s\n", *o.level, scene.c_str(), holds.c_str());
+            std::fprintf(stderr, "hunt: --level %d: the game has %s\n", *o.level, holds.c_str());
             return 1;
         }
     }

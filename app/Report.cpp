@@ -1,5 +1,9 @@
 #include "app/Report.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
@@ -17,6 +21,21 @@
 
 namespace app {
 using nlohmann::json;
+
+bool writeReportFile(const std::string& path, const json& report) {
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (!out) {
+        std::fprintf(stderr, "hunt: cannot write the report %s (%s)\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    const std::string text = report.dump(2) + "\n";
+    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    ok = std::fflush(out) == 0 && ok;
+    const int err = errno;
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) std::fprintf(stderr, "hunt: cannot write the report %s (%s)\n", path.c_str(), std::strerror(err));
+    return ok;
+}
 
 json prefsReport(const engine::PrefStore& store) {
     json out = json::object();
@@ -68,9 +87,9 @@ bool readField(engine::World& world, const std::string& typeDotField, const std:
     return true;
 }
 
-json buttonsReport(const engine::World& world) {
+json buttonsReport(const engine::World& world, const std::vector<const engine::SceneObject*>& hidden) {
     // The window draws the pain overlay apart from the UI tree; it never takes a click.
-    std::vector<const engine::SceneObject*> ignore;
+    std::vector<const engine::SceneObject*> ignore = hidden;
     if (const auto* player = fpskit::PlayerCharacter::current.get())
         if (const auto* pain = player->painOverlay.get()) ignore.push_back(pain);
     json out = json::object();
@@ -95,6 +114,8 @@ json buildReport(engine::World& world, const engine::PrefStore& store, const std
     r["timeScale"] = engine::Time::timeScale();
     r["prefs"] = prefsReport(store);
     r["log"] = engine::Log::lines();
+    // A long run keeps the latest lines only; say how many went.
+    if (engine::Log::droppedLines() > 0) r["log_omitted"] = engine::Log::droppedLines();
     json active = json::array();
     json texts = json::object();
     world.forEachObject([&](engine::SceneObject& o) {

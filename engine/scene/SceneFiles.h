@@ -2,6 +2,7 @@
 // Scene files: assets/scenes/NAME.json, {"name": "MainMenu", "objects": [...]}. Loads by name or by
 // path; the async form parses the file on a worker thread while the current scene runs on.
 
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <map>
@@ -28,14 +29,16 @@ public:
     static std::string fileFor(const std::string& nameOrPath);
     // Reads and parses; an empty result with `error` set when the file cannot be used.
     static nlohmann::json read(const std::string& file, std::string& error);
+    // Parses the text of a scene file; `file` names it in errors.
+    static nlohmann::json parse(const std::string& text, const std::string& file, std::string& error);
 
     // Looks at a scene file's objects once they are built (fields set, no hooks run) and adds
     // its own problems.
     using Inspector = std::function<void(const std::string& file, const std::vector<SceneObject*>& roots,
                                          std::vector<std::string>& problems)>;
-    // Problems found in every scene and template file (for `hunt validate`); `inspect` runs on
-    // every scene file that builds.
-    static std::vector<std::string> validateAll(const Inspector& inspect = {});
+    // Problems found in every scene and template file under `root` (for `hunt validate`);
+    // `inspect` runs on every scene file that builds.
+    static std::vector<std::string> validateAll(const std::filesystem::path& root, const Inspector& inspect = {});
 
 private:
     struct Parsed {

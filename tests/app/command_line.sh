@@ -31,9 +31,9 @@ check 2 "takes no argument 'extra'" "$hunt" play --headless extra "${p[@]}"
 check 2 "unknown command frobnicate" "$hunt" help frobnicate
 check 0 "usage: hunt bench" "$hunt" help bench
 check 2 'headless, run `hunt script FILE`' "$hunt" play --headless --script x.json "${p[@]}"
-check 1 "there is no level 99: GamePlay holds levels 1 to" "$hunt" play --headless --level 99 "${p[@]}"
-check 1 "there is no level 99" "$hunt" play --headless --bot --level 99 "${p[@]}"
-check 1 "there is no level 99" "$hunt" play --level 99 "${p[@]}"
+check 1 "--level 99: the game has levels 1 to" "$hunt" play --headless --level 99 "${p[@]}"
+check 1 "--level 99: the game has levels 1 to" "$hunt" play --headless --bot --level 99 "${p[@]}"
+check 1 "--level 99: the game has levels 1 to" "$hunt" play --level 99 "${p[@]}"
 check 1 "no display found" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$hunt" play "${p[@]}"
 # Every shipped scene keeps its panels on screen; a panel whose button leaves it is rejected.
 check 0 "ok: every scene" "$hunt" validate

@@ -27,6 +27,7 @@ struct Options {
     std::optional<std::string> logFile;
     std::optional<std::string> reportFile;
     std::optional<std::string> assetsDir;
+    std::optional<std::string> remoteConfigUrl;  // where the remote configuration is fetched from
     std::optional<std::string> screenshot;  // windowed: save a PNG of the first frames and quit
     std::optional<int> maxFps;              // windowed frame cap; 0 leaves it to vsync alone
     std::optional<std::string> scriptFile;  // windowed: a scenario whose steps run before the window takes over

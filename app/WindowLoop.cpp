@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "app/FramePacer.h"
+#include "app/AdView.h"
 #include "app/FirstPersonView.h"
 #include "app/GameSession.h"
 #include "app/KeyHint.h"
@@ -359,7 +360,9 @@ int runWindowed(const Options& options) {
         if (player && playable()) showKeyHintOnce(engine::Time::realtime());
         const glm::ivec2 size = window->size();
         // A frame that would look just like the last one is left undrawn: an idle menu costs little.
-        if (screenshot || redraw.shouldDraw(world, size, hadEvents)) {
+        // Adverts are drawn apart from the world (a full-screen one counts down): always drawn.
+        const bool adverts = session.ads().showing().has_value() || !session.ads().placed().empty();
+        if (screenshot || redraw.shouldDraw(world, size, hadEvents || adverts)) {
             window->beginFrame();
             engine::SceneView view;
             engine::UiOverlay overlay;
@@ -371,6 +374,7 @@ int runWindowed(const Options& options) {
             ui.draw(world, glm::vec2(size), overlay, !window->relativeMouse());
             gui.beginPass();
             world.runGui(gui);
+            drawAdverts(session.ads(), glm::vec2(size));
             window->drawGui();
 
             if (screenshot && ++frames >= screenshotFrames) {

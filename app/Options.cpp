@@ -25,10 +25,18 @@ const std::set<std::string> kCommands = {"play", "script", "bench", "validate", 
 
 }  // namespace
 
-std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+bool isCommand(const std::string& word) { return kCommands.count(word) > 0; }
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error, bool* usageError) {
+    auto unknown = [&](std::string message) {
+        error = std::move(message);
+        if (usageError) *usageError = true;
+        return std::nullopt;
+    };
     Options o;
     int i = 1;
     if (i < argc && kCommands.count(argv[i])) o.command = argv[i++];
+    else if (i < argc && argv[i][0] != '-') return unknown(std::string("unknown command ") + argv[i]);
     for (; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -101,6 +109,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             if (v.empty() || !std::filesystem::is_directory(v, ec))
                 return error = "--assets " + v + " is not a folder", std::nullopt;
             o.assetsDir = v;
+        } else if (a == "--max-fps") {
+            if (!value(v)) return std::nullopt;
+            int n = 0;
+            if (!parseNumber(v, n) || n < 0 || n > 1000)
+                return error = "--max-fps takes a number of frames per second from 0 (no cap) to 1000", std::nullopt;
+            o.maxFps = n;
+        } else if (a == "--script" && o.command == "play") {
+            if (!value(v)) return std::nullopt;
+            o.scriptFile = v;
         } else if (a == "--remote-config") {
             if (!value(v)) return std::nullopt;
             o.remoteConfigUrl = v;
@@ -116,13 +133,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             long n = 0;
             if (!parseNumber(v, n) || n < 0) return error = a + " takes a whole number", std::nullopt;
             o.benchArgs[a.substr(2)] = n;
-        } else if (a.rfind("--", 0) == 0) {
-            error = "unknown option " + a;
-            return std::nullopt;
-        } else {
+        } else if (a.rfind("-", 0) == 0 && a.size() > 1) {
+            return unknown("unknown option " + a);
+        } else if (o.command == "script" || o.command == "bench" || o.command == "help") {
             o.positional.push_back(a);
+        } else {
+            return unknown(fmt::format("hunt {} takes no argument '{}'", o.command, a));
         }
     }
+    if (o.scriptFile && o.headless) return unknown("--script opens the window; headless, run `hunt script FILE`");
     return o;
 }
 
@@ -162,7 +181,7 @@ Common options:
                common;
     }
     return "usage: hunt [play] [--headless] [--bot [--bot-skill novice|average|expert]] [--level N] [--seconds S]\n"
-           "                  [--report FILE] [options]\n"
+           "                  [--report FILE] [--max-fps N] [--script FILE] [--screenshot PNG] [options]\n"
            "       hunt script FILE.json\n"
            "       hunt bench NAME\n"
            "       hunt validate\n"
@@ -170,6 +189,9 @@ Common options:
            "play      the game in a window, from the main menu on; headless with --headless\n"
            "          --bot lets the bot play from the menus into a level and prints a summary\n"
            "          --bot-skill how well it plays (default average; expert never lets an animal close)\n"
+           "          --max-fps N caps the window's frame rate (default: the display's, else 60)\n"
+           "          --script FILE runs a scenario's steps (on a store in memory), then opens the game there;\n"
+           "          with --screenshot PNG it saves the picture, with --report FILE what is on screen\n"
            "script    runs a scenario headless and prints a JSON report\n"
            "bench     the benchmarks (frame cost, store flush, physics, navigation, animals)\n"
            "validate  loads and checks every scene and template file\n"

@@ -29,12 +29,16 @@ struct Options {
     std::optional<std::string> assetsDir;
     std::optional<std::string> remoteConfigUrl;  // where the remote configuration is fetched from
     std::optional<std::string> screenshot;  // windowed: save a PNG of the first frames and quit
+    std::optional<int> maxFps;              // windowed frame cap; 0 leaves it to vsync alone
+    std::optional<std::string> scriptFile;  // windowed: a scenario whose steps run before the window takes over
     std::map<std::string, long> benchArgs;  // --components N, --agents N ...
     bool help = false;
 };
 
-// Parses argv; on a mistake returns nullopt with the message in `error`.
-std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+// Parses argv; on a mistake returns nullopt with the message in `error`. `usageError` is set
+// when the mistake is an unknown command, option or argument (rather than a bad value).
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error, bool* usageError = nullptr);
+bool isCommand(const std::string& word);
 std::string usage(const std::string& command);
 
 }  // namespace app

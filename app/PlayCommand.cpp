@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "app/BotControl.h"
 #include "app/GameSession.h"
+#include "app/LevelCount.h"
 #include "app/Report.h"
 #include "app/ScenarioRunner.h"
 #include "app/WindowLoop.h"
@@ -20,7 +20,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/SceneFiles.h"
+#include "engine/scene/Assets.h"
 #include "engine/ui/Button.h"
 #include "fpskit/PlayerCharacter.h"
 #include "game/progress/GameSetup.h"
@@ -43,34 +43,6 @@ void pressPlayInMenus(engine::World& world, uint64_t& pressedInLoad) {
     button->press();
 }
 
-// How many levels the scene's LevelManager lists, read from the scene file without building it;
-// nullopt when that cannot be told.
-std::optional<size_t> levelsInScene(const std::string& scene) {
-    std::string error;
-    const auto doc = engine::SceneFiles::read(engine::SceneFiles::fileFor(scene), error);
-    if (!error.empty()) return std::nullopt;
-    std::vector<const nlohmann::json*> pending = {&doc["objects"]};
-    while (!pending.empty()) {
-        const nlohmann::json* objects = pending.back();
-        pending.pop_back();
-        if (!objects->is_array()) continue;
-        for (const auto& object : *objects) {
-            if (!object.is_object()) continue;
-            if (auto c = object.find("components"); c != object.end() && c->is_array()) {
-                for (const auto& component : *c) {
-                    if (!component.is_object() || component.value("type", "") != "LevelManager") continue;
-                    auto fields = component.find("fields");
-                    if (fields == component.end() || !fields->is_object()) continue;
-                    auto levels = fields->find("Levels");
-                    if (levels != fields->end() && levels->is_array()) return levels->size();
-                }
-            }
-            if (auto children = object.find("children"); children != object.end()) pending.push_back(&*children);
-        }
-    }
-    return std::nullopt;
-}
-
 int runHeadless(const Options& o) {
     GameSession session(o, GameSession::Store::File);
     if (o.bot) {
@@ -84,11 +56,6 @@ int runHeadless(const Options& o) {
     // the bot the level starts straight away.
     std::string start = engine::Settings::text("startScene", "MainMenu");
     if (o.level) {
-        // Saved, a level the scene does not hold would send every later start nowhere.
-        if (const auto count = levelsInScene("GamePlay"); count && size_t(*o.level) > *count) {
-            std::fprintf(stderr, "hunt: --level %d: the game has levels 1 to %zu\n", *o.level, *count);
-            return 1;
-        }
         engine::Prefs::setInt(game::keys::Level, *o.level);
         if (!o.bot) start = "GamePlay";
     }
@@ -141,6 +108,23 @@ int runHeadless(const Options& o) {
 }  // namespace
 
 int runPlay(const Options& o) {
+    if (o.level) {
+        // A level the scene does not hold would only run the clock out; say so at once.
+        if (o.assetsDir) engine::Assets::setRoot(*o.assetsDir);
+        const std::string scene = "GamePlay";
+        std::string error;
+        const auto held = levelsInScene(scene, error);
+        if (!held) {
+            std::fprintf(stderr, "hunt: cannot check --level %d: %s\n", *o.level, error.c_str());
+            return 1;
+        }
+        // Saved, it would also send every later start nowhere.
+        if (size_t(*o.level) > *held) {
+            const std::string holds = *held == 0 ? "no levels" : *held == 1 ? "level 1 only" : fmt::format("levels 1 to {}", *held);
+            std::fprintf(stderr, "hunt: --level %d: the game has %s\n", *o.level, holds.c_str());
+            return 1;
+        }
+    }
     if (o.headless) return runHeadless(o);
     return runWindowed(o);
 }

@@ -13,7 +13,10 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasBounds.h"
 #include "engine/ui/Text.h"
+#include "fpskit/PlayerCharacter.h"
 #include "game/progress/GameSetup.h"
 
 namespace app {
@@ -84,6 +87,17 @@ bool readField(engine::World& world, const std::string& typeDotField, const std:
     return true;
 }
 
+json buttonsReport(const engine::World& world, const std::vector<const engine::SceneObject*>& hidden) {
+    // The window draws the pain overlay apart from the UI tree; it never takes a click.
+    std::vector<const engine::SceneObject*> ignore = hidden;
+    if (const auto* player = fpskit::PlayerCharacter::current.get())
+        if (const auto* pain = player->painOverlay.get()) ignore.push_back(pain);
+    json out = json::object();
+    for (const auto& b : engine::CanvasBounds::pressable(world, ignore))
+        out[b.button->object().path()] = {b.box.min.x, b.box.min.y, b.box.size.x, b.box.size.y};
+    return out;
+}
+
 json objectReport(engine::World& world, const std::string& path) {
     auto* o = world.findPath(path);
     if (!o) return nullptr;
@@ -112,6 +126,7 @@ json buildReport(engine::World& world, const engine::PrefStore& store, const std
     });
     r["active"] = std::move(active);
     r["texts"] = std::move(texts);
+    r["buttons"] = buttonsReport(world);
     json f = json::object();
     json objects = json::object();
     for (const auto& name : fields) {

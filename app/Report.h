@@ -1,6 +1,6 @@
 #pragma once
 // The JSON report of a headless run: scene, frame, time, time scale, every stored key with its
-// type, the log, active objects, texts, chosen fields and the level's result.
+// type, the log, active objects, texts, the buttons on screen, chosen fields and the level's result.
 
 #include <string>
 #include <vector>
@@ -9,12 +9,17 @@
 
 namespace engine {
 class PrefStore;
+class SceneObject;
 class World;
 }  // namespace engine
 
 namespace app {
 
 nlohmann::json prefsReport(const engine::PrefStore& store);
+// Every button a person could click now: path -> [x, y, w, h], the lower-left corner and size in
+// reference-canvas pixels (origin at the canvas's lower-left, as in "drag" steps).
+// `hidden` are elements the window leaves undrawn (touch controls on a desktop).
+nlohmann::json buttonsReport(const engine::World& world, const std::vector<const engine::SceneObject*>& hidden = {});
 nlohmann::json buildReport(engine::World& world, const engine::PrefStore& store,
                            const std::vector<std::string>& fields);
 // Writes a report to `path`; false, with a line on stderr naming the file and the cause, when it

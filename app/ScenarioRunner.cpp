@@ -245,6 +245,17 @@ bool ScenarioRunner::check(const json& e, std::string& why) {
         }
         return true;
     }
+    if (e.contains("button")) {
+        // Shown, on the canvas and on top where a person would click it.
+        const auto path = e["button"].get<std::string>();
+        if (!buttonsReport(world).contains(path)) {
+            auto* o = world.findPath(path);
+            why = fmt::format("{} cannot be clicked ({})", path,
+                              !o ? "missing" : !o->activeInHierarchy() ? "hidden" : "off screen, covered or not interactable");
+            return false;
+        }
+        return true;
+    }
     if (e.contains("scene")) {
         if (world.activeSceneName() != e["scene"].get<std::string>()) {
             why = "scene is " + world.activeSceneName();
@@ -259,7 +270,7 @@ bool ScenarioRunner::check(const json& e, std::string& why) {
         }
         return true;
     }
-    throw StepError("an expectation names one of pref, text, field, active, inactive, log, no_log, result, scene, timeScale, tagged, near");
+    throw StepError("an expectation names one of pref, text, field, active, inactive, button, log, no_log, result, scene, timeScale, tagged, near");
 }
 
 void ScenarioRunner::runStep(const json& step) {
@@ -301,6 +312,10 @@ void ScenarioRunner::runStep(const json& step) {
         auto* o = world.findPath(path);
         auto* b = o ? o->getComponent<engine::Button>() : nullptr;
         if (!b) throw StepError("no button at " + path);
+        // A shown button that a person could not click (off screen, under another panel) is
+        // pressed all the same, with a warning; "expect": {"button": ...} makes it a failure.
+        if (b->canPress() && !buttonsReport(world).contains(path))
+            engine::Log::warn("press " + path + ": shown but off screen or under another element; a player could not press it");
         if (!b->press()) engine::Log::info("press " + path + ": hidden or not interactable, nothing happens");
     } else if (step.contains("gui_press")) {
         if (!step["gui_press"].is_string()) throw StepError("\"gui_press\" takes a button label");
@@ -441,7 +456,19 @@ bool ScenarioRunner::run(const json& scenario, std::string& error) {
         if (scenario.contains("report")) {
             for (const auto& f : scenario["report"]) {
                 if (!f.is_string()) throw StepError("\"report\" lists Type.field names and object paths");
-                fields.push_back(f.get<std::string>());
+                const std::string name = f.get<std::string>();
+                const auto dot = name.find('.');
+                // An entry without a dot is an object path; one with a dot must name a field, or it
+                // would only ever report null.
+                if (dot != std::string::npos) {
+                    if (dot == 0 || dot + 1 == name.size())
+                        throw StepError("\"report\" entry \"" + name + "\" is not Type.field");
+                    const engine::TypeInfo* type = engine::TypeRegistry::find(name.substr(0, dot));
+                    if (!type) throw StepError("\"report\" entry \"" + name + "\": unknown component type " + name.substr(0, dot));
+                    if (!type->field(name.substr(dot + 1)))
+                        throw StepError(fmt::format("\"report\" entry \"{}\": {} has no field {}", name, type->name, name.substr(dot + 1)));
+                }
+                fields.push_back(name);
             }
         }
     } catch (const StepError& e) {

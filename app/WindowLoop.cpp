@@ -3,17 +3,25 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include <SDL.h>
 #include <imgui.h>
 #include <fmt/format.h>
 
+#include "app/FramePacer.h"
 #include "app/AdView.h"
 #include "app/FirstPersonView.h"
 #include "app/GameSession.h"
 #include "app/KeyHint.h"
 #include "app/MinimapView.h"
+#include "app/PauseKey.h"
+#include "app/RedrawGate.h"
+#include "app/Report.h"
+#include "app/ScenarioFile.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/sdl/SdlAudioDevice.h"
 #include "engine/core/Input.h"
@@ -48,11 +56,6 @@ using fpskit::InputActions;
 constexpr int kScreenshotFrames = 30;  // the setting "screenshotFrames" picks another moment
 constexpr float kLookDegreesPerPixel = 0.12f;
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
 // The start scene, or the first scene file there is when it is missing.
 bool loadStartScene(engine::World& world) {
     const std::string start = engine::Settings::text("startScene", "Splash");
@@ -83,14 +86,22 @@ bool playable() {
     return p && p->alive() && engine::Time::timeScale() > 0.f;
 }
 
-// What a pause key does: press the scene's shown pause button, if it has one.
-void pressPauseButton(engine::World& world) {
-    for (engine::Button* b : world.findObjectsOfType<engine::Button>(false)) {
-        if (b->canPress() && lower(b->object().name()).find("pause") != std::string::npos) {
-            b->press();
-            return;
-        }
-    }
+constexpr const char* kNoDisplay =
+    "hunt: no display found; play without a window with `hunt play --headless` (add --bot to let the bot play), "
+    "or in a virtual display with `xvfb-run -s \"-screen 0 1280x720x24\" hunt play`";
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// Without a display SDL falls back to an invisible offscreen window, which would run unseen; a
+// driver the user chose (SDL_VIDEODRIVER) is taken as meant.
+bool invisibleVideoDriver() {
+    if (envSet("SDL_VIDEODRIVER")) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+           std::strcmp(driver, "evdev") == 0;
 }
 
 // Keyboard and mouse into the kit's input actions, as a desktop player expects.
@@ -141,6 +152,11 @@ public:
     // Held keys, once per frame before the world steps.
     void frame(engine::RenderWindow& window) {
         if (window.relativeMouse() && !playable()) release(window);
+        // Resumed with the panel's own button after Esc paused a captured game.
+        if (captureOnResume_ && playable()) {
+            captureOnResume_ = false;
+            window.setRelativeMouse(true);
+        }
         const Uint8* k = SDL_GetKeyboardState(nullptr);
         const glm::vec2 move(float(k[SDL_SCANCODE_D]) - float(k[SDL_SCANCODE_A]),
                              float(k[SDL_SCANCODE_W]) - float(k[SDL_SCANCODE_S]));
@@ -159,10 +175,7 @@ private:
     void key(SDL_Keycode sym, engine::RenderWindow& window, engine::World& world) {
         switch (sym) {
             case SDLK_ESCAPE:
-                if (window.relativeMouse()) {
-                    release(window);
-                    pressPauseButton(world);
-                }
+                escape(window, world);
                 break;
             case SDLK_r: InputActions::press(Action::Reload); break;
             case SDLK_g: InputActions::press(Action::Grenade); break;
@@ -175,12 +188,31 @@ private:
             default: break;
         }
     }
+    // Esc toggles the pause and backs out of the settings; resuming takes the mouse again when the
+    // pause took it away.
+    void escape(engine::RenderWindow& window, engine::World& world) {
+        const bool captured = window.relativeMouse();
+        switch (PauseKey::press(world)) {
+            case PauseKey::Outcome::Paused:
+                captureOnResume_ = captured;
+                release(window);
+                break;
+            case PauseKey::Outcome::Resumed:
+                if (playable()) window.setRelativeMouse(true);
+                captureOnResume_ = false;
+                break;
+            default:
+                release(window);
+                break;
+        }
+    }
     void release(engine::RenderWindow& window) {
         window.setRelativeMouse(false);
         InputActions::setHeld(Action::Fire, false);
     }
 
     glm::vec2 lastMove_{0.f};
+    bool captureOnResume_ = false;
     bool lastRun_ = false;
     bool lastJump_ = false;
 };
@@ -243,7 +275,12 @@ void hideTouchControls(const engine::World& world, engine::UiOverlay& overlay) {
 }  // namespace
 
 int runWindowed(const Options& options) {
-    GameSession session(options, GameSession::Store::File);
+    if (!envSet("SDL_VIDEODRIVER") && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "%s\n", kNoDisplay);
+        return 1;
+    }
+    // A scenario's prefs never reach the player's own store.
+    GameSession session(options, options.scriptFile ? GameSession::Store::Memory : GameSession::Store::File);
     engine::World& world = session.world();
 
     std::string error;
@@ -256,11 +293,27 @@ int runWindowed(const Options& options) {
         std::fprintf(stderr, "hunt: %s (run with --headless to play without a window)\n", error.c_str());
         return 1;
     }
+    if (invisibleVideoDriver()) {
+        std::fprintf(stderr, "%s\n", kNoDisplay);
+        return 1;
+    }
+    // Vsync (asked for when the window opened) paces frames where the driver gives it; the cap
+    // catches the rest. By default it sits at the display's rate, so it never fights vsync.
+    SDL_DisplayMode mode{};
+    const int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
+    const bool vsync = SDL_GL_GetSwapInterval() != 0;
+    FramePacer pacer(options.maxFps ? double(*options.maxFps) : vsync && refresh >= 60 ? double(refresh) : 60.0);
+    engine::Log::info(fmt::format("render: vsync {}, frame cap {}", vsync ? "on" : "off",
+                                  pacer.interval() > 0.0 ? fmt::format("{:.0f} fps", 1.0 / pacer.interval()) : "none"));
     auto& audio = world.system<engine::AudioSystem>();
     audio.useDevice(engine::SdlAudioDevice::open(audio.mixer()));
 
     if (!loadStartScene(world)) {
         std::fprintf(stderr, "hunt: no scene could be loaded\n");
+        return 1;
+    }
+    if (options.scriptFile && !runScenarioFile(*options.scriptFile, session, error)) {
+        std::fprintf(stderr, "hunt: %s\n", error.c_str());
         return 1;
     }
 
@@ -269,6 +322,7 @@ int runWindowed(const Options& options) {
     engine::ImGuiGui gui;
     DesktopInput input;
     FirstPersonView firstPerson;
+    RedrawGate redraw;
     int measured = 0;      // frames after the first second, for the frame-time line at exit
     double measuredSeconds = 0.0;
     const bool screenshot = options.screenshot.has_value();
@@ -282,7 +336,12 @@ int runWindowed(const Options& options) {
 
     while (!engine::Platform::quitRequested()) {
         const bool uiHasPointer = ui.pointerOnUi();
-        if (!window->pollEvents([&](const SDL_Event& e) { input.handle(e, *window, world, uiHasPointer); })) break;
+        bool hadEvents = false;
+        if (!window->pollEvents([&](const SDL_Event& e) {
+                hadEvents = true;
+                input.handle(e, *window, world, uiHasPointer);
+            }))
+            break;
         const Uint64 now = SDL_GetPerformanceCounter();
         // A screenshot run steps at a steady 60 Hz so that the picture does not depend on the machine.
         const double frameSeconds = double(now - last) * tick;
@@ -294,36 +353,54 @@ int runWindowed(const Options& options) {
         }
 
         input.frame(*window);
-        window->beginFrame();
         world.step(dt);
         session.store().tick(dt);  // the frame's own time: the store counts its quiet delay
 
-        engine::SceneView view;
-        engine::UiOverlay overlay;
         fpskit::PlayerCharacter* player = livePlayer();
         if (player && playable()) showKeyHintOnce(engine::Time::realtime());
-        firstPerson.update(world, player, playable(), view, overlay);
-        hideTouchControls(world, overlay);
         const glm::ivec2 size = window->size();
-        scene.render(world, size, view);
-        // The radar is part of the HUD: drawn before the canvases, so a shown panel covers it.
-        if (playable()) drawMinimap(glm::vec2(size));
-        ui.draw(world, glm::vec2(size), overlay, !window->relativeMouse());
-        gui.beginPass();
-        world.runGui(gui);
-        drawAdverts(session.ads(), glm::vec2(size));
-        window->drawGui();
+        // A frame that would look just like the last one is left undrawn: an idle menu costs little.
+        // Adverts are drawn apart from the world (a full-screen one counts down): always drawn.
+        const bool adverts = session.ads().showing().has_value() || !session.ads().placed().empty();
+        if (screenshot || redraw.shouldDraw(world, size, hadEvents || adverts)) {
+            window->beginFrame();
+            engine::SceneView view;
+            engine::UiOverlay overlay;
+            firstPerson.update(world, player, playable(), view, overlay);
+            hideTouchControls(world, overlay);
+            scene.render(world, size, view);
+            // The radar is part of the HUD: drawn before the canvases, so a shown panel covers it.
+            if (playable()) drawMinimap(glm::vec2(size));
+            ui.draw(world, glm::vec2(size), overlay, !window->relativeMouse());
+            gui.beginPass();
+            world.runGui(gui);
+            drawAdverts(session.ads(), glm::vec2(size));
+            window->drawGui();
 
-        if (screenshot && ++frames >= screenshotFrames) {
-            if (!window->saveScreenshot(*options.screenshot, error)) {
-                std::fprintf(stderr, "hunt: %s\n", error.c_str());
-                code = 1;
-            } else {
-                engine::Log::info("screenshot written to " + *options.screenshot);
+            if (screenshot && ++frames >= screenshotFrames) {
+                if (!window->saveScreenshot(*options.screenshot, error)) {
+                    std::fprintf(stderr, "hunt: %s\n", error.c_str());
+                    code = 1;
+                } else {
+                    engine::Log::info("screenshot written to " + *options.screenshot);
+                }
+                break;
             }
-            break;
+            window->present();
         }
-        window->present();
+        if (!screenshot) {
+            const double sleep = pacer.sleepBefore(double(SDL_GetPerformanceCounter()) * tick);
+            if (sleep > 0.0) SDL_Delay(Uint32(sleep * 1000.0));
+        }
+    }
+    // What the window showed last: the buttons on screen with their rectangles, and the rest.
+    if (options.reportFile) {
+        std::ofstream out(*options.reportFile);
+        nlohmann::json report = buildReport(world, session.store(), {});
+        engine::UiOverlay shown;
+        hideTouchControls(world, shown);
+        report["buttons"] = buttonsReport(world, shown.hidden);
+        out << report.dump(2) << "\n";
     }
     if (measured > 0)
         engine::Log::info(fmt::format("window: {} frames, {:.2f} ms a frame on average", measured,

@@ -25,6 +25,7 @@
 #include "engine/nav/NavLevel.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneFiles.h"
+#include "engine/ui/CanvasBounds.h"
 
 namespace {
 
@@ -115,7 +116,11 @@ int runValidate(const app::Options& o) {
     std::error_code ec;
     const std::filesystem::path root = o.assetsDir ? std::filesystem::weakly_canonical(*o.assetsDir, ec)
                                                    : engine::Assets::primaryRoot();
-    auto problems = engine::SceneFiles::validateAll(root);
+    // Every button and text of every panel must be on screen when its panel is shown.
+    auto problems = engine::SceneFiles::validateAll(
+        root, [](const std::string& file, const std::vector<engine::SceneObject*>& roots, std::vector<std::string>& found) {
+            for (const auto& p : engine::CanvasBounds::outside(roots)) found.push_back(file + ": " + p);
+        });
     const auto animators = o.assetsDir ? engine::AnimatorLibrary({root / "anim"}) : engine::AnimatorLibrary();
     for (auto& p : animators.validateAll()) problems.push_back(p);
     // Level geometry: every file the levels' terrain and navigation meshes are made from.
@@ -166,14 +171,22 @@ int runBench(const app::Options& o, const char* argv0) {
 int main(int argc, char** argv) {
     engine::Assets::setExecutable(argv[0]);
     std::string error;
-    auto options = app::parseOptions(argc, argv, error);
+    bool usageError = false;
+    auto options = app::parseOptions(argc, argv, error, &usageError);
     if (!options) {
-        std::fprintf(stderr, "hunt: %s\n\n%s", error.c_str(), app::usage("play").c_str());
-        return 1;
+        // A command or option we do not know is a usage mistake (exit 2); a bad value is exit 1.
+        const std::string command = argc > 1 && app::isCommand(argv[1]) ? argv[1] : "play";
+        std::fprintf(stderr, "hunt: %s\n\n%s", error.c_str(), app::usage(command).c_str());
+        return usageError ? 2 : 1;
     }
     const app::Options& o = *options;
+    if (o.command == "help" && !o.positional.empty() && !app::isCommand(o.positional[0])) {
+        std::fprintf(stderr, "hunt: unknown command %s\n\n%s", o.positional[0].c_str(), app::usage("play").c_str());
+        return 2;
+    }
     if (o.help || o.command == "help") {
-        std::printf("%s", app::usage(o.command == "help" ? "play" : o.command).c_str());
+        const std::string topic = o.command != "help" ? o.command : o.positional.empty() ? "play" : o.positional[0];
+        std::printf("%s", app::usage(topic).c_str());
         return 0;
     }
     try {

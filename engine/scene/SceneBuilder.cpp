@@ -246,14 +246,13 @@ SceneObject* SceneBuilder::buildObject(const json& descIn, SceneObject* parent, 
     return o;
 }
 
-bool SceneBuilder::check() {
-    const bool ok = commit(false);
-    return ok;
+bool SceneBuilder::check(const std::function<void(const std::vector<SceneObject*>& roots)>& inspect) {
+    return commit(false, inspect);
 }
 
 bool SceneBuilder::commit() { return commit(true); }
 
-bool SceneBuilder::commit(bool enter) {
+bool SceneBuilder::commit(bool enter, const std::function<void(const std::vector<SceneObject*>&)>& inspect) {
     for (const auto& p : pending_) {
         const TypeInfo* type = p.component->type();
         ScopedResolver resolver(world_, p.scope);
@@ -273,6 +272,7 @@ bool SceneBuilder::commit(bool enter) {
         }
     }
     pending_.clear();
+    if (errors_.empty() && inspect) inspect(roots_);
     if (!errors_.empty() || !enter) {
         for (auto* r : roots_) world_.discardUnborn(r);
         roots_.clear();

@@ -3,6 +3,7 @@
 // component first, then fields and references. If anything fails nothing is created.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,9 @@ public:
     // Sets every field; on success the objects enter the world (their hooks run), otherwise all
     // of them are discarded.
     bool commit();
-    // Checks like commit() but always discards the objects (validation).
-    bool check();
+    // Checks like commit() but always discards the objects (validation). When every field is set,
+    // `inspect` sees the built roots first (their hooks have not run).
+    bool check(const std::function<void(const std::vector<SceneObject*>& roots)>& inspect = {});
     const std::vector<LoadError>& errors() const { return errors_; }
     const std::vector<SceneObject*>& createdRoots() const { return roots_; }
 
@@ -51,7 +53,7 @@ private:
         std::string objectPath;
     };
 
-    bool commit(bool enter);
+    bool commit(bool enter, const std::function<void(const std::vector<SceneObject*>&)>& inspect = {});
     SceneObject* addObject(const nlohmann::json& desc, SceneObject* parent, SceneObject* scope,
                            const std::string& file, const std::string& parentPath);
     SceneObject* buildObject(const nlohmann::json& desc, SceneObject* parent, SceneObject* scope,

@@ -117,7 +117,7 @@ bool SceneFiles::ready(const std::string& nameOrPath) {
     return it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-std::vector<std::string> SceneFiles::validateAll(const fs::path& root) {
+std::vector<std::string> SceneFiles::validateAll(const fs::path& root, const Inspector& inspect) {
     std::vector<std::string> problems;
     World scratch;
     auto listJson = [](const fs::path& dir) {
@@ -138,8 +138,12 @@ std::vector<std::string> SceneFiles::validateAll(const fs::path& root) {
         }
         SceneBuilder builder(scratch, file.string());
         builder.addObjects(scene["objects"]);
-        builder.check();
+        std::vector<std::string> found;
+        builder.check([&](const std::vector<SceneObject*>& roots) {
+            if (inspect) inspect(file.string(), roots, found);
+        });
         for (const auto& e : builder.errors()) problems.push_back(e.text());
+        problems.insert(problems.end(), found.begin(), found.end());
     }
     for (const auto& file : listJson(root / "templates")) {
         SceneBuilder builder(scratch, file.string());

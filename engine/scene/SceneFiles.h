@@ -3,6 +3,7 @@
 // path; the async form parses the file on a worker thread while the current scene runs on.
 
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <string>
@@ -31,8 +32,13 @@ public:
     // Parses the text of a scene file; `file` names it in errors.
     static nlohmann::json parse(const std::string& text, const std::string& file, std::string& error);
 
-    // Problems found in every scene and template file under `root` (for `hunt validate`).
-    static std::vector<std::string> validateAll(const std::filesystem::path& root);
+    // Looks at a scene file's objects once they are built (fields set, no hooks run) and adds
+    // its own problems.
+    using Inspector = std::function<void(const std::string& file, const std::vector<SceneObject*>& roots,
+                                         std::vector<std::string>& problems)>;
+    // Problems found in every scene and template file under `root` (for `hunt validate`);
+    // `inspect` runs on every scene file that builds.
+    static std::vector<std::string> validateAll(const std::filesystem::path& root, const Inspector& inspect = {});
 
 private:
     struct Parsed {

@@ -12,6 +12,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshQuery.h"
 #include "fpskit/PlayerCharacter.h"
+#include "game/animals/BodyClearance.h"
 
 namespace game {
 
@@ -49,6 +50,11 @@ void AnimalController<S, N>::onFrame() {
     if (enemyState == State::PATROL) Patrolll();
     if (enemyState == State::CHASE) Chasee();
     if (enemyState == State::ATTACK) Attack();
+    // However close it comes, its body stays out of the player's capsule and the camera. A dead
+    // animal's agent is off and its body belongs to physics.
+    auto* agent = navAgent.get();
+    if (Target && (!agent || agent->isActiveAndEnabled()))
+        BodyClearance::keepClear(object(), agent, *Target.get(), attack_Distance);
 }
 
 template <Species S, int N>

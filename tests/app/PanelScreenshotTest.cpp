@@ -1,0 +1,123 @@
+// The pop-up panels in the real window under a virtual X display: each panel's buttons must be
+// listed as clickable and drawn where the report says, in their own colour. A button drawn off
+// screen (or under another panel) fails here even though a scenario could press it by path.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string p = path ? path : "";
+    size_t start = 0;
+    while (start <= p.size()) {
+        const size_t end = p.find(':', start);
+        const std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!dir.empty() && fs::exists(fs::path(dir) / program)) return true;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Rgb {
+    int r, g, b;
+};
+constexpr Rgb kGreen{38, 115, 51};  // the panels' buttons: (0.15, 0.45, 0.2) at 0.9 alpha
+constexpr Rgb kGold{153, 115, 26};  // the advert and skip buttons: (0.6, 0.45, 0.1)
+
+struct PanelCase {
+    const char* scenario;  // tests/fixtures/screens/NAME.json
+    std::vector<std::pair<std::string, Rgb>> buttons;
+};
+
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.scenario; }
+
+class PanelScreenshotTest : public ::testing::TestWithParam<PanelCase> {};
+
+TEST_P(PanelScreenshotTest, ButtonsAreDrawnInsideTheWindowWhereTheReportSays) {
+    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh installs it); skipping the window test";
+    const PanelCase& c = GetParam();
+    const fs::path dir = fs::temp_directory_path() / ("hunt_panel_" + std::string(c.scenario) + "_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path shot = dir / "shot.png", report = dir / "report.json", log = dir / "log.txt";
+    const fs::path scenario = fs::path(HUNT_SOURCE_DIR) / "tests/fixtures/screens" / (std::string(c.scenario) + ".json");
+    {
+        std::ofstream s(dir / "settings.json");
+        s << R"({"startScene": "MainMenu"})";
+    }
+    // Mesa and X keep allocations alive to the end of the process; those are not our leaks.
+    const std::string cmd = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1600x900x24' '" +
+                            std::string(HUNT_BINARY) + "' play --script '" + scenario.string() + "' --screenshot '" +
+                            shot.string() + "' --report '" + report.string() + "' --settings '" +
+                            (dir / "settings.json").string() + "' --prefs '" + (dir / "prefs.json").string() + "' > '" +
+                            log.string() + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << readAll(log);
+    const auto r = nlohmann::json::parse(readAll(report), nullptr, false);
+    ASSERT_FALSE(r.is_discarded()) << readAll(log);
+
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(shot.string().c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "not a readable PNG";
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 720);  // the canvas is drawn at scale 1: canvas pixels are window pixels, y flipped
+    for (const auto& [path, colour] : c.buttons) {
+        ASSERT_TRUE(r["buttons"].contains(path)) << path << " is not clickable; on screen: " << r["buttons"].dump();
+        const auto& b = r["buttons"][path];
+        const float x = b[0], y = b[1], bw = b[2], bh = b[3];
+        EXPECT_GE(x, 0.f) << path;
+        EXPECT_GE(y, 0.f) << path;
+        EXPECT_LE(x + bw, 1280.f) << path;
+        EXPECT_LE(y + bh, 720.f) << path;
+        // Near both ends of the button, clear of its border and its centred label.
+        const int row = int(720.f - (y + bh * 0.5f));
+        for (const int col : {int(x + 14.f), int(x + bw - 14.f)}) {
+            const unsigned char* p = pixels + (size_t(row) * size_t(w) + size_t(col)) * 3;
+            const int tolerance = 45;  // the dimmed scene behind the 0.9 alpha, a hover highlight
+            EXPECT_NEAR(p[0], colour.r, tolerance) << path << " at " << col << "," << row;
+            EXPECT_NEAR(p[1], colour.g, tolerance) << path << " at " << col << "," << row;
+            EXPECT_NEAR(p[2], colour.b, tolerance) << path << " at " << col << "," << row;
+        }
+    }
+    const std::string output = readAll(log);
+    EXPECT_EQ(output.find("error: "), std::string::npos) << output;
+    stbi_image_free(pixels);
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, PanelScreenshotTest,
+    ::testing::Values(PanelCase{"level_complete",
+                                {{"Canvas/LevelComplete/Next", kGreen},
+                                 {"Canvas/LevelComplete/Replay", kGreen},
+                                 {"Canvas/LevelComplete/Menu", kGreen},
+                                 {"Canvas/LevelComplete/WatchAd", kGold}}},
+                      PanelCase{"game_over",
+                                {{"Canvas/GameOver/Replay", kGreen},
+                                 {"Canvas/GameOver/Menu", kGreen},
+                                 {"Canvas/GameOver/SkipLevel", kGold}}},
+                      PanelCase{"pause",
+                                {{"Canvas/Pause/Resume", kGreen},
+                                 {"Canvas/Pause/Settings", kGreen},
+                                 {"Canvas/Pause/Menu", kGreen}}}),
+    [](const auto& info) { return std::string(info.param.scenario); });
+
+}  // namespace

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The command line as a user meets it. Each case: expected exit code, a text stderr or stdout must
+# hold, and the arguments.
+set -u
+hunt=$1
+fixtures=$2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+failed=0
+
+check() {
+    local code=$1 text=$2
+    shift 2
+    "$@" > "$dir/out" 2>&1
+    local got=$?
+    if [ "$got" -ne "$code" ] || ! grep -qF -- "$text" "$dir/out"; then
+        echo "FAIL: $* -> exit $got (expected $code with \"$text\")"
+        head -20 "$dir/out"
+        failed=1
+    else
+        echo "ok: $* -> $code"
+    fi
+}
+
+p=(--prefs "$dir/prefs.json")
+check 2 "unknown command frobnicate" "$hunt" frobnicate
+check 2 "usage: hunt" "$hunt" frobnicate
+check 2 "unknown option --frobnicate" "$hunt" play --headless --frobnicate "${p[@]}"
+check 2 "usage: hunt script" "$hunt" script --frobnicate x.json
+check 2 "takes no argument 'extra'" "$hunt" play --headless extra "${p[@]}"
+check 2 "unknown command frobnicate" "$hunt" help frobnicate
+check 0 "usage: hunt bench" "$hunt" help bench
+check 2 'headless, run `hunt script FILE`' "$hunt" play --headless --script x.json "${p[@]}"
+check 1 "--level 99: the game has levels 1 to" "$hunt" play --headless --level 99 "${p[@]}"
+check 1 "--level 99: the game has levels 1 to" "$hunt" play --headless --bot --level 99 "${p[@]}"
+check 1 "--level 99: the game has levels 1 to" "$hunt" play --level 99 "${p[@]}"
+check 1 "no display found" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$hunt" play "${p[@]}"
+# Every shipped scene keeps its panels on screen; a panel whose button leaves it is rejected.
+check 0 "ok: every scene" "$hunt" validate
+check 1 "OffscreenPanel.json: Canvas/LevelComplete/Next: the button [1390, 520, 220, 80] leaves the 1280x720 canvas" \
+    "$hunt" validate --assets "$fixtures/offscreen_assets"
+if grep -qF "Canvas/LevelComplete/Replay" "$dir/out"; then echo "FAIL: the button on screen was reported"; failed=1; fi
+[ ! -e "$dir/prefs.json" ] || { echo "FAIL: a refused run wrote the preference file"; failed=1; }
+exit $failed

@@ -15,7 +15,7 @@ bool parseNumber(const std::string& s, T& out) {
     return ec == std::errc() && p == end;
 }
 
-const std::set<std::string> kCommands = {"play", "script", "bench", "validate", "help"};
+const std::set<std::string> kCommands = {"play", "script", "bench", "validate", "levels", "help"};
 
 }  // namespace
 
@@ -83,6 +83,19 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
+        } else if (o.command == "levels" && (a == "--seeds" || a == "--jobs")) {
+            if (!value(v)) return std::nullopt;
+            int n = 0;
+            if (!parseNumber(v, n) || n < 1 || n > 1000) return error = a + " takes a whole number from 1 to 1000", std::nullopt;
+            (a == "--seeds" ? o.seeds : o.jobs) = n;
+        } else if (o.command == "levels" && (a == "--levels" || a == "--skills")) {
+            if (!value(v)) return std::nullopt;
+            (a == "--levels" ? o.levelsList : o.skillsList) = v;
+        } else if (o.command == "levels" && a == "--out") {
+            if (!value(v)) return std::nullopt;
+            o.outFile = v;
+        } else if (o.command == "levels" && a == "--require-win") {
+            o.requireWin = true;
         } else if (o.command == "bench" && a.rfind("--benchmark_", 0) == 0) {
             o.positional.push_back(a);  // handed to Google Benchmark as it is
         } else if (o.command == "bench" && a.rfind("--", 0) == 0) {
@@ -127,15 +140,26 @@ Common options:
                "Loads and checks every scene and template file; exit 1 with one line per problem.\n" +
                common;
     }
+    if (command == "levels") {
+        return "usage: hunt levels [--seeds N] [--levels 1,2,...] [--skills a,b,...] [--out FILE] [--jobs N]\n"
+               "                   [--require-win]\n\n"
+               "The bot plays every level of the gameplay scene headless once per seed (1 to N, default 20)\n"
+               "at each of its skills, and writes the difficulty table (win rate, median time, median hit\n"
+               "points left, health packs used) to FILE (default docs/levels.md) and to the terminal.\n"
+               "--require-win exits 1 when a level was never won.\n" +
+               common;
+    }
     return "usage: hunt [play] [--headless] [--bot] [--level N] [--seconds S] [--report FILE] [options]\n"
            "       hunt script FILE.json\n"
            "       hunt bench NAME\n"
-           "       hunt validate\n\n"
+           "       hunt validate\n"
+           "       hunt levels [--seeds N]\n\n"
            "play      the game in a window, from the splash scene on; headless with --headless\n"
            "          --bot lets the bot play from the menus into a level and prints a summary\n"
            "script    runs a scenario headless and prints a JSON report\n"
            "bench     the benchmarks (frame cost, store flush, physics, navigation, animals)\n"
-           "validate  loads and checks every scene and template file\n" +
+           "validate  loads and checks every scene and template file\n"
+           "levels    the bot plays every level over many seeds and writes the difficulty table\n" +
            common;
 }
 

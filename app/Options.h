@@ -9,7 +9,7 @@
 namespace app {
 
 struct Options {
-    std::string command = "play";  // play, script, bench, validate, help
+    std::string command = "play";  // play, script, bench, validate, levels, help
     std::vector<std::string> positional;
     std::optional<std::string> prefsPath;
     uint64_t seed = 1;
@@ -26,6 +26,13 @@ struct Options {
     std::optional<std::string> assetsDir;
     std::optional<std::string> screenshot;  // windowed: save a PNG of the first frames and quit
     std::map<std::string, long> benchArgs;  // --components N, --agents N ...
+    // hunt levels
+    int seeds = 20;
+    std::string levelsList;  // "1,2,3"; empty: every level
+    std::string skillsList;  // "novice,expert"; empty: every skill
+    std::optional<std::string> outFile;
+    int jobs = 0;            // runs at once; 0: one per core, at most 6
+    bool requireWin = false; // exit 1 when a level was never won
     bool help = false;
 };
 

@@ -11,6 +11,7 @@
 
 #include "app/BotControl.h"
 #include "app/GameSession.h"
+#include "app/LevelsCommand.h"
 #include "app/Options.h"
 #include "app/PlayCommand.h"
 #include "app/ScenarioRunner.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
         if (o.command == "script") return runScript(o);
         if (o.command == "validate") return runValidate(o);
         if (o.command == "bench") return runBench(o, argv[0]);
+        if (o.command == "levels") return app::runLevels(o);
         return app::runPlay(o);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hunt: %s\n", e.what());

@@ -11,6 +11,7 @@
 
 #include "app/BotControl.h"
 #include "app/GameSession.h"
+#include "app/LevelCheck.h"
 #include "app/LevelsCommand.h"
 #include "app/Options.h"
 #include "app/PlayCommand.h"
@@ -94,6 +95,8 @@ int runValidate(const app::Options& o) {
             if (!engine::NavLevel::loadFile(e.path(), &error)) problems.push_back(e.path().string() + ": " + error);
         }
     }
+    // The levels themselves: ground, spawn points and animals on the mesh, counts that match.
+    for (auto& p : app::checkAllLevels()) problems.push_back(std::move(p));
     for (const auto& p : problems) std::printf("%s\n", p.c_str());
     if (!problems.empty()) return 1;
     std::printf("ok: every scene, template, animator and level in %s loads\n", engine::Assets::primaryRoot().c_str());

@@ -40,9 +40,9 @@ SETTINGS = {
 }
 
 LIGHTS = {
-    "morning": {"rotation": [22, 70, 0], "color": [1.0, 0.86, 0.70], "intensity": 0.95, "ambient": 0.42},
+    "morning": {"rotation": [32, 70, 0], "color": [1.0, 0.88, 0.72], "intensity": 1.0, "ambient": 0.48},
     "noon": {"rotation": [68, -25, 0], "color": [1.0, 0.98, 0.92], "intensity": 1.1, "ambient": 0.34},
-    "dusk": {"rotation": [10, -115, 0], "color": [1.0, 0.62, 0.42], "intensity": 0.85, "ambient": 0.46},
+    "dusk": {"rotation": [14, -115, 0], "color": [1.0, 0.62, 0.42], "intensity": 0.9, "ambient": 0.5},
 }
 
 SPECIES_WORDS = {
@@ -87,9 +87,10 @@ LEVELS = [
                  ("stag3", -30, -26), ("cow3", 28, 40), ("bear2", -34, 60)],
      "managers": [("rhino", [(60, -70), (70, -50)])],
      "brief": "Dusk in the valley: the strongest of every kind come to drink. Rhinos keep charging in from the south."},
-    {"title": "Last Stand", "setting": "savanna", "light": "morning", "spawn": (0, 0, 0), "timer": 75,
+    {"title": "Last Stand", "setting": "savanna", "light": "morning", "spawn": (0, 0, 0), "timer": 60,
      "animals": [("lion2", 40, 40), ("rhino2", -40, 40), ("elephant2", 40, -40), ("wolf3", -40, -40),
-                 ("wolf3", -46, -34)],
+                 ("wolf3", -46, -34), ("lion3", 80, 70), ("rhino3", -80, 75), ("elephant3", 75, -80),
+                 ("bear3", -78, -80), ("boar3", 0, 88)],
      "managers": [("lion", [(70, 0), (60, 20)]), ("elephant", [(0, 75), (20, 70)]), ("rhino", [(-70, 0), (-60, -20)])],
      "brief": "Hold out until the clock runs down, or hunt every counted animal first. Lions, elephants and rhinos never stop coming."},
 ]
@@ -163,7 +164,7 @@ def count_words(animals):
     parts = []
     for species, c in counts.items():
         one, many = SPECIES_WORDS[species]
-        parts.append(f"{c} {many}" if c > 1 else f"1 {one}")
+        parts.append(f"{c} {many}" if c > 1 else ("an " if one[0] in "aeiou" else "a ") + one)
     return ", ".join(parts[:-1]) + (" and " if len(parts) > 1 else "") + parts[-1]
 
 
@@ -181,21 +182,23 @@ def briefing(n, level):
         hunt = f"Survive {level['timer']} seconds. " + hunt
     panel = {
         "name": "Panel",
-        "transform": {"position": [640, 400, 0]},
+        # Above the middle of the view and clear of the touch buttons, so the level itself shows
+        # while the briefing is up. Children are placed relative to the panel.
+        "transform": {"position": [600, 525, 0]},
         "components": [
-            {"type": "RectTransform", "fields": {"sizeDelta": [700, 300]}},
+            {"type": "RectTransform", "fields": {"sizeDelta": [480, 200]}},
             {"type": "Image", "fields": {"color": [0.08, 0.1, 0.08, 0.82]}},
             # Shown once as the level starts, then out of the way; the HUD's Mission button brings it back.
             {"type": "textscript", "fields": {"txtimage": {"ref": path + "/Panel"}, "timew8": 7.0}},
         ],
         "children": [
-            text("Title", [640, 510, 0], [640, 50], f"Level {n}: {level['title']}", 32),
-            text("Mission", [640, 430, 0], [640, 90], hunt, 24),
-            text("Story", [640, 355, 0], [640, 70], level["brief"], 18),
-            {"name": "Close", "transform": {"position": [640, 285, 0]},
-             "components": [{"type": "RectTransform", "fields": {"sizeDelta": [220, 50]}},
+            text("Title", [0, 76, 0], [460, 30], f"Level {n}: {level['title']}", 24),
+            text("Mission", [0, 40, 0], [460, 36], hunt, 18),
+            text("Story", [0, -10, 0], [460, 58], level["brief"], 15),
+            {"name": "Close", "transform": {"position": [0, -72, 0]},
+             "components": [{"type": "RectTransform", "fields": {"sizeDelta": [180, 38]}},
                             {"type": "Image", "fields": {"color": [0.2, 0.45, 0.2, 0.95]}},
-                            {"type": "Text", "fields": {"text": "Start hunting", "fontSize": 22}},
+                            {"type": "Text", "fields": {"text": "Start hunting", "fontSize": 19}},
                             {"type": "Button", "fields": {"onClick": [{"target": path, "component": "MissionUI", "call": "btnCloseBriefing"}]}}]},
         ],
     }
@@ -250,8 +253,9 @@ def timer_object():
             "components": [{"type": "Canvas", "fields": {"sortOrder": -1}},
                            {"type": "Timers", "fields": {"Timess": {"ref": "Level9Timer/Time", "component": "Text"},
                                                          "timess": LEVELS[8]["timer"]}}],
-            "children": [text("TimeLabel", [640, 610, 0], [300, 30], "TIME LEFT", 18),
-                         text("Time", [640, 580, 0], [300, 40], str(LEVELS[8]["timer"]), 32)]}
+            # Under the radar, clear of the briefing and the top row of the HUD.
+            "children": [text("TimeLabel", [130, 452, 0], [200, 26], "TIME LEFT", 16),
+                         text("Time", [130, 420, 0], [200, 40], str(LEVELS[8]["timer"]), 30)]}
 
 
 def main():

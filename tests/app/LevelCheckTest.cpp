@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -85,6 +87,38 @@ TEST_F(LevelCheckTest, ALevelWithoutGroundIsReported) {
     const auto problems = app::checkSceneLevels(dir_ / "Bare.json");
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("Bare.json: Level1: level 1: no LevelTerrain"), std::string::npos) << problems[0];
+}
+
+// The game's own nine levels: they pass every check, and between them they hold every species in
+// at least four kinds of country.
+TEST(GameLevels, PassTheChecksAndCoverEverySpeciesInFourSettings) {
+    const auto problems = app::checkAllLevels();
+    EXPECT_TRUE(problems.empty()) << problems.front();
+
+    std::ifstream in(std::string(HUNT_ASSETS_DIR) + "/scenes/GamePlay.json");
+    const json scene = json::parse(in);
+    std::set<std::string> species, grounds, templates;
+    int levels = 0;
+    std::function<void(const json&)> walk = [&](const json& o) {
+        if (o.contains("template")) templates.insert(o["template"].get<std::string>());
+        for (const auto& c : o.value("components", json::array()))
+            if (c.contains("fields") && c["fields"].contains("Zombie")) {
+                templates.insert(c["fields"]["Zombie"]["template"].get<std::string>());
+            } else if (c.value("type", "") == "LevelTerrain") {
+                ++levels;
+                std::ifstream lf(std::string(HUNT_ASSETS_DIR) + "/levels/" + c["fields"]["level"].get<std::string>() + ".json");
+                grounds.insert(json::parse(lf)["ground"].dump());
+            }
+        for (const auto& child : o.value("children", json::array())) walk(child);
+    };
+    for (const auto& o : scene["objects"])
+        if (o.value("name", "") == "Levels") walk(o);
+    for (const auto& t : templates) species.insert(t.substr(0, t.find_first_of("23_")));
+    EXPECT_EQ(levels, 9);
+    EXPECT_GE(grounds.size(), 4u);
+    EXPECT_EQ(species, (std::set<std::string>{"bear", "boar", "cow", "elephant", "lion", "rhino", "stag", "wolf"}));
+    EXPECT_TRUE(templates.count("lion_random") && templates.count("elephant_random") && templates.count("rhino_random"))
+        << "the three spawn managers' animals";
 }
 
 }  // namespace

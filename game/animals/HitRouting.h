@@ -14,7 +14,8 @@ namespace game {
 inline constexpr float kWeaponHitDamage = 25.0f;
 inline constexpr int kAnimalLayer = 20;
 
-// Weapon ray hit: by the hit collider's tag, to the current instance of the matching health class.
+// Weapon ray hit: by the hit collider's tag, to the matching health class on the animal that was hit
+// (the class's current instance only when the tagged object has none).
 void routeWeaponHit(const engine::RaycastHit& hit);
 // Grenade blast: to every health component on the caught object itself, if it is on the animal layer.
 void routeBlast(engine::Collider& collider, float damage);

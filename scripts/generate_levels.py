@@ -67,35 +67,48 @@ LEVELS = [
      "brief": "Noon on the savanna. A pride of two lions, a rhino and an elephant. More lions prowl in from the west."},
     {"title": "River Valley", "setting": "river", "light": "morning", "spawn": (14, -60, 0), "river": True,
      "animals": [("cow2", 20, -10), ("cow2", 26, -4), ("cow", 18, 2), ("stag2", -22, 14), ("stag", -28, 22),
-                 ("boar2", 30, 40)],
+                 ("boar2", 30, 40), ("bear", -30, 60)],
      "chaser": (-30, -40),
-     "brief": "Morning by the river. A herd of wild cows, two stags and a boar. Cross at the fords."},
+     "brief": "Morning by the river. A herd of wild cows, two stags, a boar and a bear fishing upstream. Cross at the fords."},
     {"title": "Rocky Highland", "setting": "highland", "light": "dusk", "spawn": (0, 0, 45),
-     "animals": [("bear", 40, 38), ("bear", -36, 44), ("wolf2", 50, -20), ("wolf2", 56, -14), ("wolf2", 46, -10)],
+     "animals": [("bear2", 40, 38), ("bear2", -36, 44), ("wolf2", 50, -20), ("wolf2", 56, -14), ("wolf2", 46, -10),
+                 ("wolf2", 52, -6)],
      "brief": "Dusk in the highland. Two bears and a pack of grey wolves hunt among the boulders."},
     {"title": "Dry Savanna", "setting": "savanna", "light": "dusk", "spawn": (-10, 10, 90),
      "animals": [("elephant2", 50, 30), ("elephant2", 58, 22), ("rhino2", 30, -40), ("lion2", -30, 50),
-                 ("lion2", -24, 56)],
-     "managers": [("elephant", [(70, -60), (80, -40)])],
-     "brief": "Evening on the dry savanna. Two bull elephants, a rhino and two lions. Elephants keep coming from the east."},
-    {"title": "High Pass", "setting": "highland", "light": "noon", "spawn": (-40, -40, 45),
-     "animals": [("bear3", 20, 20), ("wolf3", -10, 40), ("wolf3", -4, 46), ("wolf3", -16, 48), ("boar3", 40, -20),
-                 ("boar3", 46, -12), ("stag2", 10, -50)],
-     "brief": "The high pass. A great bear, a pack of timber wolves, two tuskers and a stag. Heal when you must."},
+                 ("lion2", -24, 56), ("lion2", -36, 58)],
+     "managers": [("elephant", [(60, -50), (70, -30)])], "respawning": 2,
+     "brief": "Evening on the dry savanna. Two bull elephants, a rhino and a pride of lions. Elephants keep coming from the east."},
+    {"title": "High Pass", "setting": "highland", "light": "noon", "spawn": (-40, -40, 45), "alert": {"wolf": 35, "bear": 30, "boar": 25},
+     "animals": [("bear3", 0, 0), ("bear3", 50, 40), ("wolf3", -10, 10), ("wolf3", -4, 16), ("wolf3", -16, 18),
+                 ("wolf3", -8, 22), ("wolf3", -14, 26), ("boar3", 40, -20), ("boar3", 46, -12), ("stag2", 10, -50)],
+     "brief": "The high pass. Two great bears, a pack of timber wolves, two tuskers and a stag. Heal when you must."},
     {"title": "Valley at Dusk", "setting": "river", "light": "dusk", "spawn": (16, 70, 180), "river": True,
-     "animals": [("lion3", -30, 20), ("rhino3", 30, 10), ("elephant3", 24, -40), ("stag3", -24, -20),
-                 ("stag3", -30, -26), ("cow3", 28, 40), ("bear2", -34, 60)],
+     "alert": {"lion": 30, "rhino": 30},
+     "animals": [("lion3", -30, 20), ("lion3", -36, 26), ("rhino3", 30, 10), ("rhino3", 36, 16), ("elephant3", 24, -40),
+                 ("stag3", -24, -20), ("stag3", -30, -26), ("cow3", 28, 40), ("bear3", -34, 60)],
      "managers": [("rhino", [(60, -70), (70, -50)])],
      "brief": "Dusk in the valley: the strongest of every kind come to drink. Rhinos keep charging in from the south."},
-    {"title": "Last Stand", "setting": "savanna", "light": "morning", "spawn": (0, 0, 0), "timer": 60,
-     "animals": [("lion2", 40, 40), ("rhino2", -40, 40), ("elephant2", 40, -40), ("wolf3", -40, -40),
-                 ("wolf3", -46, -34), ("lion3", 80, 70), ("rhino3", -80, 75), ("elephant3", 75, -80),
+    {"title": "Last Stand", "setting": "savanna", "light": "morning", "spawn": (0, 0, 0), "timer": 60, "respawning": 2,
+     "alert": {"lion": 45, "rhino": 45, "elephant": 45, "wolf": 45},
+     "animals": [("lion2", 28, 28), ("rhino2", -30, 30), ("elephant2", 30, -30), ("wolf3", -28, -28),
+                 ("wolf3", -34, -22), ("lion3", 80, 70), ("rhino3", -80, 75), ("elephant3", 75, -80),
                  ("bear3", -78, -80), ("boar3", 0, 88)],
-     "managers": [("lion", [(70, 0), (60, 20)]), ("elephant", [(0, 75), (20, 70)]), ("rhino", [(-70, 0), (-60, -20)])],
+     "managers": [("lion", [(45, 0), (40, 20)]), ("elephant", [(0, 50), (20, 45)]), ("rhino", [(-45, 0), (-40, -20)])],
      "brief": "Hold out until the clock runs down, or hunt every counted animal first. Lions, elephants and rhinos never stop coming."},
 ]
 
 MANAGER_CLASS = {"lion": "LionManager", "elephant": "ElephantManager", "rhino": "RHINOCEROSManager"}
+
+
+CONTROLLER_STEM = {"bear": "Bear", "boar": "Enemy", "cow": "Cow", "elephant": "Elephant", "lion": "Lion",
+                   "rhino": "Rhino", "stag": "Stag", "wolf": "Wolf"}
+
+
+def controller_class(template):
+    species = template.rstrip("23")
+    number = template[len(species):]
+    return CONTROLLER_STEM[species] + "Controller" + number
 
 
 def height(hills, x, z):
@@ -218,8 +231,12 @@ def level_object(n, level):
     animals = []
     for i, (template, x, z) in enumerate(level["animals"]):
         name = names[i] if i < len(names) else f"{template.capitalize()}{i + 1}"
-        animals.append({"template": template, "name": name,
-                        "transform": {"position": pos(level, x, z), "rotation": [0, (37 * (i + 1)) % 360, 0]}})
+        animal = {"template": template, "name": name,
+                  "transform": {"position": pos(level, x, z), "rotation": [0, (37 * (i + 1)) % 360, 0]}}
+        # A level can make its animals notice the player from farther, so packs come at once.
+        if template.rstrip("23") in level.get("alert", {}):
+            animal["fields"] = {controller_class(template): {"chase_Distance": level["alert"][template.rstrip("23")]}}
+        animals.append(animal)
     light = LIGHTS[level["light"]]
     children = [
         {"name": "Ground", "components": [{"type": "LevelTerrain", "fields": {"level": f"level{n}"}}]},
@@ -236,7 +253,7 @@ def level_object(n, level):
         children.append({"name": f"{label}Spawns", "children": [
             {"name": f"{label}Spawn{i + 1}", "transform": {"position": pos(level, x, z, 1.0)}} for i, (x, z) in enumerate(points)]})
         children.append({"name": f"{label}s", "components": [{"type": MANAGER_CLASS[species], "fields": {
-            "Zombie": {"template": f"{species}_random"}, "tzZombieCount": 1, "wait_before_spawn_zombie": 10.0,
+            "Zombie": {"template": f"{species}_random"}, "tzZombieCount": level.get("respawning", 1), "wait_before_spawn_zombie": 10.0,
             "SpawnPoints": [{"ref": f"{spawn_path}/{label}Spawn{i + 1}"} for i in range(len(points))]}}]})
     if "chaser" in level:
         x, z = level["chaser"]

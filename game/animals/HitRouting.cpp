@@ -1,6 +1,8 @@
 #include "game/animals/HitRouting.h"
 
 #include <array>
+
+#include <glm/geometric.hpp>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -9,11 +11,14 @@
 #include "engine/core/World.h"
 #include "fpskit/BotTargets.h"
 #include "fpskit/KitHooks.h"
+#include "fpskit/PlayerCharacter.h"
 #include "game/animals/AnimalHealth.h"
 #include "game/progress/GameManager.h"
 
 namespace game {
 namespace {
+
+constexpr float kRespawningThreat = 25.f;  // metres: a respawning animal this close is hunted
 
 // The fixed order in which tags are compared and blasted objects searched.
 constexpr std::array<Species, 8> kTagOrder = {Species::Boar, Species::Lion, Species::Rhino, Species::Elephant,
@@ -87,14 +92,28 @@ void routeBlast(engine::Collider& collider, float damage) {
 void collectLivingAnimals(std::vector<engine::SceneObject*>& out) {
     auto* world = engine::World::active();
     if (!world) return;
+    // A spawn manager's animals never run out, so hunting the nearest of them could go on for ever:
+    // they are listed when they come close, or when nothing the level counts is left.
+    const auto* player = fpskit::PlayerCharacter::current.get();
+    std::vector<engine::SceneObject*> respawning;
+    const size_t first = out.size();
     world->forEachObject([&](engine::SceneObject& o) {
         if (o.layer() != kAnimalLayer || !o.activeInHierarchy()) return;
-        bool alive = false;
+        bool alive = false, counted = false;
         forEveryAnimalClass([&]<Species S, int N>() {
-            if (auto* h = o.getComponent<AnimalHealth<S, N>>()) alive = alive || !h->isDead;
+            if (auto* h = o.getComponent<AnimalHealth<S, N>>(); h && !h->isDead) {
+                alive = true;
+                counted = counted || !(respawns(S, N) && h->IsRandomEnemy);
+            }
         });
-        if (alive) out.push_back(&o);
+        if (!alive) return;
+        if (counted) out.push_back(&o);
+        else respawning.push_back(&o);
     });
+    const bool countedLeft = out.size() > first;
+    for (auto* o : respawning)
+        if (!countedLeft || !player || glm::distance(o->position(), player->object().position()) <= kRespawningThreat)
+            out.push_back(o);
 }
 
 void installKitHooks() {

@@ -19,7 +19,8 @@ inline constexpr int kAnimalLayer = 20;
 void routeWeaponHit(const engine::RaycastHit& hit);
 // Grenade blast: to every health component on the caught object itself, if it is on the animal layer.
 void routeBlast(engine::Collider& collider, float damage);
-// The animals still alive in the running world (what the bot hunts).
+// The animals still alive in the running world (what the bot hunts): those the level counts, and
+// spawn managers' respawning animals that come within 25 m of the player or once no counted one is left.
 void collectLivingAnimals(std::vector<engine::SceneObject*>& out);
 // Registers both with the kit's hooks, and the level controller with its death hook.
 void installKitHooks();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "HuntFixture.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
@@ -176,6 +178,26 @@ TEST_F(AnimalBehaviour, HitWhilePatrollingChasesFromFiftyUnits) {
     c->chase_Distance = 10.f;
     o->getComponent<StagHealth>()->ApplyDamage(10.f);
     EXPECT_FLOAT_EQ(c->chase_Distance, 10.f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnimalBehaviour, TheBotHuntsCountedAnimalsAndRespawningOnesOnlyWhenClose) {
+    auto* counted = spawn("wolf", {-20, 0, 20});
+    auto* farLion = spawn("lion_random", {24, 0, 24});
+    auto* nearLion = spawn("lion_random", {8, 0, 8});
+    frames(1);
+    std::vector<engine::SceneObject*> targets;
+    collectLivingAnimals(targets);
+    EXPECT_EQ(targets, (std::vector<engine::SceneObject*>{counted, nearLion}));
+    counted->getComponent<WolfHealth>()->ApplyDamage(1000.f);
+    targets.clear();
+    collectLivingAnimals(targets);
+    EXPECT_EQ(std::set<engine::SceneObject*>(targets.begin(), targets.end()),
+              (std::set<engine::SceneObject*>{farLion, nearLion}))
+        << "with nothing counted left, every respawning animal";
 }
 
 }  // namespace

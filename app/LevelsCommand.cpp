@@ -21,6 +21,7 @@
 #include "engine/nav/NavLevel.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Assets.h"
+#include "fpskit/BotSkill.h"
 #include "fpskit/PlayerCharacter.h"
 #include "game/progress/LevelOutcome.h"
 #include "game/progress/PrefKeys.h"
@@ -69,13 +70,12 @@ std::vector<LevelInfo> sceneLevels(std::string& error) {
     return out;
 }
 
-// The bot's skills this build knows; every level is measured at each.
-std::vector<std::string> botSkills() { return {"default"}; }
-bool setBotSkill(const std::string& skill, std::string& error) {
-    const auto known = botSkills();
-    if (std::find(known.begin(), known.end(), skill) != known.end()) return true;
-    error = "no bot skill " + skill;
-    return false;
+// The bot's skills, weakest first; every level is measured at each.
+std::vector<std::string> botSkills() {
+    std::vector<std::string> out;
+    for (auto s : {fpskit::BotSkill::Novice, fpskit::BotSkill::Average, fpskit::BotSkill::Expert})
+        out.emplace_back(fpskit::botSkillName(s));
+    return out;
 }
 
 template <class T>

@@ -259,6 +259,9 @@ int runLevels(const Options& o) {
     while (next < jobs.size() || !running.empty()) {
         while (next < jobs.size() && static_cast<int>(running.size()) < workers) {
             const Job& j = jobs[next++];
+            // Only asked whether each level can be won: a level's later seeds are skipped once it was.
+            const auto& done = rows[j.row].runs;
+            if (o.requireWin && std::any_of(done.begin(), done.end(), [](const LevelRun& r) { return r.won; })) continue;
             const Child c = spawnRun(o, j.level, j.skill, j.seed);
             if (c.pid < 0) {
                 ++failed;
@@ -269,7 +272,7 @@ int runLevels(const Options& o) {
         if (!running.empty()) finishOne();
     }
     if (failed) {
-        std::fprintf(stderr, "hunt levels: %zu of %zu runs did not report\n", failed, jobs.size());
+        std::fprintf(stderr, "hunt levels: %zu runs did not report\n", failed);
         return 1;
     }
     const std::string table = levelsTable(rows, o.seeds);

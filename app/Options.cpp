@@ -154,7 +154,8 @@ Common options:
                "The bot plays every level of the gameplay scene headless once per seed (1 to N, default 20)\n"
                "at each of its skills, and writes the difficulty table (win rate, median time, median hit\n"
                "points left, health packs used) to FILE (default docs/levels.md) and to the terminal.\n"
-               "--require-win exits 1 when a level was never won.\n" +
+               "--require-win plays a level's seeds only until one is won, and exits 1 when a level\n"
+               "was never won.\n" +
                common;
     }
     return "usage: hunt [play] [--headless] [--bot [--bot-skill novice|average|expert]] [--level N] [--seconds S]\n"
@@ -166,6 +167,8 @@ Common options:
            "play      the game in a window, from the main menu on; headless with --headless\n"
            "          --bot lets the bot play from the menus into a level and prints a summary\n"
            "          --bot-skill how well it plays (default average; expert never lets an animal close)\n"
+           "          --level N in the window opens straight into level N; --screenshot FILE.png saves\n"
+           "          its first picture and quits\n"
            "script    runs a scenario headless and prints a JSON report\n"
            "bench     the benchmarks (frame cost, store flush, physics, navigation, animals)\n"
            "validate  loads and checks every scene and template file\n"

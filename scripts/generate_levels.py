@@ -88,7 +88,7 @@ LEVELS = [
      "animals": [("lion3", -30, 20), ("lion3", -36, 26), ("lion3", -26, 28), ("rhino3", 30, 10), ("rhino3", 36, 16), ("elephant3", 24, -40),
                  ("stag3", -24, -20), ("stag3", -30, -26), ("cow3", 28, 40), ("bear3", -34, 60)],
      "managers": [("rhino", [(60, -70), (70, -50)])],
-     "brief": "Dusk in the valley: the strongest of every kind come to drink, a pride of three lions among them. Rhinos keep charging in from the south."},
+     "brief": "Dusk in the valley: the strongest of every kind come to drink. Rhinos keep charging in from the south."},
     {"title": "Last Stand", "setting": "savanna", "light": "morning", "spawn": (0, 0, 0), "timer": 60, "respawning": 2,
      "alert": {"lion": 50, "rhino": 50, "elephant": 50, "wolf": 50},
      "animals": [("lion2", 28, 28), ("rhino2", -30, 30), ("elephant2", 30, -30), ("wolf3", -28, -28),

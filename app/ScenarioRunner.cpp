@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "app/Report.h"
+#include "app/SimulatedAdverts.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Input.h"
@@ -116,6 +117,7 @@ void ScenarioRunner::applyTop(const json& s) {
     if (s.contains("ads")) {
         if (!s["ads"].is_object()) throw StepError("\"ads\" must be an object");
         engine::Settings::set("ads.simulated", s["ads"]);
+        installSimulatedAdverts(s["ads"]);
     }
 }
 

@@ -109,6 +109,9 @@ int runBench(const app::Options& o, const char* argv0) {
     for (const auto& [k, v] : o.benchArgs) bench::setArg(k, v);
     engine::Log::setEcho(false);
     std::string filter = "--benchmark_filter=^" + o.positional[0] + "/";
+    // The bare baseline runs beside the engine's own animals on request.
+    const bool baseline = o.positional[0] == "animals" && bench::arg("baseline", 0);
+    if (baseline) filter = "--benchmark_filter=^animals(_baseline)?/scaling/";
     std::vector<std::string> args = {argv0, filter};
     for (size_t i = 1; i < o.positional.size(); ++i) args.push_back(o.positional[i]);
     std::vector<char*> cargs;
@@ -118,6 +121,7 @@ int runBench(const app::Options& o, const char* argv0) {
     const size_t ran = benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (bench::arg("json", 0)) bench::printJsonLines();
+    if (baseline) bench::printRatios("animals/scaling", "animals_baseline/scaling");
     if (ran == 0) {
         std::fprintf(stderr, "hunt bench: no benchmark named %s\n", o.positional[0].c_str());
         return 1;

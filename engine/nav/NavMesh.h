@@ -60,6 +60,7 @@ private:
     explicit NavMesh(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
     friend class NavCrowd;
+    friend struct NavDetourAccess;
 };
 
 }  // namespace engine

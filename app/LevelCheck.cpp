@@ -214,9 +214,9 @@ std::vector<std::string> checkSceneLevels(const fs::path& sceneFile) {
     return problems;
 }
 
-std::vector<std::string> checkAllLevels() {
+std::vector<std::string> checkAllLevels(const fs::path& assetsRoot) {
     std::vector<std::string> problems;
-    const fs::path dir = engine::Assets::primaryRoot() / "scenes";
+    const fs::path dir = assetsRoot / "scenes";
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return problems;
     std::vector<fs::path> files;

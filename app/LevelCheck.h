@@ -11,7 +11,7 @@ namespace app {
 
 // One line per problem, naming the scene file and the object path.
 std::vector<std::string> checkSceneLevels(const std::filesystem::path& sceneFile);
-// checkSceneLevels over every scene under the assets' scenes folder.
-std::vector<std::string> checkAllLevels();
+// checkSceneLevels over every scene in `assetsRoot`/scenes.
+std::vector<std::string> checkAllLevels(const std::filesystem::path& assetsRoot);
 
 }  // namespace app

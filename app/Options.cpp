@@ -1,6 +1,8 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <set>
 
 #include <fmt/format.h>
@@ -17,7 +19,9 @@ bool parseNumber(const std::string& s, T& out) {
     return ec == std::errc() && p == end;
 }
 
-const std::set<std::string> kCommands = {"play", "script", "bench", "validate", "levels", "help"};
+constexpr double kMaxSeconds = 1e7;  // about four months of game time
+
+const std::set<std::string> kCommands = {"play", "script", "bench", "validate", "soak", "levels", "help"};
 
 }  // namespace
 
@@ -50,6 +54,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.offline = true;
         } else if (a == "--prefs") {
             if (!value(v)) return std::nullopt;
+            if (v.empty()) return error = "--prefs needs the path of a preference file", std::nullopt;
             o.prefsPath = v;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
@@ -67,24 +72,34 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
             double s = 0;
-            try {
-                s = std::stod(v);
-            } catch (...) {
-                return error = "--seconds takes a number", std::nullopt;
-            }
-            if (s <= 0) return error = "--seconds takes a positive number", std::nullopt;
+            // The whole text, a finite number: "5abc", "nan" and "inf" are mistakes.
+            if (!parseNumber(v, s) || !std::isfinite(s) || s <= 0 || s > kMaxSeconds)
+                return error = fmt::format("--seconds takes a number of seconds above 0 and up to {:g}, not '{}'",
+                                           kMaxSeconds, v),
+                       std::nullopt;
             o.seconds = s;
+        } else if (a == "--minutes" || a == "--interval") {
+            if (!value(v)) return std::nullopt;
+            double n = 0;
+            if (!parseNumber(v, n) || !std::isfinite(n) || n <= 0 || n > kMaxSeconds)
+                return error = a + " takes a positive number, not '" + v + "'", std::nullopt;
+            (a == "--minutes" ? o.minutes : o.interval) = n;
         } else if (a == "--settings") {
             if (!value(v)) return std::nullopt;
             o.settingsFile = v;
         } else if (a == "--log") {
             if (!value(v)) return std::nullopt;
+            if (v.empty()) return error = "--log needs the path of a file", std::nullopt;
             o.logFile = v;
         } else if (a == "--report") {
             if (!value(v)) return std::nullopt;
+            if (v.empty()) return error = "--report needs the path of a file", std::nullopt;
             o.reportFile = v;
         } else if (a == "--assets") {
             if (!value(v)) return std::nullopt;
+            std::error_code ec;
+            if (v.empty() || !std::filesystem::is_directory(v, ec))
+                return error = "--assets " + v + " is not a folder", std::nullopt;
             o.assetsDir = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
@@ -143,9 +158,16 @@ Common options:
                "Runs the benchmarks whose name starts with NAME/ (store, frame, physics, nav, animals).\n" +
                common;
     }
+    if (command == "soak") {
+        return "usage: hunt soak [--minutes N] [--interval S]\n\n"
+               "The bot plays levels, menus and replays headless for N minutes (default 10) and prints\n"
+               "resident memory every S seconds (default 30). Saved progress is untouched unless --prefs.\n" +
+               common;
+    }
     if (command == "validate") {
-        return "usage: hunt validate\n\n"
-               "Loads and checks every scene and template file; exit 1 with one line per problem.\n" +
+        return "usage: hunt validate [--assets DIR]\n\n"
+               "Loads and checks every scene, template, animator and level file (of DIR when given);\n"
+               "exit 1 with one line per problem.\n" +
                common;
     }
     if (command == "levels") {
@@ -163,6 +185,7 @@ Common options:
            "       hunt script FILE.json\n"
            "       hunt bench NAME\n"
            "       hunt validate\n"
+           "       hunt soak [--minutes N]\n"
            "       hunt levels [--seeds N]\n\n"
            "play      the game in a window, from the main menu on; headless with --headless\n"
            "          --bot lets the bot play from the menus into a level and prints a summary\n"
@@ -172,6 +195,7 @@ Common options:
            "script    runs a scenario headless and prints a JSON report\n"
            "bench     the benchmarks (frame cost, store flush, physics, navigation, animals)\n"
            "validate  loads and checks every scene and template file\n"
+           "soak      the bot plays for N minutes and memory is printed at intervals\n"
            "levels    the bot plays every level over many seeds and writes the difficulty table\n" +
            common;
 }

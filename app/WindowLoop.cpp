@@ -304,7 +304,7 @@ int runWindowed(const Options& options) {
         input.frame(*window);
         window->beginFrame();
         world.step(dt);
-        session.store().tick(engine::Time::realtime());
+        session.store().tick(dt);  // the frame's own time: the store counts its quiet delay
 
         engine::SceneView view;
         engine::UiOverlay overlay;

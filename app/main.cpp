@@ -15,11 +15,14 @@
 #include "app/LevelsCommand.h"
 #include "app/Options.h"
 #include "app/PlayCommand.h"
+#include "app/Report.h"
 #include "app/PrefFile.h"
 #include "app/ScenarioRunner.h"
+#include "app/SoakCommand.h"
 #include "bench/BenchArgs.h"
 #include "bench/FrameStats.h"
 #include "engine/anim/AnimatorLibrary.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavLevel.h"
 #include "engine/scene/Assets.h"
@@ -38,15 +41,31 @@ int runScript(const app::Options& o) {
         std::fprintf(stderr, "hunt script: cannot read %s\n", file.c_str());
         return 1;
     }
-    nlohmann::json scenario = nlohmann::json::parse(in, nullptr, false);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (engine::jsonDepth(text.str()) > engine::kMaxJsonDepth) {
+        std::fprintf(stderr, "hunt script: %s is nested deeper than %d levels\n", file.c_str(), engine::kMaxJsonDepth);
+        return 1;
+    }
+    nlohmann::json scenario = nlohmann::json::parse(text.str(), nullptr, false);
     if (scenario.is_discarded()) {
         std::fprintf(stderr, "hunt script: %s is not valid JSON\n", file.c_str());
         return 1;
     }
     app::Options opts = o;
     opts.headless = true;
-    if (scenario.contains("seed") && scenario["seed"].is_number_unsigned()) opts.seed = scenario["seed"].get<uint64_t>();
-    if (scenario.contains("fps") && scenario["fps"].is_number_integer()) opts.fps = scenario["fps"].get<int>();
+    if (scenario.is_object() && scenario.contains("seed") && scenario["seed"].is_number_unsigned())
+        opts.seed = scenario["seed"].get<uint64_t>();
+    if (scenario.is_object() && scenario.contains("fps")) {
+        const auto& fps = scenario["fps"];
+        // 0 would make every frame infinitely long.
+        if (!fps.is_number_integer() || fps.get<int64_t>() < 1 || fps.get<int64_t>() > 1000) {
+            std::fprintf(stderr, "hunt script: %s: \"fps\" takes a whole number of frames per second from 1 to 1000\n",
+                         file.c_str());
+            return 1;
+        }
+        opts.fps = fps.get<int>();
+    }
     engine::Log::setEcho(false);
     if (o.logFile) engine::Log::setEcho(true);
     int code = 0;
@@ -58,6 +77,7 @@ int runScript(const app::Options& o) {
         app::GameSession session(opts, app::GameSession::Store::Memory);
         if (o.prefsPath) {
             saved = app::openPrefFile(*o.prefsPath);
+            if (!saved->refusal().empty()) return 1;  // its line is on stderr already
             app::copyPrefs(*saved, session.store());
         }
         app::ScenarioRunner runner(session);
@@ -72,20 +92,36 @@ int runScript(const app::Options& o) {
             code = 1;
         } else if (saved) {
             app::copyPrefs(session.store(), *saved);
-            if (!saved->flush()) code = 1;
+            if (!saved->flush()) {
+                std::fprintf(stderr, "hunt script: progress was not saved: %s\n", saved->saveProblem().c_str());
+                code = 1;
+            }
         }
     }
     std::cout << report.dump(2) << std::endl;
+    if (o.reportFile && !app::writeReportFile(*o.reportFile, report)) code = 1;
+    if (engine::Log::fileWriteFailed()) {
+        std::fprintf(stderr, "hunt script: cannot write the log file %s\n", o.logFile.value_or("").c_str());
+        code = 1;
+    }
     return code;
 }
 
 int runValidate(const app::Options& o) {
-    if (o.logFile) engine::Log::setFile(*o.logFile);
-    auto problems = engine::SceneFiles::validateAll();
-    for (auto& p : engine::AnimatorLibrary().validateAll()) problems.push_back(p);
-    // Level geometry: every file the levels' terrain and navigation meshes are made from.
+    if (o.logFile && !engine::Log::setFile(*o.logFile)) {
+        std::fprintf(stderr, "hunt validate: cannot write the log file %s\n", o.logFile->c_str());
+        return 1;
+    }
+    // --assets DIR checks that folder, not the built-in assets.
+    if (o.assetsDir) engine::Assets::setRoot(*o.assetsDir);
     std::error_code ec;
-    const auto levels = engine::Assets::primaryRoot() / "levels";
+    const std::filesystem::path root = o.assetsDir ? std::filesystem::weakly_canonical(*o.assetsDir, ec)
+                                                   : engine::Assets::primaryRoot();
+    auto problems = engine::SceneFiles::validateAll(root);
+    const auto animators = o.assetsDir ? engine::AnimatorLibrary({root / "anim"}) : engine::AnimatorLibrary();
+    for (auto& p : animators.validateAll()) problems.push_back(p);
+    // Level geometry: every file the levels' terrain and navigation meshes are made from.
+    const auto levels = root / "levels";
     if (std::filesystem::is_directory(levels, ec)) {
         for (const auto& e : std::filesystem::directory_iterator(levels, ec)) {
             if (e.path().extension() != ".json") continue;
@@ -94,10 +130,10 @@ int runValidate(const app::Options& o) {
         }
     }
     // The levels themselves: ground, spawn points and animals on the mesh, counts that match.
-    for (auto& p : app::checkAllLevels()) problems.push_back(std::move(p));
+    for (auto& p : app::checkAllLevels(root)) problems.push_back(std::move(p));
     for (const auto& p : problems) std::printf("%s\n", p.c_str());
     if (!problems.empty()) return 1;
-    std::printf("ok: every scene, template, animator and level in %s loads\n", engine::Assets::primaryRoot().c_str());
+    std::printf("ok: every scene, template, animator and level in %s loads\n", root.c_str());
     return 0;
 }
 
@@ -149,6 +185,7 @@ int main(int argc, char** argv) {
         if (o.command == "validate") return runValidate(o);
         if (o.command == "bench") return runBench(o, argv[0]);
         if (o.command == "levels") return app::runLevels(o);
+        if (o.command == "soak") return app::runSoak(o);
         return app::runPlay(o);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hunt: %s\n", e.what());

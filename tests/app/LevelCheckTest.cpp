@@ -92,7 +92,7 @@ TEST_F(LevelCheckTest, ALevelWithoutGroundIsReported) {
 // The game's own nine levels: they pass every check, and between them they hold every species in
 // at least four kinds of country.
 TEST(GameLevels, PassTheChecksAndCoverEverySpeciesInFourSettings) {
-    const auto problems = app::checkAllLevels();
+    const auto problems = app::checkAllLevels(HUNT_ASSETS_DIR);
     EXPECT_TRUE(problems.empty()) << problems.front();
 
     std::ifstream in(std::string(HUNT_ASSETS_DIR) + "/scenes/GamePlay.json");

@@ -21,7 +21,7 @@ bool parseNumber(const std::string& s, T& out) {
 
 constexpr double kMaxSeconds = 1e7;  // about four months of game time
 
-const std::set<std::string> kCommands = {"play", "script", "bench", "validate", "soak", "help"};
+const std::set<std::string> kCommands = {"play", "script", "bench", "validate", "soak", "levels", "help"};
 
 }  // namespace
 
@@ -124,6 +124,19 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
+        } else if (o.command == "levels" && (a == "--seeds" || a == "--jobs")) {
+            if (!value(v)) return std::nullopt;
+            int n = 0;
+            if (!parseNumber(v, n) || n < 1 || n > 1000) return error = a + " takes a whole number from 1 to 1000", std::nullopt;
+            (a == "--seeds" ? o.seeds : o.jobs) = n;
+        } else if (o.command == "levels" && (a == "--levels" || a == "--skills")) {
+            if (!value(v)) return std::nullopt;
+            (a == "--levels" ? o.levelsList : o.skillsList) = v;
+        } else if (o.command == "levels" && a == "--out") {
+            if (!value(v)) return std::nullopt;
+            o.outFile = v;
+        } else if (o.command == "levels" && a == "--require-win") {
+            o.requireWin = true;
         } else if (o.command == "bench" && a.rfind("--benchmark_", 0) == 0) {
             o.positional.push_back(a);  // handed to Google Benchmark as it is
         } else if (o.command == "bench" && (a == "--json" || a == "--baseline")) {
@@ -180,22 +193,36 @@ Common options:
                "exit 1 with one line per problem.\n" +
                common;
     }
+    if (command == "levels") {
+        return "usage: hunt levels [--seeds N] [--levels 1,2,...] [--skills a,b,...] [--out FILE] [--jobs N]\n"
+               "                   [--require-win]\n\n"
+               "The bot plays every level of the gameplay scene headless once per seed (1 to N, default 20)\n"
+               "at each of its skills, and writes the difficulty table (win rate, median time, median hit\n"
+               "points left, health packs used) to FILE (default docs/levels.md) and to the terminal.\n"
+               "--require-win plays a level's seeds only until one is won, and exits 1 when a level\n"
+               "was never won.\n" +
+               common;
+    }
     return "usage: hunt [play] [--headless] [--bot [--bot-skill novice|average|expert]] [--level N] [--seconds S]\n"
            "                  [--report FILE] [--max-fps N] [--script FILE] [--screenshot PNG] [options]\n"
            "       hunt script FILE.json\n"
            "       hunt bench NAME\n"
            "       hunt validate\n"
-           "       hunt soak [--minutes N]\n\n"
+           "       hunt soak [--minutes N]\n"
+           "       hunt levels [--seeds N]\n\n"
            "play      the game in a window, from the main menu on; headless with --headless\n"
            "          --bot lets the bot play from the menus into a level and prints a summary\n"
            "          --bot-skill how well it plays (default average; expert never lets an animal close)\n"
            "          --max-fps N caps the window's frame rate (default: the display's, else 60)\n"
            "          --script FILE runs a scenario's steps (on a store in memory), then opens the game there;\n"
            "          with --screenshot PNG it saves the picture, with --report FILE what is on screen\n"
+           "          --level N in the window opens straight into level N; --screenshot FILE.png saves\n"
+           "          its first picture and quits\n"
            "script    runs a scenario headless and prints a JSON report\n"
            "bench     the benchmarks (frame cost, store flush, physics, navigation, animals)\n"
            "validate  loads and checks every scene and template file\n"
-           "soak      the bot plays for N minutes and memory is printed at intervals\n" +
+           "soak      the bot plays for N minutes and memory is printed at intervals\n"
+           "levels    the bot plays every level over many seeds and writes the difficulty table\n" +
            common;
 }
 

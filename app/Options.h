@@ -9,7 +9,7 @@
 namespace app {
 
 struct Options {
-    std::string command = "play";  // play, script, bench, validate, soak, help
+    std::string command = "play";  // play, script, bench, validate, soak, levels, help
     std::vector<std::string> positional;
     std::optional<std::string> prefsPath;
     uint64_t seed = 1;
@@ -32,6 +32,13 @@ struct Options {
     std::optional<int> maxFps;              // windowed frame cap; 0 leaves it to vsync alone
     std::optional<std::string> scriptFile;  // windowed: a scenario whose steps run before the window takes over
     std::map<std::string, long> benchArgs;  // --components N, --agents N ...
+    // hunt levels
+    int seeds = 20;
+    std::string levelsList;  // "1,2,3"; empty: every level
+    std::string skillsList;  // "novice,expert"; empty: every skill
+    std::optional<std::string> outFile;
+    int jobs = 0;            // runs at once; 0: one per core, at most 6
+    bool requireWin = false; // exit 1 when a level was never won
     bool help = false;
 };
 

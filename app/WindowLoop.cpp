@@ -29,6 +29,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/ImGuiGui.h"
 #include "engine/render/RenderWindow.h"
 #include "engine/render/SceneRenderer.h"
@@ -43,6 +44,7 @@
 #include "fpskit/PlayerMovement.h"
 #include "fpskit/TouchControls.h"
 #include "fpskit/VirtualJoystick.h"
+#include "game/progress/PrefKeys.h"
 #include "services/minimap/Minimap.h"
 #include "services/minimap/MinimapMarker.h"
 
@@ -308,7 +310,14 @@ int runWindowed(const Options& options) {
     auto& audio = world.system<engine::AudioSystem>();
     audio.useDevice(engine::SdlAudioDevice::open(audio.mixer()));
 
-    if (!loadStartScene(world)) {
+    // A level on the command line opens straight into it, for a look at the level without the menus.
+    if (options.level) {
+        engine::Prefs::setInt(game::keys::Level, *options.level);
+        if (!world.loadSceneNow("GamePlay")) {
+            std::fprintf(stderr, "hunt: the gameplay scene did not load\n");
+            return 1;
+        }
+    } else if (!loadStartScene(world)) {
         std::fprintf(stderr, "hunt: no scene could be loaded\n");
         return 1;
     }

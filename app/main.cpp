@@ -11,6 +11,8 @@
 
 #include "app/BotControl.h"
 #include "app/GameSession.h"
+#include "app/LevelCheck.h"
+#include "app/LevelsCommand.h"
 #include "app/Options.h"
 #include "app/PlayCommand.h"
 #include "app/Report.h"
@@ -132,6 +134,8 @@ int runValidate(const app::Options& o) {
             if (!engine::NavLevel::loadFile(e.path(), &error)) problems.push_back(e.path().string() + ": " + error);
         }
     }
+    // The levels themselves: ground, spawn points and animals on the mesh, counts that match.
+    for (auto& p : app::checkAllLevels(root)) problems.push_back(std::move(p));
     for (const auto& p : problems) std::printf("%s\n", p.c_str());
     if (!problems.empty()) return 1;
     std::printf("ok: every scene, template, animator and level in %s loads\n", root.c_str());
@@ -193,6 +197,7 @@ int main(int argc, char** argv) {
         if (o.command == "script") return runScript(o);
         if (o.command == "validate") return runValidate(o);
         if (o.command == "bench") return runBench(o, argv[0]);
+        if (o.command == "levels") return app::runLevels(o);
         if (o.command == "soak") return app::runSoak(o);
         return app::runPlay(o);
     } catch (const std::exception& e) {

@@ -120,6 +120,21 @@ bool parseTerrain(const json& j, NavTerrain* t, std::string* error) {
     return true;
 }
 
+bool parseGround(const json& j, NavGroundColours* g, std::string* error) {
+    Fields f(j, "ground", error);
+    if (!f.isObject() || !f.onlyKeys({"grass", "lush", "dirt"})) return false;
+    for (auto [key, out] : {std::pair{"grass", &g->grass}, std::pair{"lush", &g->lush}, std::pair{"dirt", &g->dirt}}) {
+        float c[3] = {0, 0, 0};
+        if (!f.has(key)) continue;
+        if (!f.numbers(key, c, true)) return false;
+        for (float v : c)
+            if (v < 0.f || v > 1.f) return f.fail(f.at(key), "colour parts must be 0..1");
+        *out = glm::vec3(c[0], c[1], c[2]);
+    }
+    g->given = true;
+    return true;
+}
+
 }  // namespace
 
 float NavTerrain::height(float x, float z) const {
@@ -152,7 +167,7 @@ std::optional<NavLevel> NavLevel::parse(std::string_view text, const std::string
     }
     NavLevel level;
     Fields top(j, "", err);
-    if (!top.isObject() || !top.onlyKeys({"name", "terrain", "boxes", "settings"}) || !top.text("name", &level.name)) {
+    if (!top.isObject() || !top.onlyKeys({"name", "terrain", "ground", "boxes", "settings"}) || !top.text("name", &level.name)) {
         return failed();
     }
     if (!j.contains("terrain")) {
@@ -161,6 +176,7 @@ std::optional<NavLevel> NavLevel::parse(std::string_view text, const std::string
     }
     if (!parseTerrain(j["terrain"], &level.terrain, err)) return failed();
     if (j.contains("settings") && !parseSettings(j["settings"], &level.settings, err)) return failed();
+    if (j.contains("ground") && !parseGround(j["ground"], &level.ground, err)) return failed();
     if (j.contains("boxes")) {
         if (!j["boxes"].is_array()) {
             *err = "boxes: expected a list";

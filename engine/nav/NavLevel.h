@@ -40,9 +40,18 @@ struct NavBox {
     int layer = 0;              // physics layer of its collider, 0..31
 };
 
+// The colours the ground is painted in (0..1 each); only the renderer reads them.
+struct NavGroundColours {
+    bool given = false;
+    glm::vec3 grass{0.30f, 0.52f, 0.20f};
+    glm::vec3 lush{0.24f, 0.45f, 0.16f};
+    glm::vec3 dirt{0.47f, 0.37f, 0.24f};
+};
+
 struct NavLevel {
     std::string name;
     NavTerrain terrain;
+    NavGroundColours ground;
     std::vector<NavBox> boxes;
     NavBuildSettings settings;
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 #include <vector>
+#include <vector>
 
 #include <unistd.h>
 
@@ -842,6 +843,22 @@ NearestPoint NavMesh::nearestPoint(glm::vec3 p, float maxDistance) const {
         out.point = c;
     }
     return out;
+}
+
+bool NavMesh::connected(glm::vec3 from, glm::vec3 to, float maxDistance) const {
+    glm::vec3 a, b;
+    const dtPolyRef start = nav_detail::closestPolygon(*impl_->query, impl_->filter, from, maxDistance, &a);
+    const dtPolyRef end = nav_detail::closestPolygon(*impl_->query, impl_->filter, to, maxDistance, &b);
+    if (!start || !end) return false;
+    if (start == end) return true;
+    // Enough search nodes for a path across a whole level; the game's own query keeps fewer.
+    std::unique_ptr<dtNavMeshQuery, nav_detail::QueryDeleter> query(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(impl_->mesh.get(), 65535))) return false;
+    std::vector<dtPolyRef> path(8192);
+    int count = 0;
+    const dtStatus status = query->findPath(start, end, &a.x, &b.x, &impl_->filter, path.data(), &count,
+                                            static_cast<int>(path.size()));
+    return dtStatusSucceed(status) && !dtStatusDetail(status, DT_PARTIAL_RESULT) && count > 0 && path[count - 1] == end;
 }
 
 }  // namespace engine

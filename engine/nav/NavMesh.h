@@ -46,6 +46,10 @@ public:
     // Closest point of any polygon (all areas) within maxDistance metres of p, measured in 3D.
     NearestPoint nearestPoint(glm::vec3 p, float maxDistance) const;
 
+    // Whether a walk over the mesh leads from near `from` to near `to` (each within maxDistance of
+    // the mesh). A whole-mesh search: meant for checking levels, not for every frame.
+    bool connected(glm::vec3 from, glm::vec3 to, float maxDistance) const;
+
     int tileCount() const;
     int polygonCount() const;
     const NavBuildSettings& settings() const;

@@ -15,6 +15,7 @@ std::vector<LevelView> SceneRenderer::levels(const World& world) {
         const NavLevel& level = t->data();
         v.terrain.size = level.terrain.size;
         v.terrain.cell = level.terrain.cell;
+        if (level.ground.given) v.terrain.ground = {level.ground.grass, level.ground.lush, level.ground.dirt};
         v.height = [t](float x, float z) { return t->heightAt(x, z); };
         for (const auto& o : t->obstacles()) v.obstacles.push_back({o.kind, o.centre, o.half});
         out.push_back(std::move(v));

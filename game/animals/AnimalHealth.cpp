@@ -35,6 +35,13 @@ void AnimalHealth<S, N>::onStart() {
     boxColl = object().template getComponent<engine::BoxCollider>();
 }
 
+// This animal's own controller; the class's newest only when the object carries none.
+template <Species S, int N>
+AnimalController<S, N>* AnimalHealth<S, N>::controller() {
+    if (auto* own = object().template getComponent<AnimalController<S, N>>()) return own;
+    return AnimalController<S, N>::instance.get();
+}
+
 template <Species S, int N>
 void AnimalHealth<S, N>::ApplyDamage(float damage) {
     if (isDead) return;
@@ -42,7 +49,7 @@ void AnimalHealth<S, N>::ApplyDamage(float damage) {
     // The player's crosshair marks the hit, and the kill when this was the last of it.
     fpskit::ShotFeedback::confirmHit(health <= 0.f, engine::Time::realtime());
     static bool warnedController = false;
-    if (auto* controller = AnimalController<S, N>::instance.get()) {
+    if (auto* controller = this->controller()) {
         if (controller->enemyState == AnimalController<S, N>::State::PATROL) controller->chase_Distance = 50.0f;
     } else {
         warnOnce(warnedController, numbered(namesOf(S).health, N) + ": no live " +
@@ -80,7 +87,7 @@ void AnimalHealth<S, N>::Die() {
         body->setKinematic(false);
         body->setUseGravity(true);
     }
-    if (auto* controller = AnimalController<S, N>::instance.get()) controller->setEnabled(false);
+    if (auto* controller = this->controller()) controller->setEnabled(false);
     if (auto* agent = navAgent.get()) agent->setEnabled(false);
     if (auto* a = anim.get()) a->setTrigger("Die");
     if (onRespawnPath()) {

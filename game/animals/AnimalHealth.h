@@ -16,6 +16,9 @@ class Rigidbody;
 namespace game {
 
 template <Species S, int N>
+class AnimalController;
+
+template <Species S, int N>
 class AnimalHealth : public engine::Component {
 public:
     static constexpr Species species = S;
@@ -35,6 +38,7 @@ public:
     void Die();
 
 private:
+    AnimalController<S, N>* controller();
     engine::Routine StopAnim();
     engine::Routine GenerateEnemy();
     bool onRespawnPath() const { return respawns(S, N) && IsRandomEnemy; }

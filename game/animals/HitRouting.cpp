@@ -1,6 +1,8 @@
 #include "game/animals/HitRouting.h"
 
 #include <array>
+
+#include <glm/geometric.hpp>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -9,11 +11,14 @@
 #include "engine/core/World.h"
 #include "fpskit/BotTargets.h"
 #include "fpskit/KitHooks.h"
+#include "fpskit/PlayerCharacter.h"
 #include "game/animals/AnimalHealth.h"
 #include "game/progress/GameManager.h"
 
 namespace game {
 namespace {
+
+constexpr float kRespawningThreat = 25.f;  // metres: a respawning animal this close is hunted
 
 // The fixed order in which tags are compared and blasted objects searched.
 constexpr std::array<Species, 8> kTagOrder = {Species::Boar, Species::Lion, Species::Rhino, Species::Elephant,
@@ -21,11 +26,23 @@ constexpr std::array<Species, 8> kTagOrder = {Species::Boar, Species::Lion, Spec
 constexpr std::array<Species, 8> kBlastOrder = {Species::Lion, Species::Elephant, Species::Rhino, Species::Cow,
                                                 Species::Bear, Species::Wolf,     Species::Boar,  Species::Stag};
 
+// The health component of the animal that was hit: on the hit object or one of its parents.
 template <Species S, int N>
-void hitByTag(const std::string& tag) {
+AnimalHealth<S, N>* healthOfHit(engine::SceneObject* o) {
+    for (; o; o = o->parent())
+        if (auto* h = o->getComponent<AnimalHealth<S, N>>()) return h;
+    return nullptr;
+}
+
+template <Species S, int N>
+void hitByTag(const std::string& tag, engine::SceneObject& hitObject) {
     static const std::string classTag = hitTag(S, N);
     if (tag != classTag) return;
-    if (auto* h = AnimalHealth<S, N>::instance.get()) {
+    // The animal that was hit takes the damage, so a herd of one class can be hunted one by one;
+    // a tagged collider without a health component of its own falls back to the class's newest.
+    auto* h = healthOfHit<S, N>(&hitObject);
+    if (!h) h = AnimalHealth<S, N>::instance.get();
+    if (h) {
         h->ApplyDamage(kWeaponHitDamage);
     } else {
         engine::Log::debug("hit on \"" + classTag + "\" with no live " + numbered(namesOf(S).health, N));
@@ -34,10 +51,10 @@ void hitByTag(const std::string& tag) {
 }
 
 template <Species S>
-void hitSpecies(const std::string& tag) {
-    hitByTag<S, 1>(tag);
-    hitByTag<S, 2>(tag);
-    hitByTag<S, 3>(tag);
+void hitSpecies(const std::string& tag, engine::SceneObject& o) {
+    hitByTag<S, 1>(tag, o);
+    hitByTag<S, 2>(tag, o);
+    hitByTag<S, 3>(tag, o);
 }
 
 template <Species S>
@@ -48,8 +65,8 @@ void blastSpecies(engine::SceneObject& o, float damage) {
 }
 
 template <size_t... I>
-void hitAll(const std::string& tag, std::index_sequence<I...>) {
-    (hitSpecies<kTagOrder[I]>(tag), ...);
+void hitAll(const std::string& tag, engine::SceneObject& o, std::index_sequence<I...>) {
+    (hitSpecies<kTagOrder[I]>(tag, o), ...);
 }
 
 template <size_t... I>
@@ -63,7 +80,7 @@ void routeWeaponHit(const engine::RaycastHit& hit) {
     if (!hit.collider) return;
     // Every class compares on its own; the tags are distinct, so at most one matches.
     const std::string tag = hit.collider->object().tag();
-    hitAll(tag, std::make_index_sequence<kTagOrder.size()>{});
+    hitAll(tag, hit.collider->object(), std::make_index_sequence<kTagOrder.size()>{});
 }
 
 void routeBlast(engine::Collider& collider, float damage) {
@@ -75,14 +92,28 @@ void routeBlast(engine::Collider& collider, float damage) {
 void collectLivingAnimals(std::vector<engine::SceneObject*>& out) {
     auto* world = engine::World::active();
     if (!world) return;
+    // A spawn manager's animals never run out, so hunting the nearest of them could go on for ever:
+    // they are listed when they come close, or when nothing the level counts is left.
+    const auto* player = fpskit::PlayerCharacter::current.get();
+    std::vector<engine::SceneObject*> respawning;
+    const size_t first = out.size();
     world->forEachObject([&](engine::SceneObject& o) {
         if (o.layer() != kAnimalLayer || !o.activeInHierarchy()) return;
-        bool alive = false;
+        bool alive = false, counted = false;
         forEveryAnimalClass([&]<Species S, int N>() {
-            if (auto* h = o.getComponent<AnimalHealth<S, N>>()) alive = alive || !h->isDead;
+            if (auto* h = o.getComponent<AnimalHealth<S, N>>(); h && !h->isDead) {
+                alive = true;
+                counted = counted || !(respawns(S, N) && h->IsRandomEnemy);
+            }
         });
-        if (alive) out.push_back(&o);
+        if (!alive) return;
+        if (counted) out.push_back(&o);
+        else respawning.push_back(&o);
     });
+    const bool countedLeft = out.size() > first;
+    for (auto* o : respawning)
+        if (!countedLeft || !player || glm::distance(o->position(), player->object().position()) <= kRespawningThreat)
+            out.push_back(o);
 }
 
 void installKitHooks() {

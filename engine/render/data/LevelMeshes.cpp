@@ -19,12 +19,11 @@ float hash(float x, float z) {
 }
 }  // namespace
 
-glm::vec3 LevelMeshes::groundColor(float slope, float x, float z, float steepSlope) {
-    const glm::vec3 grass(0.30f, 0.52f, 0.20f), lush(0.24f, 0.45f, 0.16f), dirt(0.47f, 0.37f, 0.24f);
+glm::vec3 LevelMeshes::groundColor(float slope, float x, float z, float steepSlope, const GroundPalette& ground) {
     const float n = hash(std::floor(x / 3.f), std::floor(z / 3.f));
-    const glm::vec3 green = glm::mix(grass, lush, n);
+    const glm::vec3 green = glm::mix(ground.grass, ground.lush, n);
     const float k = std::clamp((slope - steepSlope * 0.6f) / std::max(steepSlope * 0.6f, 1e-3f), 0.f, 1.f);
-    return glm::mix(green, dirt, k) * (0.93f + 0.07f * hash(x, z));
+    return glm::mix(green, ground.dirt, k) * (0.93f + 0.07f * hash(x, z));
 }
 
 Mesh LevelMeshes::terrain(const TerrainMeshDef& def, const std::function<float(float, float)>& height) {
@@ -51,7 +50,7 @@ Mesh LevelMeshes::terrain(const TerrainMeshDef& def, const std::function<float(f
                 const float ny = std::max(std::abs(n.y), 1e-3f);
                 const float slope = std::sqrt(std::max(0.f, 1.f - ny * ny)) / ny;
                 const glm::vec3 mid = (tri[0] + tri[1] + tri[2]) / 3.f;
-                b.upTriangle(tri[0], tri[1], tri[2], groundColor(slope, mid.x, mid.z, def.steepSlope));
+                b.upTriangle(tri[0], tri[1], tri[2], groundColor(slope, mid.x, mid.z, def.steepSlope, def.ground));
             }
         }
     return mesh;
@@ -60,22 +59,57 @@ Mesh LevelMeshes::terrain(const TerrainMeshDef& def, const std::function<float(f
 void LevelMeshes::obstacle(Mesh& out, std::string_view kind, glm::vec3 c, glm::vec3 h) {
     MeshBuilder b(out);
     const float jitter = hash(c.x, c.z);
-    if (kind == "tree") {
-        // The box is the trunk; the crown sits above it, sized by the trunk's height.
-        const float bottom = c.y - h.y, top = c.y + h.y, trunkD = std::max(h.x, h.z) * 1.6f;
-        b.cylinder(MeshBuilder::between({c.x, bottom - 0.3f, c.z}, {c.x, top, c.z}, trunkD), {0.36f, 0.24f, 0.13f}, 7);
-        const float tall = std::max(2.f * h.y, 1.f);
-        const float crownW = std::max(tall * 0.9f, trunkD * 4.f) * (0.85f + 0.3f * jitter);
-        const glm::vec3 leaves[] = {{0.12f, 0.34f, 0.13f}, {0.15f, 0.40f, 0.15f}, {0.19f, 0.46f, 0.17f}};
-        for (int i = 0; i < 3; ++i) {
-            const float w = crownW * (1.f - 0.25f * float(i));
-            const float y = top - tall * 0.25f + float(i) * tall * 0.38f;
-            b.cone(MeshBuilder::place({c.x, y, c.z}, {w, tall * 0.7f, w}, {0.f, jitter * 90.f + float(i) * 20.f, 0.f}), leaves[i], 8);
+    const float bottom = c.y - h.y, top = c.y + h.y, trunkD = std::max(h.x, h.z) * 1.6f;
+    const float tall = std::max(2.f * h.y, 1.f);
+    auto trunk = [&](glm::vec3 colour) {
+        b.cylinder(MeshBuilder::between({c.x, bottom - 0.3f, c.z}, {c.x, top, c.z}, trunkD), colour, 7);
+    };
+    auto rock = [&](glm::vec3 colour) {
+        b.icosahedron(MeshBuilder::place(c, h * 2.2f, {jitter * 20.f, jitter * 360.f, 0.f}), colour);
+        b.box(MeshBuilder::place(c - glm::vec3(0.f, h.y * 0.2f, 0.f), h * glm::vec3(1.7f, 1.4f, 1.7f), {0.f, 30.f + jitter * 90.f, 0.f}), colour * 0.9f);
+    };
+    if (kind == "tree" || kind == "pine") {
+        // The box is the trunk; the crown sits above it, sized by the trunk's height. Pines are
+        // darker and slimmer, with one more tier.
+        const bool pine = kind == "pine";
+        trunk({0.36f, 0.24f, 0.13f});
+        const float crownW = std::max(tall * (pine ? 0.6f : 0.9f), trunkD * 4.f) * (0.85f + 0.3f * jitter);
+        const glm::vec3 leaves[] = {{0.12f, 0.34f, 0.13f}, {0.15f, 0.40f, 0.15f}, {0.19f, 0.46f, 0.17f}, {0.2f, 0.48f, 0.2f}};
+        const int tiers = pine ? 4 : 3;
+        for (int i = 0; i < tiers; ++i) {
+            const float w = crownW * (1.f - 0.2f * float(i));
+            const float y = top - tall * 0.25f + float(i) * tall * (pine ? 0.3f : 0.38f);
+            b.cone(MeshBuilder::place({c.x, y, c.z}, {w, tall * 0.7f, w}, {0.f, jitter * 90.f + float(i) * 20.f, 0.f}),
+                   leaves[i] * (pine ? 0.8f : 1.f), 8);
         }
+    } else if (kind == "broadleaf") {
+        trunk({0.4f, 0.28f, 0.16f});
+        const float r = std::max(tall * 0.55f, trunkD * 3.f) * (0.85f + 0.3f * jitter);
+        const glm::vec3 green = glm::vec3(0.22f, 0.48f, 0.16f) * (0.85f + 0.3f * jitter);
+        b.icosahedron(MeshBuilder::place({c.x, top + r * 0.25f, c.z}, glm::vec3(r * 1.4f), {0.f, jitter * 360.f, 0.f}), green);
+        b.icosahedron(MeshBuilder::place({c.x + r * 0.4f, top - r * 0.1f, c.z - r * 0.2f}, glm::vec3(r), {jitter * 40.f, 0.f, 0.f}), green * 0.9f);
+    } else if (kind == "acacia") {
+        // Savanna tree: a bare trunk under a wide, flat crown.
+        trunk({0.45f, 0.33f, 0.2f});
+        const float w = std::max(tall * 1.3f, trunkD * 6.f) * (0.85f + 0.3f * jitter);
+        b.cylinder(MeshBuilder::place({c.x, top + 0.3f, c.z}, {w, 0.6f, w * 0.8f}, {0.f, jitter * 360.f, 0.f}), {0.38f, 0.45f, 0.16f}, 9);
+        b.cylinder(MeshBuilder::place({c.x, top + 0.75f, c.z}, {w * 0.7f, 0.4f, w * 0.6f}, {0.f, jitter * 200.f, 0.f}), {0.42f, 0.5f, 0.2f}, 9);
+    } else if (kind == "bush") {
+        const glm::vec3 green = glm::vec3(0.25f, 0.42f, 0.15f) * (0.85f + 0.3f * jitter);
+        b.icosahedron(MeshBuilder::place(c, h * 2.3f, {0.f, jitter * 360.f, 0.f}), green);
+        b.icosahedron(MeshBuilder::place(c + glm::vec3(h.x * 0.6f, -h.y * 0.3f, h.z * 0.4f), h * 1.5f), green * 0.85f);
     } else if (kind == "rock") {
-        const glm::vec3 grey = glm::vec3(0.46f, 0.45f, 0.43f) * (0.85f + 0.3f * jitter);
-        b.icosahedron(MeshBuilder::place(c, h * 2.2f, {jitter * 20.f, jitter * 360.f, 0.f}), grey);
-        b.box(MeshBuilder::place(c - glm::vec3(0.f, h.y * 0.2f, 0.f), h * glm::vec3(1.7f, 1.4f, 1.7f), {0.f, 30.f + jitter * 90.f, 0.f}), grey * 0.9f);
+        rock(glm::vec3(0.46f, 0.45f, 0.43f) * (0.85f + 0.3f * jitter));
+    } else if (kind == "boulder") {
+        const glm::vec3 granite = glm::vec3(0.55f, 0.54f, 0.52f) * (0.85f + 0.3f * jitter);
+        b.sphere(MeshBuilder::place(c, h * 2.1f, {jitter * 30.f, jitter * 360.f, 0.f}), granite, 8, 5);
+        b.icosahedron(MeshBuilder::place(c + glm::vec3(h.x * 0.5f, h.y * 0.3f, 0.f), h * 1.2f), granite * 0.92f);
+    } else if (kind == "sandstone") {
+        rock(glm::vec3(0.72f, 0.45f, 0.28f) * (0.85f + 0.3f * jitter));
+    } else if (kind == "water") {
+        // The box is the water's body: draw its surface, and a muddy bank just under it.
+        b.box(MeshBuilder::place({c.x, top - 0.02f, c.z}, {h.x * 2.f, 0.04f, h.z * 2.f}), {0.2f, 0.42f, 0.58f});
+        b.box(MeshBuilder::place({c.x, top - 0.12f, c.z}, {h.x * 2.2f, 0.2f, h.z * 2.2f}), {0.36f, 0.3f, 0.2f});
     } else {
         b.box(MeshBuilder::place(c, h * 2.f), {0.55f, 0.42f, 0.28f});
         b.box(MeshBuilder::place(c + glm::vec3(0.f, h.y, 0.f), glm::vec3(h.x * 2.04f, 0.06f, h.z * 2.04f)), {0.4f, 0.3f, 0.18f});

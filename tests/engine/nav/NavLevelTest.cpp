@@ -52,6 +52,9 @@ TEST(NavLevelTest, BadDescriptionsNameTheFieldAtFault) {
         {R"({"terrain": {"size": [10, 10]}, "settings": {"cellsize": 0.3}})", "settings.cellsize: unknown field"},
         {R"({"terrain": {"size": [10, 10]}, "settings": {"tileSize": 1.5}})", "settings.tileSize: expected an integer"},
         {R"({"terrain": {"size": [10, 10]}, "extra": 1})", "extra: unknown field"},
+        {R"({"terrain": {"size": [10, 10]}, "ground": {"grass": [0.3, 0.5]}})", "ground.grass: expected 3 numbers"},
+        {R"({"terrain": {"size": [10, 10]}, "ground": {"dirt": [0.3, 1.5, 0]}})", "ground.dirt: colour parts must be 0..1"},
+        {R"({"terrain": {"size": [10, 10]}, "ground": {"sand": [0.3, 0.5, 0.1]}})", "ground.sand: unknown field"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -59,6 +62,17 @@ TEST(NavLevelTest, BadDescriptionsNameTheFieldAtFault) {
         EXPECT_EQ(error.rfind("level.json: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.json << " -> " << error;
     }
+}
+
+TEST(NavLevelTest, GroundColoursAreReadWhereGivenAndDefaultElsewhere) {
+    std::string error;
+    const auto level = NavLevel::parse(R"({"terrain": {"size": [10, 10]}, "ground": {"grass": [0.7, 0.6, 0.3]}})",
+                                       "level.json", &error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_TRUE(level->ground.given);
+    EXPECT_FLOAT_EQ(level->ground.grass.r, 0.7f);
+    EXPECT_EQ(level->ground.dirt, engine::NavGroundColours{}.dirt);
+    EXPECT_FALSE(NavLevel::parse(R"({"terrain": {"size": [10, 10]}})", "level.json", &error)->ground.given);
 }
 
 TEST(NavLevelTest, BakerRefusesABadDescriptionAndKeepsTheOldMesh) {

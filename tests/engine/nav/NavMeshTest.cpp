@@ -39,6 +39,17 @@ NavMesh mustBuild(const NavGeometry& g) {
     return std::move(*mesh);
 }
 
+TEST_F(NavMeshTest, ConnectedFollowsWalksRoundWallsButNotThroughThem) {
+    const NavMesh around = mustBuild(navtest::walled());
+    EXPECT_TRUE(around.connected({-10, 0, 0}, {10, 0, 0}, 2.f)) << "round an end of the wall";
+    NavGeometry closed = navtest::flat();
+    closed.addBox({0.0f, 1.5f, 0.0f}, {0.5f, 1.5f, 25.0f});  // from edge to edge
+    const NavMesh split = mustBuild(closed);
+    EXPECT_FALSE(split.connected({-10, 0, 0}, {10, 0, 0}, 2.f));
+    EXPECT_TRUE(split.connected({-10, 0, 0}, {-10, 0, 15}, 2.f));
+    EXPECT_FALSE(split.connected({-10, 0, 0}, {500, 0, 0}, 2.f)) << "off the mesh";
+}
+
 TEST_F(NavMeshTest, BuildsTiledMeshAndFindsNearestPoints) {
     NavGeometry g = navtest::flat();
     g.addBox({0.0f, 1.5f, 0.0f}, {2.0f, 1.5f, 2.0f});  // 3 m high block in the middle

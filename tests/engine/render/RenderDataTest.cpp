@@ -183,10 +183,13 @@ TEST(LevelMeshesTest, TerrainFollowsTheHeightsAndShowsDirtOnSlopes) {
     const glm::vec3 steep = engine::LevelMeshes::groundColor(1.5f, 1.f, 1.f, def.steepSlope);
     EXPECT_GT(flat.g, flat.r) << "grass is green";
     EXPECT_GT(steep.r, steep.g) << "dirt is brown";
+    engine::GroundPalette savanna{{0.7f, 0.6f, 0.3f}, {0.65f, 0.55f, 0.3f}, {0.6f, 0.4f, 0.25f}};
+    const glm::vec3 dry = engine::LevelMeshes::groundColor(0.f, 1.f, 1.f, def.steepSlope, savanna);
+    EXPECT_GT(dry.r, dry.g) << "a level's own ground colours";
 }
 
 TEST(LevelMeshesTest, ObstaclesByKind) {
-    for (const char* kind : {"tree", "rock", "wall", ""}) {
+    for (const char* kind : {"tree", "pine", "broadleaf", "acacia", "bush", "rock", "boulder", "sandstone", "water", "wall", ""}) {
         engine::Mesh m;
         engine::LevelMeshes::obstacle(m, kind, {3.f, 1.f, 4.f}, {0.5f, 1.f, 0.5f});
         EXPECT_GT(m.triangleCount(), 10u) << kind;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "HuntFixture.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "game/animals/AnimalClasses.h"
 
@@ -113,25 +116,56 @@ TEST_F(AnimalBehaviour, TurnOffAttackPointWithThePointHiddenLeavesTheOverlay) {
     EXPECT_TRUE(overlay->activeSelf());
 }
 
-TEST_F(AnimalBehaviour, WeaponHitsReachTheClassInstanceAndBlastsTheObjectItself) {
-    auto* older = spawn("elephant2", {10, 0, 10});
-    auto* newer = spawn("elephant2", {-10, 0, 10});
+TEST_F(AnimalBehaviour, WeaponHitsAndBlastsReachTheAnimalThatWasHit) {
+    // Out of chase distance of the player at the centre, so both patrol.
+    auto* older = spawn("elephant2", {20, 0, 20});
+    auto* newer = spawn("elephant2", {-20, 0, 20});
     frames(1);
     auto* oldHealth = older->getComponent<ElephantHealth2>();
     auto* newHealth = newer->getComponent<ElephantHealth2>();
+    const float full = oldHealth->health;
     engine::Physics::syncTransforms();
     const auto hit = engine::Physics::raycast(older->position() + glm::vec3(0, 1.2f, -8), {0, 0, 1}, 20.f);
     ASSERT_TRUE(hit);
     ASSERT_EQ(&hit->collider->object(), older);
     routeWeaponHit(*hit);
-    EXPECT_FLOAT_EQ(oldHealth->health, 250.f);   // the hit object is not the one that counts
-    EXPECT_FLOAT_EQ(newHealth->health, 225.f);   // the class's current instance is
+    EXPECT_FLOAT_EQ(oldHealth->health, full - 25.f);  // the animal that was hit, not the class's newest
+    EXPECT_FLOAT_EQ(newHealth->health, full);
     EXPECT_EQ(engine::Log::count("Health Decreasing"), 1u);
+    // Its own controller comes after the player; the newer one keeps patrolling.
+    EXPECT_FLOAT_EQ(older->getComponent<ElephantController2>()->chase_Distance, 50.f);
+    EXPECT_LT(newer->getComponent<ElephantController2>()->chase_Distance, 50.f);
     routeBlast(*hit->collider, 60.f);
-    EXPECT_FLOAT_EQ(oldHealth->health, 190.f);   // a blast hurts the animal it caught
+    EXPECT_FLOAT_EQ(oldHealth->health, full - 85.f);  // a blast hurts the animal it caught
     older->setLayer(0);
     routeBlast(*hit->collider, 60.f);
-    EXPECT_FLOAT_EQ(oldHealth->health, 190.f);   // off the animal layer: no damage
+    EXPECT_FLOAT_EQ(oldHealth->health, full - 85.f);  // off the animal layer: no damage
+}
+
+TEST_F(AnimalBehaviour, KillingOneOfAPackStopsOnlyItsOwnController) {
+    auto* first = spawn("wolf", {10, 0, 10});
+    auto* second = spawn("wolf", {-10, 0, 10});
+    frames(1);
+    first->getComponent<WolfHealth>()->ApplyDamage(1000.f);
+    EXPECT_FALSE(first->getComponent<WolfController>()->enabled());
+    EXPECT_TRUE(second->getComponent<WolfController>()->enabled());
+}
+
+TEST_F(AnimalBehaviour, ATaggedColliderWithoutHealthFallsBackToTheClassInstance) {
+    auto* wolf = spawn("wolf", {-10, 0, 10});
+    auto* decoy = world.createUnborn("Decoy");
+    decoy->setTag("Wolf");
+    decoy->addComponent<engine::BoxCollider>()->size = {1, 2, 1};
+    world.enter(decoy);
+    place(decoy, {10, 0, 10});
+    frames(1);
+    const float full = wolf->getComponent<WolfHealth>()->health;
+    engine::Physics::syncTransforms();
+    const auto hit = engine::Physics::raycast(decoy->position() + glm::vec3(0, 0.5f, -8), {0, 0, 1}, 20.f);
+    ASSERT_TRUE(hit);
+    ASSERT_EQ(&hit->collider->object(), decoy);
+    routeWeaponHit(*hit);
+    EXPECT_FLOAT_EQ(wolf->getComponent<WolfHealth>()->health, full - 25.f);
 }
 
 TEST_F(AnimalBehaviour, HitWhilePatrollingChasesFromFiftyUnits) {
@@ -144,6 +178,26 @@ TEST_F(AnimalBehaviour, HitWhilePatrollingChasesFromFiftyUnits) {
     c->chase_Distance = 10.f;
     o->getComponent<StagHealth>()->ApplyDamage(10.f);
     EXPECT_FLOAT_EQ(c->chase_Distance, 10.f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnimalBehaviour, TheBotHuntsCountedAnimalsAndRespawningOnesOnlyWhenClose) {
+    auto* counted = spawn("wolf", {-20, 0, 20});
+    auto* farLion = spawn("lion_random", {24, 0, 24});
+    auto* nearLion = spawn("lion_random", {8, 0, 8});
+    frames(1);
+    std::vector<engine::SceneObject*> targets;
+    collectLivingAnimals(targets);
+    EXPECT_EQ(targets, (std::vector<engine::SceneObject*>{counted, nearLion}));
+    counted->getComponent<WolfHealth>()->ApplyDamage(1000.f);
+    targets.clear();
+    collectLivingAnimals(targets);
+    EXPECT_EQ(std::set<engine::SceneObject*>(targets.begin(), targets.end()),
+              (std::set<engine::SceneObject*>{farLion, nearLion}))
+        << "with nothing counted left, every respawning animal";
 }
 
 }  // namespace

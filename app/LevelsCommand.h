@@ -1,0 +1,33 @@
+#pragma once
+// `hunt levels`: the bot plays every level over many seeds (at each skill it has) and the
+// difficulty table is written as Markdown, so the curve can be measured and regenerated.
+
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+
+namespace app {
+
+// One headless run of one level by the bot.
+struct LevelRun {
+    bool won = false;
+    double seconds = 0.0;    // game time from the level's start to its end (or the time limit)
+    float hitPointsLeft = 0.f;
+    int packsUsed = 0;
+};
+
+struct LevelRow {
+    std::string skill;
+    int level = 0;
+    std::string place;  // the level's name
+    std::vector<LevelRun> runs;
+};
+
+// Plays `level` once with the bot at `skill`, headless, from the kit every run starts with.
+LevelRun playLevel(const Options& base, int level, const std::string& skill, uint64_t seed);
+// The table: win rate, median time and hit points left over won runs, health packs used per run.
+std::string levelsTable(const std::vector<LevelRow>& rows, int seeds);
+int runLevels(const Options& o);
+
+}  // namespace app

@@ -8,6 +8,7 @@
 
 #include "app/BotControl.h"
 #include "app/GameSession.h"
+#include "app/LaunchTime.h"
 #include "app/MenuWalker.h"
 #include "app/Report.h"
 #include "app/ScenarioRunner.h"
@@ -57,8 +58,11 @@ int runHeadless(const Options& o) {
     const bool untilEnd = o.bot && o.level && !o.seconds;
     const double limit = o.seconds.value_or(untilEnd ? 600.0 : 10.0);
     MenuWalker walker(o.level, !o.level);
+    FirstFrames firstFrames;
     while (engine::Time::realtime() < limit && !engine::Platform::quitRequested()) {
+        const std::string running = session.world().activeSceneName();
         session.step();
+        firstFrames.shown(running);
         if (o.bot) walker.step(session.world());
         if (untilEnd && game::LevelOutcome::state() != game::LevelOutcome::State::Playing) {
             session.stepFor(0.5);  // let the end sequence run its first steps

@@ -11,6 +11,8 @@
 #include <fmt/format.h>
 
 #include "app/GameSession.h"
+#include "app/LaunchTime.h"
+#include "app/MenuBack.h"
 #include "app/MinimapView.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/sdl/SdlAudioDevice.h"
@@ -156,6 +158,8 @@ private:
                 if (window.relativeMouse()) {
                     release(window);
                     pressPauseButton(world);
+                } else if (!livePlayer()) {
+                    pressMenuBack(world);  // menus: back one panel
                 }
                 break;
             case SDLK_r: InputActions::press(Action::Reload); break;
@@ -299,6 +303,7 @@ int runWindowed(const Options& options) {
     engine::ImGuiGui gui;
     DesktopInput input;
     FirstPersonView firstPerson;
+    FirstFrames firstFrames;
     const bool screenshot = options.screenshot.has_value();
     int frames = 0;
     int code = 0;
@@ -315,6 +320,7 @@ int runWindowed(const Options& options) {
 
         input.frame(*window);
         window->beginFrame();
+        const std::string running = world.activeSceneName();
         world.step(dt);
         session.store().tick(engine::Time::realtime());
 
@@ -339,6 +345,7 @@ int runWindowed(const Options& options) {
             break;
         }
         window->present();
+        firstFrames.shown(running);
     }
     return code;
 }

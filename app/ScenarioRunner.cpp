@@ -12,6 +12,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/ScriptedGui.h"
 #include "engine/core/PointerEvent.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -286,6 +287,14 @@ void ScenarioRunner::runStep(const json& step) {
         auto* b = o ? o->getComponent<engine::Button>() : nullptr;
         if (!b) throw StepError("no button at " + path);
         if (!b->press()) engine::Log::info("press " + path + ": hidden or not interactable, nothing happens");
+    } else if (step.contains("gui_press")) {
+        if (!step["gui_press"].is_string()) throw StepError("\"gui_press\" takes a button label");
+        const auto label = step["gui_press"].get<std::string>();
+        engine::ScriptedGui gui;
+        gui.pressNext(label);
+        gui.beginPass();
+        world.runGui(gui);
+        if (!gui.pressed()) throw StepError("no GUI button labelled '" + label + "' is drawn");
     } else if (step.contains("call")) {
         auto [typeName, opName] = splitMember(step["call"].get<std::string>());
         const engine::TypeInfo* type = engine::TypeRegistry::find(typeName);

@@ -17,11 +17,30 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
 
 namespace {
+
+// How far an element is turned about the screen's axis, in window radians (y grows downward, so the
+// canvas's counter-clockwise turn is negative here).
+float screenTurn(const SceneObject& obj) {
+    const glm::vec3 x = obj.rotation() * glm::vec3(1.f, 0.f, 0.f);
+    if (std::abs(x.x) + std::abs(x.y) < 1e-6f) return 0.f;
+    return -std::atan2(x.y, x.x);
+}
+
+// Turns every vertex drawn since `firstVertex` about `centre`.
+void turnVertices(ImDrawList* dl, int firstVertex, ImVec2 centre, float radians) {
+    const float c = std::cos(radians), s = std::sin(radians);
+    for (int i = firstVertex; i < dl->VtxBuffer.Size; ++i) {
+        ImVec2& p = dl->VtxBuffer[i].pos;
+        const float dx = p.x - centre.x, dy = p.y - centre.y;
+        p = ImVec2(centre.x + dx * c - dy * s, centre.y + dx * s + dy * c);
+    }
+}
 
 constexpr float kPi = 3.14159265358979f;
 
@@ -168,7 +187,17 @@ void UiRenderer::drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas
         const auto* image = obj.getComponent<Image>();
         const auto* button = obj.getComponent<Button>();
         const bool over = mouse.x >= min.x && mouse.y >= min.y && mouse.x <= max.x && mouse.y <= max.y;
-        if (image && image->enabled()) drawImage(dl, *image, min, max, layout.scale());
+        const float turn = screenTurn(obj);
+        const int firstVertex = dl->VtxBuffer.Size;
+        if (image && image->enabled()) {
+            drawImage(dl, *image, min, max, layout.scale());
+        } else if (const auto* sprite = obj.getComponent<SpriteRenderer>(); sprite && sprite->enabled()) {
+            Image picture;
+            picture.sprite = sprite->sprite;
+            picture.color = sprite->color;
+            drawImage(dl, picture, min, max, layout.scale());
+        }
+        if (std::abs(turn) > 1e-4f) turnVertices(dl, firstVertex, ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f), turn);
         if (button && button->enabled()) {
             const bool live = button->canPress();
             const float rounding = std::min(8.f * layout.scale(), std::min(r.size.x, r.size.y) * 0.3f);

@@ -1,0 +1,19 @@
+#pragma once
+// A flat 2D picture with a tint, for 2D scenery and effects. On a canvas element it is drawn like
+// an Image (under any Image of the same element).
+
+#include <string>
+
+#include <glm/vec4.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class SpriteRenderer : public Component {
+public:
+    std::string sprite;  // sprite name; empty draws a plain rectangle
+    glm::vec4 color{1.f, 1.f, 1.f, 1.f};
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// Types a text into a UI text one character at a time, appending to what it already shows.
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+class TypeWriter : public engine::Component {
+public:
+    std::string text;  // the full text to type
+    engine::Handle<engine::Text> textField;
+    float typeCharInterval = 0.f;  // seconds of scaled time after each character
+    bool isPaused = false;
+
+    void onStart() override;
+    void Pause() { isPaused = true; }
+    void Unpause() { isPaused = false; }
+    // Shows the whole text at once and ends the typing.
+    void SkipToEnd();
+
+private:
+    engine::Routine type();
+};
+
+// Length in bytes of the UTF-8 character that starts at `i` (1 for a stray byte).
+size_t utf8CharLength(const std::string& s, size_t i);
+
+}  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
-// How long ago the process started, for the cold-start figures in the log.
+// How long ago the process started (10 ms steps: the kernel counts in clock ticks), for the
+// cold-start figures in the log.
 
 #include <set>
 #include <string>

@@ -28,8 +28,21 @@ void setText(const engine::Handle<engine::Text>& t, int value) {
 }
 }  // namespace
 
+// The scene's music player may be a copy that is going away because an earlier one is kept
+// across loads; the buttons then switch the kept one.
+void MainMenuUI::followKeptMusic() {
+    auto* music = Music.get();
+    if (!music || !music->destroyPending()) return;
+    for (auto* root : world().roots())
+        if (root != music && root->persistent() && root->name() == music->name() && !root->destroyPending()) {
+            Music = root;
+            return;
+        }
+}
+
 void MainMenuUI::onStart() {
     instance = this;
+    followKeptMusic();
     engine::Input::setPointerLocked(false);
     show(Watch3DoBjectsCamera, true);
     srcBtnClick = object().addComponent<engine::AudioSource>();

@@ -77,6 +77,7 @@ public:
     void PlaySound();
 
 private:
+    void followKeptMusic();
     void showWeaponInfo(const Object& which);
     void showAdvertResult(const Object& which);
 };

@@ -53,7 +53,8 @@ bool MenuWalker::step(engine::World& world) {
     if (player && player->isActiveAndEnabled()) {
         using State = game::LevelOutcome::State;
         if (!continueAfterLevel_) return false;
-        if (game::LevelOutcome::state() == State::Won) return pressOnce(world, "btn_Next");
+        // The last level has no Next: its Menu button leads back instead.
+        if (game::LevelOutcome::state() == State::Won) return pressOnce(world, "btn_Next") || pressOnce(world, "btn_MainMenu");
         if (game::LevelOutcome::state() == State::Lost) return pressOnce(world, "btn_Replay");
         return false;
     }

@@ -85,6 +85,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.screenshot = v;
         } else if (o.command == "bench" && a.rfind("--benchmark_", 0) == 0) {
             o.positional.push_back(a);  // handed to Google Benchmark as it is
+        } else if (o.command == "bench" && a == "--json") {
+            o.benchArgs["json"] = 1;  // a flag: one JSON line per measured size at the end
         } else if (o.command == "bench" && a.rfind("--", 0) == 0) {
             if (!value(v)) return std::nullopt;
             long n = 0;
@@ -118,7 +120,7 @@ Common options:
                common;
     }
     if (command == "bench") {
-        return "usage: hunt bench NAME [--components N] [--agents N] [--colliders N] [--count N]\n\n"
+        return "usage: hunt bench NAME [--components N] [--agents N] [--colliders N] [--count N] [--json]\n\n"
                "Runs the benchmarks whose name starts with NAME/ (store, frame, physics, nav, animals).\n" +
                common;
     }

@@ -15,6 +15,7 @@
 #include "app/PlayCommand.h"
 #include "app/ScenarioRunner.h"
 #include "bench/BenchArgs.h"
+#include "bench/FrameStats.h"
 #include "engine/anim/AnimatorLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavLevel.h"
@@ -115,6 +116,7 @@ int runBench(const app::Options& o, const char* argv0) {
     benchmark::Initialize(&argc, cargs.data());
     const size_t ran = benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (bench::arg("json", 0)) bench::printJsonLines();
     if (ran == 0) {
         std::fprintf(stderr, "hunt bench: no benchmark named %s\n", o.positional[0].c_str());
         return 1;

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "bench/BenchArgs.h"
+#include "bench/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr std::array<const char*, 8> kSpecies = {"bear", "boar", "cow", "elephant", "lion", "rhino", "stag", "wolf"};
 
-void runAnimals(benchmark::State& state, long count) {
+void runAnimals(benchmark::State& state, const char* name, long count) {
     engine::Log::setEcho(false);
     engine::Log::setCaptureLimit(20000);
     engine::Time::reset();
@@ -51,10 +52,14 @@ void runAnimals(benchmark::State& state, long count) {
                                                  at.found ? at.point : p, glm::quat(1, 0, 0, 0));
         }
         for (int i = 0; i < 30; ++i) world.step(1.0 / 60);  // settle: starts, first paths
+        bench::FrameStats stats;
         for (auto _ : state) {
+            stats.begin();
             world.step(1.0 / 60);
+            stats.end();
             engine::Log::clear();
         }
+        stats.report(state, name, count, "per_animal_us");
         state.counters["animals"] = static_cast<double>(count);
         state.counters["per_animal"] = benchmark::Counter(
             static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -62,8 +67,8 @@ void runAnimals(benchmark::State& state, long count) {
     engine::Prefs::use(nullptr);
 }
 
-void BM_Animals(benchmark::State& state) { runAnimals(state, bench::arg("count", state.range(0))); }
-void BM_AnimalsScaling(benchmark::State& state) { runAnimals(state, state.range(0)); }
+void BM_Animals(benchmark::State& state) { runAnimals(state, "animals/frame", bench::arg("count", state.range(0))); }
+void BM_AnimalsScaling(benchmark::State& state) { runAnimals(state, "animals/scaling", state.range(0)); }
 
 BENCHMARK(BM_Animals)->Name("animals/frame")->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimalsScaling)->Name("animals/scaling")->Arg(250)->Arg(1000)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/BenchArgs.h"
+#include "bench/FrameStats.h"
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMesh.h"
 
@@ -41,13 +42,13 @@ const engine::NavMesh& level() {
 // One iteration is one frame; the time is the mean over a fixed 10 s stretch of play that
 // starts from the same spread-out crowd each time, so the figure does not drift as the crowd
 // bunches up over a long run.
-void chase(benchmark::State& state, int agents) {
+void chase(benchmark::State& state, const char* name, int agents) {
     const engine::NavMesh& mesh = level();
     engine::CrowdSettings settings;
     settings.initialCapacity = agents;
     constexpr int kWarmup = 120;
     constexpr int kFrames = 600;
-    double worst = 0.0;  // milliseconds
+    bench::FrameStats stats;
     for (auto _ : state) {
         engine::NavCrowd crowd(mesh, settings);
         std::mt19937 rng(11);
@@ -72,22 +73,21 @@ void chase(benchmark::State& state, int agents) {
         for (int i = 0; i < kWarmup; ++i) frame();  // paths planned, crowd under way
         const auto begin = std::chrono::steady_clock::now();
         for (int i = 0; i < kFrames; ++i) {
-            // The crowd steps at a fixed 30 Hz: every other frame pays for a step, so report the
-            // dearest frame beside the mean.
-            const auto f0 = std::chrono::steady_clock::now();
+            // The crowd steps at a fixed 30 Hz: every other frame pays for a step, so the spread
+            // of frames matters beside the mean.
+            stats.begin();
             frame();
-            const std::chrono::duration<double, std::milli> f = std::chrono::steady_clock::now() - f0;
-            worst = std::max(worst, f.count());
+            stats.end();
         }
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
         state.SetIterationTime(spent.count() / kFrames);
     }
     state.counters["agents"] = static_cast<double>(agents);
-    state.counters["worst_frame_ms"] = worst;
+    stats.report(state, name, agents, "per_agent_us");
 }
 
-void crowdFromArgs(benchmark::State& state) { chase(state, static_cast<int>(bench::arg("agents", 1000))); }
-void crowdRange(benchmark::State& state) { chase(state, static_cast<int>(state.range(0))); }
+void crowdFromArgs(benchmark::State& state) { chase(state, "nav/crowd", static_cast<int>(bench::arg("agents", 1000))); }
+void crowdRange(benchmark::State& state) { chase(state, "nav/crowd_growth", static_cast<int>(state.range(0))); }
 
 void bake(benchmark::State& state) {
     const engine::NavGeometry g = huntLevel();

@@ -2,10 +2,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
 #include "bench/BenchArgs.h"
+#include "bench/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -22,11 +24,13 @@ struct Scene {
     std::vector<glm::vec3> probes;
     std::mt19937 rng{1234};
 
+    float halfArea = kHalfArea;
+
     float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
-    glm::vec3 spot() { return {uniform(-kHalfArea, kHalfArea), 0.0f, uniform(-kHalfArea, kHalfArea)}; }
+    glm::vec3 spot() { return {uniform(-halfArea, halfArea), 0.0f, uniform(-halfArea, halfArea)}; }
 
     // A mix of boxes (rocks, crates) and capsules (animals); every tenth one walks each frame.
-    Scene(long colliders, long queries) {
+    Scene(long colliders, long queries, float half = kHalfArea) : halfArea(half) {
         Log::setEcho(false);
         for (long i = 0; i < colliders; ++i) {
             ColliderDef d;
@@ -59,17 +63,21 @@ struct Scene {
 };
 
 // One frame: the moving colliders move, then every probe runs a 1.5 m sphere overlap.
-void runOverlap(benchmark::State& state, long colliders, long queries) {
+void runOverlap(benchmark::State& state, const char* name, long colliders, long queries) {
     Scene scene(colliders, queries);
     std::vector<ColliderHit> hits;
     hits.reserve(64);
     size_t found = 0;
     int frame = 0;
+    bench::FrameStats stats;
     for (auto _ : state) {
+        stats.begin();
         scene.moveSome(frame++);
         for (const glm::vec3& p : scene.probes) found += scene.world.overlapSphere(p, 1.5f, kAllLayers, hits);
         benchmark::DoNotOptimize(found);
+        stats.end();
     }
+    stats.report(state, name, colliders);
     state.counters["colliders"] = static_cast<double>(colliders);
     state.counters["queries"] = static_cast<double>(queries);
     state.counters["hits_per_query"] =
@@ -79,18 +87,17 @@ void runOverlap(benchmark::State& state, long colliders, long queries) {
 }
 
 void overlap(benchmark::State& state) {
-    runOverlap(state, bench::arg("colliders", 1000), bench::arg("queries", 1000));
+    runOverlap(state, "physics/overlap", bench::arg("colliders", 1000), bench::arg("queries", 1000));
 }
 BENCHMARK(overlap)->Name("physics/overlap")->Unit(benchmark::kMicrosecond);
 
 // Same frame at several world sizes, 1,000 queries each: cost should grow at most linearly.
-void overlapScaling(benchmark::State& state) { runOverlap(state, state.range(0), 1000); }
+void overlapScaling(benchmark::State& state) { runOverlap(state, "physics/overlap_scaling", state.range(0), 1000); }
 BENCHMARK(overlapScaling)->Name("physics/overlap_scaling")->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // Weapon rays: 1,000 closest-hit casts of 50 m, level with the ground, in random directions.
-void raycast(benchmark::State& state) {
-    long colliders = bench::arg("colliders", 1000);
-    Scene scene(colliders, 1000);
+void runRaycast(benchmark::State& state, const char* name, long colliders, float halfArea = kHalfArea) {
+    Scene scene(colliders, 1000, halfArea);
     std::vector<glm::vec3> dirs;
     for (size_t i = 0; i < scene.probes.size(); ++i) {
         float a = scene.uniform(0.0f, 6.28f);
@@ -98,16 +105,31 @@ void raycast(benchmark::State& state) {
     }
     size_t found = 0;
     int frame = 0;
+    bench::FrameStats stats;
     for (auto _ : state) {
+        state.PauseTiming();  // the rays are measured, not the colliders that walk between frames
         scene.moveSome(frame++);
+        state.ResumeTiming();
+        stats.begin();
         for (size_t i = 0; i < scene.probes.size(); ++i)
             found += scene.world.raycast(scene.probes[i], dirs[i], 50.0f, kAllLayers) ? 1 : 0;
         benchmark::DoNotOptimize(found);
+        stats.end();
     }
+    stats.report(state, name, colliders);
     state.counters["colliders"] = static_cast<double>(colliders);
     state.counters["per_ray"] = benchmark::Counter(static_cast<double>(state.iterations() * 1000),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+void raycast(benchmark::State& state) { runRaycast(state, "physics/raycast", bench::arg("colliders", 1000)); }
 BENCHMARK(raycast)->Name("physics/raycast")->Unit(benchmark::kMicrosecond);
+
+// More and more colliders at the density of 1,000 on the 200 x 200 m level (the level grows with
+// them): the cost follows what lies near each ray's first hit, so it should grow no faster than the
+// broadphase tree's depth.
+void raycastScaling(benchmark::State& state) {
+    runRaycast(state, "physics/raycast_scaling", state.range(0), kHalfArea * std::sqrt(static_cast<float>(state.range(0)) / 1000.0f));
+}
+BENCHMARK(raycastScaling)->Name("physics/raycast_scaling")->Arg(250)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

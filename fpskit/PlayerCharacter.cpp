@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
 #include "fpskit/Bot.h"
@@ -30,6 +31,8 @@ void PlayerCharacter::onDestroy() {
 }
 
 void PlayerCharacter::onFrame() {
+    // Animals far from the player need not steer around each other.
+    if (auto* nav = world().findSystem<engine::NavSystem>()) nav->setFocus(object().position());
     if (InputActions::pressed(Action::UseHealthPack)) UseHealthPack();
     if (hitPoints <= 1.f) {
         hitPoints = 0.f;

@@ -47,6 +47,7 @@ struct Slot {
     dtPolyRef targetRef = 0;
     glm::vec3 requested{0.0f};  // target of the last full path request
     float requestTime = -1e9f;  // crowd clock at that request
+    bool far = false;           // beyond the detail radius at the last step
 };
 
 std::string str(glm::vec3 v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
@@ -75,6 +76,32 @@ struct NavCrowd::Impl {
     float pending = 0.0f;  // seconds not yet simulated
     float alpha = 1.0f;    // how far positions are between the last two steps
     uint32_t steps = 0;
+    bool hasFocus = false;
+    glm::vec3 focus{0.0f};
+
+    // Sets the agent's steering for this step: full near the focus, path following far from it.
+    void applyDetail(Slot& s, dtCrowdAgent& ag) const {
+        if (!hasFocus) {
+            s.far = false;
+        } else {
+            const float dx = ag.npos[0] - focus.x, dz = ag.npos[2] - focus.z;
+            const float d2 = dx * dx + dz * dz;
+            const float r = settings.detailRadius;
+            // A band between the two radii keeps an agent from flickering at the edge.
+            if (s.far && d2 < r * r) s.far = false;
+            else if (!s.far && d2 > 1.21f * r * r) s.far = true;
+        }
+        const float radius = std::min(s.params.radius, settings.maxAgentRadius);
+        unsigned char flags = ag.params.updateFlags;
+        constexpr unsigned char kSteer = DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        flags &= static_cast<unsigned char>(~kSteer);
+        if (!s.far) {
+            if (s.params.avoidance) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+            if (s.params.separation) flags |= DT_CROWD_SEPARATION;
+        }
+        ag.params.updateFlags = flags;
+        ag.params.collisionQueryRange = radius * (s.far ? 2.0f : 8.0f);
+    }
 
     // Many agents chase the same point each frame; snap it once.
     bool cacheValid = false;
@@ -495,6 +522,8 @@ void NavCrowd::update(float dt) {
     Impl& m = *impl_;
     m.clock += dt;
     if (m.step <= 0.0f) {
+        for (Slot& s : m.slots)
+            if (s.live && s.crowdIndex >= 0) m.applyDetail(s, *m.crowd->getEditableAgent(s.crowdIndex));
         m.crowd->update(dt, nullptr);
         return;
     }
@@ -512,11 +541,25 @@ void NavCrowd::update(float dt) {
             const bool look = (static_cast<uint32_t>(s.crowdIndex) + m.steps) % kVisibilityEvery == 0;
             ag->params.updateFlags = look ? (ag->params.updateFlags | DT_CROWD_OPTIMIZE_VIS)
                                           : (ag->params.updateFlags & ~DT_CROWD_OPTIMIZE_VIS);
+            m.applyDetail(s, *ag);
         }
         m.crowd->update(m.step, nullptr);
         m.pending -= m.step;
     }
     m.alpha = m.pending / m.step;
+}
+
+void NavCrowd::setFocus(glm::vec3 point) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return;
+    impl_->hasFocus = true;
+    impl_->focus = point;
+}
+
+void NavCrowd::clearFocus() { impl_->hasFocus = false; }
+
+bool NavCrowd::detailed(AgentId id) const {
+    const Slot* s = impl_->find(id);
+    return s && !s->far;
 }
 
 int NavCrowd::size() const { return impl_->live; }

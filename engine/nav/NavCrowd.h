@@ -40,6 +40,10 @@ struct CrowdSettings {
     // Hz the crowd is simulated at; positions in between are interpolated, so a 60 Hz game pays
     // for half the steps. 0 simulates once per update() with its dt.
     float stepRate = 30.0f;
+    // Around the focus (the player) agents steer around each other; beyond this many metres they
+    // follow their paths without avoidance or separation and look for neighbours only close by,
+    // which is most of a crowd's cost. Without a focus every agent gets the full treatment.
+    float detailRadius = 40.0f;  // metres
 };
 
 class NavCrowd {
@@ -95,6 +99,12 @@ public:
 
     // Moves every enabled agent by dt seconds; dt <= 0 or not finite moves nothing.
     void update(float dt);
+
+    // Where the player is: agents near it steer around each other, far ones simply walk.
+    void setFocus(glm::vec3 point);
+    void clearFocus();
+    // Whether the agent steers around others at its last step (near the focus, or no focus).
+    bool detailed(AgentId id) const;
 
     int size() const;      // live agents, enabled or not
     int capacity() const;  // agents the crowd holds before it grows

@@ -40,8 +40,15 @@ void NavSystem::setMesh(NavMesh mesh, HandleId owner) {
     mesh_ = std::make_unique<NavMesh>(std::move(mesh));
     owner_ = owner;
     crowd_ = std::make_unique<NavCrowd>(*mesh_);
+    if (hasFocus_) crowd_->setFocus(focus_);
     for (NavMeshAgent* a : agents_)
         if (a->isActiveAndEnabled()) join(*a);
+}
+
+void NavSystem::setFocus(glm::vec3 point) {
+    hasFocus_ = true;
+    focus_ = point;
+    if (crowd_) crowd_->setFocus(point);
 }
 
 void NavSystem::clearMesh(HandleId owner) {

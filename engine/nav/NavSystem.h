@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/core/Handle.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavCrowd.h"
@@ -28,6 +30,8 @@ public:
     void clearMesh(HandleId owner);
     const NavMesh* mesh() const { return mesh_.get(); }
     NavCrowd* crowd() { return crowd_.get(); }
+    // Where the player stands: agents far from it walk their paths without steering around others.
+    void setFocus(glm::vec3 point);
 
     // Agent side (NavMeshAgent calls these from its hooks).
     void add(NavMeshAgent* a);
@@ -43,6 +47,8 @@ private:
     std::unique_ptr<NavCrowd> crowd_;
     HandleId owner_{};
     std::vector<NavMeshAgent*> agents_;
+    bool hasFocus_ = false;
+    glm::vec3 focus_{0.0f};
 };
 
 }  // namespace engine

@@ -235,6 +235,26 @@ void PhysicsSystem::sync() {
     for (Collider* c : colliders_) syncCollider(*c);
 }
 
+bool PhysicsSystem::onlyQueriesSee(const Rigidbody& b) const {
+    return b.built_ && b.id_ && b.mass == b.builtMass_ && b.useGravity == b.appliedGravity_ &&
+           b.isKinematic == b.appliedKinematic_ && b.appliedKinematic_ && !physics_.isSimulated(b.id_);
+}
+
+void PhysicsSystem::syncForStep() {
+    createPending();
+    for (Rigidbody* b : bodies_)
+        if (!onlyQueriesSee(*b)) syncBodyBeforeStep(*b);
+    if (attachmentsDirty_) refreshAttachments();
+    for (Collider* c : colliders_) {
+        // A collider on such a body can only change the step by turning solid or changing shape.
+        const Rigidbody* body = c->body_.index ? bodyOf(c->body_) : nullptr;
+        if (body && c->built_ && c->id_ && onlyQueriesSee(*body) && c->isTrigger == c->appliedTrigger_ &&
+            c->shapeKey() == c->builtKey_ && c->center == c->appliedCenter_)
+            continue;
+        syncCollider(*c);
+    }
+}
+
 void PhysicsSystem::syncForQuery() {
     if (Time::frameCount() != queriedFrame_) {
         queriedFrame_ = Time::frameCount();
@@ -245,7 +265,7 @@ void PhysicsSystem::syncForQuery() {
 }
 
 void PhysicsSystem::beforeFrame(World&) {
-    sync();
+    syncForStep();
     physics_.step(Time::delta());
     for (Rigidbody* b : bodies_) {
         if (!b->id_ || b->appliedKinematic_) continue;

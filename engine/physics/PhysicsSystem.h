@@ -25,6 +25,9 @@ public:
     PhysicsWorld& physics() { return physics_; }
     // Creates what was added, rebuilds what changed and pushes every moved pose now.
     void sync();
+    // The same before a simulation step, leaving out bodies that only queries see (kinematic
+    // bodies of triggers alone): their poses are pushed at the frame's first query.
+    void syncForStep();
     // What queries call: a full sync once per frame, otherwise only new colliders and bodies.
     void syncForQuery();
 
@@ -43,6 +46,8 @@ private:
     void createPending();
     void refreshAttachments();
     void syncCollider(Collider& c);
+    // Whether only queries see the body and nothing but its pose may have changed since it was built.
+    bool onlyQueriesSee(const Rigidbody& b) const;
     void syncBodyBeforeStep(Rigidbody& b);
     void createCollider(Collider& c);
     void destroyCollider(Collider& c);

@@ -83,6 +83,7 @@ struct ColliderRec {
     uint64_t userData = 0;
     uint32_t body = 0;  // owning body's slot + 1, or 0
     bool inQueryWorld = false;
+    uint32_t rayStamp = 0;  // the last closest-hit ray that tested it
 };
 
 struct BodyRec {
@@ -207,12 +208,26 @@ struct PhysicsWorld::Impl {
     // Reused by queries so that the hot path allocates nothing once warm.
     std::vector<int> overlapScratch;
     std::vector<RawRayHit> rayScratch;
+    uint32_t rayCount = 0;
+    // Colliders added to the query tree since it was last rebuilt. Bullet's tree grows by one-at-a-time
+    // insertion, which leaves it loose after a level loads thousands; queries then visit far more
+    // nodes than they need. A rebuild from the top, once the additions are a good share of the tree,
+    // keeps rays and overlaps near the tree's depth.
+    size_t queryInserts = 0;
+    void tidyQueryTree() {
+        if (queryInserts < 64 || queryInserts * 4 < colliderCount) return;
+        queryBroadphase.optimize();
+        queryInserts = 0;
+    }
 
     explicit Impl(const PhysicsWorldDef& d) : def(d) {
         dynamics.setGravity(toBt(def.gravity));
         // Only active bodies move by themselves; free colliders are refreshed when the caller moves them.
         dynamics.setForceUpdateAllAabbs(false);
         queryWorld.setForceUpdateAllAabbs(false);
+        // The query world never wants pairs, but Bullet's broadphase looks for them at every move
+        // unless told to wait for a pair pass that this world never runs.
+        queryBroadphase.m_deferedcollide = true;
         probe.setCollisionShape(&probeShape);
     }
 
@@ -288,6 +303,7 @@ struct PhysicsWorld::Impl {
             c.query->setWorldTransform(worldTransform(c));
             queryWorld.addCollisionObject(c.query.get(), static_cast<int>(layerBit(c.layer)), btBroadphaseProxy::AllFilter);
             c.inQueryWorld = true;
+            ++queryInserts;
         } else if (!c.enabled && c.inQueryWorld) {
             queryWorld.removeCollisionObject(c.query.get());
             c.inQueryWorld = false;
@@ -381,6 +397,8 @@ struct PhysicsWorld::Impl {
 
     bool buildShape(ColliderRec& c, const ColliderShape& shape, const char* where);
     RayHit rayHit(int slot, float fraction, glm::vec3 normal, glm::vec3 origin, glm::vec3 dir, float length) const;
+    // Tests one collider against a ray (`dir` of unit length); the hit's fraction is of `length`.
+    bool rayTestCollider(int slot, const btVector3& from, const btVector3& dir, btScalar length, RawRayHit& hit);
 };
 
 namespace {
@@ -782,6 +800,11 @@ bool PhysicsWorld::isKinematic(BodyId id) const {
     return b && b->kinematic;
 }
 
+bool PhysicsWorld::isSimulated(BodyId id) const {
+    const int64_t slot = impl_->bodies.find(id.value);
+    return slot >= 0 && impl_->bodies.recs[static_cast<size_t>(slot)].rb->isInWorld();
+}
+
 bool PhysicsWorld::usesGravity(BodyId id) const {
     const BodyRec* b = impl_->body(id, "usesGravity");
     return b && b->gravity;
@@ -1006,6 +1029,7 @@ size_t PhysicsWorld::overlapSphere(glm::vec3 centre, float radius, uint32_t laye
     collect.mask = layerMask;
     collect.includeTriggers = includeTriggers;
     collect.found = &candidates;
+    w.tidyQueryTree();
     w.queryBroadphase.aabbTest(c - btVector3(r, r, r), c + btVector3(r, r, r), collect);
 
     // Exact tests for the primitives: Bullet's general convex path (GJK and EPA) costs several
@@ -1096,17 +1120,175 @@ RayHit PhysicsWorld::Impl::rayHit(int slot, float fraction, glm::vec3 normal, gl
     return hit;
 }
 
+namespace {
+
+// Broadphase candidates along a ray that pass the layer and trigger filters.
+struct RayCandidates : btBroadphaseRayCallback {
+    uint32_t mask = 0;
+    bool includeTriggers = true;
+    std::vector<int>* found = nullptr;
+
+    RayCandidates(const btVector3& from, const btVector3& to) {
+        const btVector3 d = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = d[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0 ? 1u : 0u;
+        }
+        m_lambda_max = d.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (passes(proxy, mask, includeTriggers))
+            found->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
+        return true;
+    }
+};
+
+// Where a ray from outside first enters a sphere; a ray that starts inside hits nothing.
+bool rayEntersSphere(const btVector3& o, const btVector3& d, const btVector3& centre, btScalar r, btScalar& t) {
+    const btVector3 oc = o - centre;
+    const btScalar c = oc.length2() - r * r;
+    if (c <= 0) return false;
+    const btScalar b = oc.dot(d);
+    const btScalar disc = b * b - c;
+    if (disc < 0 || b > 0) return false;
+    t = -b - std::sqrt(disc);
+    return true;
+}
+
+// The first point where a ray from outside enters the collider's primitive, with the surface normal.
+bool rayEntersPrimitive(const ColliderRec& rec, const btVector3& o, const btVector3& d, btScalar& t, btVector3& n) {
+    const btTransform& tr = rec.query->getWorldTransform();
+    switch (rec.kind) {
+        case ShapeKind::Sphere: {
+            const btScalar r = static_cast<const btSphereShape*>(rec.shape.get())->getRadius();
+            if (!rayEntersSphere(o, d, tr.getOrigin(), r, t)) return false;
+            n = (o + d * t - tr.getOrigin()) / r;
+            return true;
+        }
+        case ShapeKind::Box: {
+            const btVector3 h = static_cast<const btBoxShape*>(rec.shape.get())->getHalfExtentsWithMargin();
+            const btVector3 lo = tr.invXform(o);
+            const btVector3 ld = tr.getBasis().transpose() * d;
+            btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+            int axis = -1;
+            bool inside = true;
+            for (int i = 0; i < 3; ++i) {
+                if (std::fabs(lo[i]) > h[i]) inside = false;
+                if (std::fabs(ld[i]) < btScalar(1e-12)) {
+                    if (std::fabs(lo[i]) > h[i]) return false;  // parallel and outside this slab
+                    continue;
+                }
+                btScalar t0 = (-h[i] - lo[i]) / ld[i], t1 = (h[i] - lo[i]) / ld[i];
+                if (t0 > t1) std::swap(t0, t1);
+                if (t0 > enter) {
+                    enter = t0;
+                    axis = i;
+                }
+                exit = std::min(exit, t1);
+            }
+            if (inside || axis < 0 || enter > exit || enter < 0) return false;
+            btVector3 local(0, 0, 0);
+            local[axis] = ld[axis] > 0 ? -1 : 1;
+            t = enter;
+            n = tr.getBasis() * local;
+            return true;
+        }
+        case ShapeKind::Capsule: {
+            auto* cap = static_cast<const btCapsuleShape*>(rec.shape.get());
+            const btVector3 half = tr.getBasis().getColumn(cap->getUpAxis()) * cap->getHalfHeight();
+            const btVector3 a = tr.getOrigin() - half, b = tr.getOrigin() + half;
+            const btScalar r = cap->getRadius();
+            if (distanceSqToSegment(o, a, b) <= r * r) return false;  // starts inside
+            btScalar best = BT_LARGE_FLOAT;
+            // The side: a ray against the infinite cylinder, kept between the two ends.
+            const btVector3 ba = b - a, oa = o - a;
+            const btScalar baba = ba.length2(), bard = ba.dot(d), baoa = ba.dot(oa), rdoa = d.dot(oa);
+            const btScalar qa = baba - bard * bard;
+            if (qa > btScalar(1e-9) * baba) {
+                const btScalar qb = baba * rdoa - baoa * bard;
+                const btScalar qc = baba * oa.length2() - baoa * baoa - r * r * baba;
+                const btScalar disc = qb * qb - qa * qc;
+                if (disc >= 0) {
+                    const btScalar ts = (-qb - std::sqrt(disc)) / qa;
+                    const btScalar y = baoa + ts * bard;
+                    if (ts >= 0 && y > 0 && y < baba) best = ts;
+                }
+            }
+            // The ends.
+            for (const btVector3* end : {&a, &b}) {
+                btScalar te;
+                if (rayEntersSphere(o, d, *end, r, te) && te < best) best = te;
+            }
+            if (best == BT_LARGE_FLOAT) return false;
+            t = best;
+            const btVector3 p = o + d * t;
+            const btScalar u = baba > 0 ? btClamped((p - a).dot(ba) / baba, btScalar(0), btScalar(1)) : btScalar(0);
+            n = (p - (a + ba * u)) / r;
+            return true;
+        }
+        case ShapeKind::HeightField:
+        case ShapeKind::TriangleMesh: return false;  // left to Bullet
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Impl::rayTestCollider(int slot, const btVector3& from, const btVector3& dir, btScalar length,
+                                         RawRayHit& hit) {
+    const ColliderRec& rec = colliders.recs[static_cast<size_t>(slot)];
+    if (isTerrain(rec.kind)) {
+        // Bullet's own triangle walk, against this collider alone.
+        RayCallback cb;
+        const btVector3 to = from + dir * length;
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), rec.query.get(),
+                                        rec.shape.get(), rec.query->getWorldTransform(), cb);
+        if (cb.best.slot < 0) return false;
+        hit = {slot, cb.best.fraction, cb.best.normal};
+        return true;
+    }
+    btScalar t;
+    btVector3 n;
+    if (!rayEntersPrimitive(rec, from, dir, t, n) || t > length) return false;
+    hit = {slot, static_cast<float>(t / length), toGlm(n)};
+    return true;
+}
+
 std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                             uint32_t layerMask, bool includeTriggers) {
     RaySetup ray;
     if (!setUpRay("raycast", origin, direction, maxDistance, ray) || layerMask == 0) return std::nullopt;
-    RayCallback cb;
-    cb.mask = layerMask;
-    cb.includeTriggers = includeTriggers;
-    glm::vec3 to = origin + ray.dir * ray.length;
-    impl_->queryWorld.rayTest(toBt(origin), toBt(to), cb);
-    if (cb.best.slot < 0) return std::nullopt;
-    return impl_->rayHit(cb.best.slot, cb.best.fraction, cb.best.normal, origin, ray.dir, ray.length);
+    Impl& w = *impl_;
+    const btVector3 from = toBt(origin), dir = toBt(ray.dir);
+    const uint32_t stamp = ++w.rayCount == 0 ? ++w.rayCount : w.rayCount;
+    w.tidyQueryTree();
+    std::vector<int>& candidates = w.overlapScratch;
+    RawRayHit best{-1, 2.0f, glm::vec3(0.0f)};
+    // Front to back in growing stretches, so that a ray stops soon after its first hit instead of
+    // testing everything its whole length passes: the cost follows what is near, not the level size.
+    float start = 0.0f, stretch = 4.0f;
+    while (start < ray.length) {
+        const float end = std::min(ray.length, start + stretch);
+        candidates.clear();
+        RayCandidates collect(from + dir * start, from + dir * end);
+        collect.mask = layerMask;
+        collect.includeTriggers = includeTriggers;
+        collect.found = &candidates;
+        w.queryBroadphase.rayTest(from + dir * start, from + dir * end, collect);
+        for (int slot : candidates) {
+            ColliderRec& rec = w.colliders.recs[static_cast<size_t>(slot)];
+            if (rec.rayStamp == stamp) continue;  // tested in an earlier stretch
+            rec.rayStamp = stamp;
+            RawRayHit hit;
+            if (w.rayTestCollider(slot, from, dir, ray.length, hit) && hit.fraction < best.fraction) best = hit;
+        }
+        if (best.slot >= 0 && best.fraction * ray.length <= end) break;
+        start = end;
+        stretch *= 2.0f;
+    }
+    if (best.slot < 0) return std::nullopt;
+    return w.rayHit(best.slot, best.fraction, best.normal, origin, ray.dir, ray.length);
 }
 
 size_t PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
@@ -1115,25 +1297,25 @@ size_t PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 direction, float max
     RaySetup ray;
     if (!setUpRay("raycastAll", origin, direction, maxDistance, ray) || layerMask == 0) return 0;
     Impl& w = *impl_;
+    const btVector3 from = toBt(origin), dir = toBt(ray.dir), to = from + dir * ray.length;
+    std::vector<int>& candidates = w.overlapScratch;
+    candidates.clear();
+    RayCandidates collect(from, to);
+    collect.mask = layerMask;
+    collect.includeTriggers = includeTriggers;
+    collect.found = &candidates;
+    w.tidyQueryTree();
+    w.queryBroadphase.rayTest(from, to, collect);
     std::vector<RawRayHit>& raw = w.rayScratch;
     raw.clear();
-    RayCallback cb;
-    cb.mask = layerMask;
-    cb.includeTriggers = includeTriggers;
-    cb.all = true;
-    cb.hits = &raw;
-    glm::vec3 to = origin + ray.dir * ray.length;
-    w.queryWorld.rayTest(toBt(origin), toBt(to), cb);
-    // A mesh reports every triangle it crosses; keep each collider's nearest.
+    for (int slot : candidates) {
+        RawRayHit hit;
+        if (w.rayTestCollider(slot, from, dir, ray.length, hit)) raw.push_back(hit);
+    }
     std::sort(raw.begin(), raw.end(), [](const RawRayHit& a, const RawRayHit& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction : a.slot < b.slot;
     });
-    for (const RawRayHit& h : raw) {
-        bool seen = std::any_of(out.begin(), out.end(), [&](const RayHit& o) {
-            return (o.collider.value & kIndexMask) == static_cast<uint32_t>(h.slot) + 1;
-        });
-        if (!seen) out.push_back(w.rayHit(h.slot, h.fraction, h.normal, origin, ray.dir, ray.length));
-    }
+    for (const RawRayHit& h : raw) out.push_back(w.rayHit(h.slot, h.fraction, h.normal, origin, ray.dir, ray.length));
     return out.size();
 }
 

@@ -49,6 +49,8 @@ public:
     bool setKinematic(BodyId id, bool kinematic);
     bool setUseGravity(BodyId id, bool useGravity);
     bool isKinematic(BodyId id) const;
+    // Whether the body takes part in the simulation (a kinematic body of triggers alone does not).
+    bool isSimulated(BodyId id) const;
     bool usesGravity(BodyId id) const;
     bool setBodyPose(BodyId id, glm::vec3 position, glm::quat rotation);
     Pose bodyPose(BodyId id) const;

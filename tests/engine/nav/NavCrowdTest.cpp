@@ -224,6 +224,43 @@ TEST_F(NavCrowdTest, AgentsWalkingHeadOnPassWithoutOverlapping) {
     EXPECT_LT(flatDistance(crowd.position(b), {-15.0f, 0.0f, 12.0f}), 0.5f);
 }
 
+// Near the focus agents steer around each other; far from it they walk their paths and are only
+// pushed apart when they touch, which spares the crowd most of its work. The edge has a band so
+// nobody flickers between the two.
+TEST_F(NavCrowdTest, AgentsFarFromTheFocusWalkWithoutSteeringAroundOthers) {
+    engine::CrowdSettings settings;
+    settings.detailRadius = 10.0f;
+    NavCrowd crowd(*mesh_, settings);
+    const AgentId a = crowd.add({-15.0f, 0.0f, 12.0f});
+    const AgentId b = crowd.add({15.0f, 0.0f, 12.5f});
+    crowd.setDestination(a, {15.0f, 0.0f, 12.0f});
+    crowd.setDestination(b, {-15.0f, 0.0f, 12.5f});
+    crowd.update(kDt);
+    EXPECT_TRUE(crowd.detailed(a));  // no focus yet: everyone is near
+
+    crowd.setFocus({0.0f, 0.0f, -60.0f});  // far from both
+    float closest = 1e9f;
+    for (int i = 0; i < 60 * 15; ++i) {
+        crowd.update(kDt);
+        closest = std::min(closest, flatDistance(crowd.position(a), crowd.position(b)));
+    }
+    EXPECT_FALSE(crowd.detailed(a));
+    EXPECT_GT(closest, 0.8f) << "touching agents are still pushed apart";
+    EXPECT_LT(flatDistance(crowd.position(a), {15.0f, 0.0f, 12.0f}), 0.5f) << "and both arrive";
+    EXPECT_LT(flatDistance(crowd.position(b), {-15.0f, 0.0f, 12.5f}), 0.5f);
+
+    // Coming back within the radius turns steering on; the band keeps it on until well outside.
+    crowd.setFocus(crowd.position(a) + glm::vec3(0.0f, 0.0f, 9.0f));
+    crowd.update(0.1f);
+    EXPECT_TRUE(crowd.detailed(a));
+    crowd.setFocus(crowd.position(a) + glm::vec3(0.0f, 0.0f, 10.5f));
+    crowd.update(0.1f);
+    EXPECT_TRUE(crowd.detailed(a));
+    crowd.setFocus(crowd.position(a) + glm::vec3(0.0f, 0.0f, 12.0f));
+    crowd.update(0.1f);
+    EXPECT_FALSE(crowd.detailed(a));
+}
+
 TEST_F(NavCrowdTest, ZeroTimeStepMovesNothingAndTeleportStaysOnTheMesh) {
     NavCrowd crowd(*mesh_);
     const AgentId id = crowd.add({-15.0f, 0.0f, 12.0f});

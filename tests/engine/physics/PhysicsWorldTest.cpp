@@ -203,6 +203,49 @@ TEST_F(PhysicsWorldTest, RaycastFindsClosestAllAndMisses) {
     EXPECT_TRUE(world.raycastAll({0, 0, 0}, {0, 0, 1}, 100, kAllLayers & ~layerBit(1) & ~layerBit(2)).empty());
 }
 
+// The closest hit walks the ray front to back in stretches; it must agree with the full list, for
+// hits near and far, on turned boxes, spheres and capsules, and on rays that start inside one.
+TEST_F(PhysicsWorldTest, ClosestHitAgreesWithTheFullListAmongManyShapes) {
+    uint32_t seed = 7;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 600; ++i) {
+        ColliderDef d;
+        const int kind = i % 3;
+        if (kind == 0) d.shape = BoxShape{{next(0.2f, 1.5f), next(0.2f, 1.5f), next(0.2f, 1.5f)}};
+        else if (kind == 1) d.shape = SphereShape{next(0.2f, 1.2f)};
+        else d.shape = CapsuleShape{next(0.2f, 0.6f), next(1.0f, 3.0f)};
+        d.pose.position = {next(-80, 80), next(-1, 2), next(-80, 80)};
+        d.pose.rotation = glm::angleAxis(next(0, 6.28f), glm::normalize(glm::vec3(next(-1, 1), 1, next(-1, 1))));
+        d.layer = i % 4;
+        d.isTrigger = i % 7 == 0;
+        d.userData = static_cast<uint64_t>(i + 1);
+        ASSERT_TRUE(world.addCollider(d));
+    }
+    int hits = 0, far = 0;
+    for (int r = 0; r < 400; ++r) {
+        const glm::vec3 origin(next(-80, 80), next(-1, 2), next(-80, 80));
+        const float a = next(0, 6.28f);
+        const glm::vec3 dir(std::cos(a), next(-0.1f, 0.1f), std::sin(a));
+        const uint32_t mask = r % 5 == 0 ? layerBit(1) | layerBit(2) : kAllLayers;
+        const bool triggers = r % 2 == 0;
+        const auto closest = world.raycast(origin, dir, 120.0f, mask, triggers);
+        const auto all = world.raycastAll(origin, dir, 120.0f, mask, triggers);
+        ASSERT_EQ(closest.has_value(), !all.empty()) << "ray " << r;
+        if (!closest) continue;
+        ++hits;
+        if (closest->distance > 12.0f) ++far;
+        EXPECT_EQ(closest->userData, all.front().userData) << "ray " << r;
+        EXPECT_NEAR(closest->distance, all.front().distance, 1e-4f) << "ray " << r;
+        // The surface is entered from outside: its normal faces the ray.
+        EXPECT_LT(glm::dot(closest->normal, dir), 0.0f) << "ray " << r;
+    }
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(far, 10);  // some first hits lie past the first stretches
+}
+
 TEST_F(PhysicsWorldTest, TerrainIsWhereItsOriginSays) {
     // 11 samples along X and 6 along Z, rising 0.5 m per sample along X only.
     HeightFieldShape hf;

@@ -1,0 +1,32 @@
+#pragma once
+// Per-frame timing of a benchmark: each frame is timed on its own, so that a run reports its
+// median, 95th percentile and worst frame besides Google Benchmark's mean. With `--json` every
+// measured size also prints one JSON line at the end of the run, for scripts that read growth.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace bench {
+
+class FrameStats {
+public:
+    void begin() { start_ = std::chrono::steady_clock::now(); }
+    void end() {
+        frames_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count());
+    }
+    // Sets the median_ms, p95_ms and worst_ms counters and keeps the run for the JSON lines.
+    // `perUnit` names a counter of microseconds per unit of `size` (per animal, per ray).
+    void report(benchmark::State& state, const std::string& name, long size, const char* perUnit = nullptr);
+
+private:
+    std::chrono::steady_clock::time_point start_;
+    std::vector<double> frames_;
+};
+
+// Prints the JSON line of every run that reported, the last run of each name and size.
+void printJsonLines();
+
+}  // namespace bench

@@ -1,5 +1,6 @@
 #include "app/BotControl.h"
 
+#include "app/GameSession.h"
 #include "app/ScenarioRunner.h"
 #include "fpskit/Bot.h"
 
@@ -10,8 +11,25 @@ bool setBotEnabled(bool on, std::string&) {
     return true;
 }
 
-void attachBot(ScenarioRunner& runner, GameSession&) {
-    runner.setBot = [](bool on, std::string& error) { return setBotEnabled(on, error); };
+bool setBotSkill(const std::string& skill, std::string& error) {
+    const auto s = fpskit::parseBotSkill(skill);
+    if (!s) {
+        error = "the bot's skill is novice, average or expert, not '" + skill + "'";
+        return false;
+    }
+    fpskit::Bot::setSkill(*s);
+    return true;
+}
+
+std::string botSkillName() { return std::string(fpskit::botSkillName(fpskit::Bot::skill())); }
+
+void attachBot(ScenarioRunner& runner, GameSession& session) {
+    std::string ignored;
+    setBotSkill(session.options().botSkill, ignored);
+    runner.setBot = [](bool on, const std::string& skill, std::string& error) {
+        if (!skill.empty() && !setBotSkill(skill, error)) return false;
+        return setBotEnabled(on, error);
+    };
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "app/PrefFile.h"
 #include <cmath>
 #include <stdexcept>
 
@@ -38,8 +39,8 @@ GameSession::GameSession(const Options& options, Store store) : options_(options
     engine::Platform::setReachableOverride(options.offline ? std::optional<bool>(false) : std::nullopt);
 
     if (store == Store::File) {
-        store_ = std::make_unique<engine::PrefStore>(options.prefsPath ? std::filesystem::path(*options.prefsPath)
-                                                                       : engine::PrefStore::defaultPath());
+        store_ = openPrefFile(options.prefsPath ? std::filesystem::path(*options.prefsPath)
+                                                : engine::PrefStore::defaultPath());
     } else {
         store_ = std::make_unique<engine::PrefStore>();
     }

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "fpskit/BotSkill.h"
+
 namespace app {
 namespace {
 
@@ -40,6 +42,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.headless = true;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--bot-skill") {
+            if (!value(v)) return std::nullopt;
+            if (!fpskit::parseBotSkill(v)) return error = "--bot-skill takes novice, average or expert", std::nullopt;
+            o.botSkill = v;
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--prefs") {
@@ -129,12 +135,14 @@ Common options:
                "Loads and checks every scene and template file; exit 1 with one line per problem.\n" +
                common;
     }
-    return "usage: hunt [play] [--headless] [--bot] [--level N] [--seconds S] [--report FILE] [options]\n"
+    return "usage: hunt [play] [--headless] [--bot [--bot-skill novice|average|expert]] [--level N] [--seconds S]\n"
+           "                  [--report FILE] [options]\n"
            "       hunt script FILE.json\n"
            "       hunt bench NAME\n"
            "       hunt validate\n\n"
-           "play      the game in a window, from the splash scene on; headless with --headless\n"
+           "play      the game in a window, from the main menu on; headless with --headless\n"
            "          --bot lets the bot play from the menus into a level and prints a summary\n"
+           "          --bot-skill how well it plays (default average; expert never lets an animal close)\n"
            "script    runs a scenario headless and prints a JSON report\n"
            "bench     the benchmarks (frame cost, store flush, physics, navigation, animals)\n"
            "validate  loads and checks every scene and template file\n" +

@@ -18,6 +18,7 @@ struct Options {
     bool offline = false;
     bool headless = false;
     bool bot = false;
+    std::string botSkill = "average";  // novice, average or expert
     std::optional<int> level;
     std::optional<double> seconds;  // headless play: how long to run
     std::optional<std::string> settingsFile;

@@ -1,5 +1,7 @@
 #include "app/PlayCommand.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -32,7 +34,7 @@ int runHeadless(const Options& o) {
     GameSession session(o, GameSession::Store::File);
     if (o.bot) {
         std::string error;
-        if (!setBotEnabled(true, error)) {
+        if (!setBotSkill(o.botSkill, error) || !setBotEnabled(true, error)) {
             std::fprintf(stderr, "hunt: %s\n", error.c_str());
             return 1;
         }
@@ -70,14 +72,22 @@ int runHeadless(const Options& o) {
         }
     }
     const int coins = engine::Prefs::getInt(game::keys::Score, 0) - coinsBefore;
-    const auto summary = fmt::format("result={} level={} kills={} coins={:+d} time={:.1f}s scene={}",
-                                     game::levelResult(), engine::Prefs::getInt(game::keys::Level, 1),
-                                     game::LevelOutcome::kills(), coins, engine::Time::realtime(),
-                                     session.world().activeSceneName());
+    // The hit points left say how hard the level was; none once the player is gone (a menu).
+    const auto* player = fpskit::PlayerCharacter::current.get();
+    const int hitPoints = player ? static_cast<int>(std::lround(std::max(player->hitPoints, 0.f))) : 0;
+    auto summary = fmt::format("result={} level={} kills={} coins={:+d} time={:.1f}s hp={}",
+                               game::levelResult(), engine::Prefs::getInt(game::keys::Level, 1),
+                               game::LevelOutcome::kills(), coins, engine::Time::realtime(),
+                               player ? std::to_string(hitPoints) : "none");
+    if (o.bot) summary += " skill=" + botSkillName();
+    summary += " scene=" + session.world().activeSceneName();
     std::printf("%s\n", summary.c_str());
     if (o.reportFile) {
+        auto report = buildReport(session.world(), session.store(), {});
+        report["hitPoints"] = player ? nlohmann::json(hitPoints) : nlohmann::json(nullptr);
+        if (o.bot) report["botSkill"] = botSkillName();
         std::ofstream out(*o.reportFile);
-        out << buildReport(session.world(), session.store(), {}).dump(2) << "\n";
+        out << report.dump(2) << "\n";
     }
     return 0;
 }

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefStore.h"
@@ -63,6 +65,14 @@ bool readField(engine::World& world, const std::string& typeDotField, const std:
     return true;
 }
 
+json objectReport(engine::World& world, const std::string& path) {
+    auto* o = world.findPath(path);
+    if (!o) return nullptr;
+    const glm::vec3 p = o->position();
+    const glm::vec3 e = engine::toEulerDegrees(o->rotation());
+    return {{"position", {p.x, p.y, p.z}}, {"euler", {e.x, e.y, e.z}}};
+}
+
 json buildReport(engine::World& world, const engine::PrefStore& store, const std::vector<std::string>& fields) {
     json r;
     r["scene"] = world.activeSceneName();
@@ -82,12 +92,18 @@ json buildReport(engine::World& world, const engine::PrefStore& store, const std
     r["active"] = std::move(active);
     r["texts"] = std::move(texts);
     json f = json::object();
+    json objects = json::object();
     for (const auto& name : fields) {
+        if (name.find('.') == std::string::npos) {
+            objects[name] = objectReport(world, name);
+            continue;
+        }
         json v;
         std::string err;
         f[name] = readField(world, name, "", v, err) ? v : json(nullptr);
     }
     r["fields"] = std::move(f);
+    if (!objects.empty()) r["objects"] = std::move(objects);
     r["result"] = game::levelResult();
     return r;
 }

@@ -17,6 +17,9 @@ namespace app {
 nlohmann::json prefsReport(const engine::PrefStore& store);
 nlohmann::json buildReport(engine::World& world, const engine::PrefStore& store,
                            const std::vector<std::string>& fields);
+// Where an object is in the world: {"position": [x, y, z], "euler": [pitch, yaw, roll]} in degrees,
+// null when there is no object at `path`. Report entries without a dot name objects.
+nlohmann::json objectReport(engine::World& world, const std::string& path);
 // The value of "Type.field" on the first live component of that type (or on `onPath`).
 bool readField(engine::World& world, const std::string& typeDotField, const std::string& onPath,
                nlohmann::json& out, std::string& error);

@@ -263,6 +263,8 @@ void ScenarioRunner::runStep(const json& step) {
         std::string scene = step["load"].get<std::string>();
         const bool isPath = scene.find('/') != std::string::npos || scene.ends_with(".json");
         if (isPath && !baseDir.empty() && scene.front() != '/') scene = baseDir + "/" + scene;
+        // This load replaces any the game asked for before it (a button pressed in the same frame).
+        world.cancelPendingLoad();
         if (!world.loadSceneNow(scene)) {
             std::string why = "the scene did not load";
             for (auto it = engine::Log::lines().rbegin(); it != engine::Log::lines().rend(); ++it) {
@@ -369,8 +371,10 @@ void ScenarioRunner::runStep(const json& step) {
         engine::Platform::setReachableOverride(step["online"].get<bool>());
     } else if (step.contains("bot")) {
         if (!step["bot"].is_boolean()) throw StepError("\"bot\" takes true or false");
+        if (step.contains("skill") && !step["skill"].is_string())
+            throw StepError("\"skill\" takes novice, average or expert");
         std::string err = "the bot is not part of this build";
-        if (!setBot || !setBot(step["bot"].get<bool>(), err)) throw StepError(err);
+        if (!setBot || !setBot(step["bot"].get<bool>(), step.value("skill", ""), err)) throw StepError(err);
     } else if (step.contains("clock")) {
         auto t = step["clock"].is_string() ? engine::Clock::parse(step["clock"].get<std::string>()) : std::nullopt;
         if (!t) throw StepError("\"clock\" takes a local date-time like 2026-12-24T10:00:00");
@@ -405,7 +409,7 @@ bool ScenarioRunner::run(const json& scenario, std::string& error) {
         applyTop(scenario);
         if (scenario.contains("report")) {
             for (const auto& f : scenario["report"]) {
-                if (!f.is_string()) throw StepError("\"report\" lists Type.field names");
+                if (!f.is_string()) throw StepError("\"report\" lists Type.field names and object paths");
                 fields.push_back(f.get<std::string>());
             }
         }

@@ -18,8 +18,8 @@ public:
     // Relative scene paths in "load" steps are taken from here (the scenario file's folder).
     std::string baseDir;
 
-    // Turns the autopilot on or off; false with a message when it cannot.
-    std::function<bool(bool on, std::string& error)> setBot;
+    // Turns the autopilot on or off, at `skill` unless that is empty; false with a message when it cannot.
+    std::function<bool(bool on, const std::string& skill, std::string& error)> setBot;
 
     // Runs every step; false with `error` set ("step 3 {...}: reason").
     bool run(const nlohmann::json& scenario, std::string& error);

@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/PlayCommand.h"
+#include "app/PrefFile.h"
 #include "app/ScenarioRunner.h"
 #include "bench/BenchArgs.h"
 #include "bench/FrameStats.h"
@@ -48,10 +49,15 @@ int runScript(const app::Options& o) {
     if (o.logFile) engine::Log::setEcho(true);
     int code = 0;
     nlohmann::json report;
-    std::vector<engine::PrefStore::Entry> finalPrefs;
+    // With --prefs the run starts from the file's values (its load's warnings on stderr and in
+    // the report's log) and works on a copy in memory; the file is written only on success.
+    std::unique_ptr<engine::PrefStore> saved;
     {
-        // The run works on a store in memory; the file (with --prefs) is written only on success.
         app::GameSession session(opts, app::GameSession::Store::Memory);
+        if (o.prefsPath) {
+            saved = app::openPrefFile(*o.prefsPath);
+            app::copyPrefs(*saved, session.store());
+        }
         app::ScenarioRunner runner(session);
         runner.baseDir = std::filesystem::path(file).parent_path().string();
         app::attachBot(runner, session);
@@ -62,19 +68,10 @@ int runScript(const app::Options& o) {
             std::fprintf(stderr, "hunt script: %s: %s\n", file.c_str(), error.c_str());
             report["error"] = error;
             code = 1;
-        } else {
-            finalPrefs = session.store().entries();
+        } else if (saved) {
+            app::copyPrefs(session.store(), *saved);
+            if (!saved->flush()) code = 1;
         }
-    }
-    if (code == 0 && o.prefsPath) {
-        engine::PrefStore out{std::filesystem::path(*o.prefsPath)};
-        out.deleteAll();
-        for (const auto& e : finalPrefs) {
-            if (e.type == engine::PrefStore::Type::Int) out.setInt(e.key, std::get<int32_t>(e.value));
-            else if (e.type == engine::PrefStore::Type::Float) out.setFloat(e.key, std::get<float>(e.value));
-            else out.setString(e.key, std::get<std::string>(e.value));
-        }
-        if (!out.flush()) code = 1;
     }
     std::cout << report.dump(2) << std::endl;
     return code;

@@ -6,6 +6,9 @@
 
 namespace fpskit {
 
+BotSkill Bot::skill_ = BotSkill::Average;
+BotSettings Bot::settings_ = botSettingsFor(BotSkill::Average);
+
 void Bot::setEnabled(bool on) {
     enabled_ = on;
     if (on) {
@@ -15,6 +18,11 @@ void Bot::setEnabled(bool on) {
         InputActions::setHeld(Action::Run, false);
         InputActions::setMove({0.f, 0.f});
     }
+}
+
+void Bot::setSkill(BotSkill skill) {
+    skill_ = skill;
+    settings_ = botSettingsFor(skill);
 }
 
 }  // namespace fpskit

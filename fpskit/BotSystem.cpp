@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -30,6 +31,8 @@ constexpr float kNavSearch = 4.f;       // metres from a point to the mesh
 constexpr float kGuideLead = 1.5f;      // metres the guide may walk ahead before it waits
 constexpr float kGuideLost = 4.f;       // metres: farther than this the guide is put back
 constexpr float kStuckSeconds = 1.5f;   // no progress for this long while walking means stuck
+constexpr float kFieldOfView = 60.f;    // degrees either side of the view in which a target is seen
+constexpr float kHeardWithin = 4.f;     // metres: closer than this a target is noticed wherever it is
 
 glm::vec3 aimPoint(engine::SceneObject& target) {
     if (auto* c = target.getComponentInChildren<engine::Collider>()) return colliderCentre(*c);
@@ -68,6 +71,7 @@ void BotSystem::release() {
 
 void BotSystem::onSceneUnloaded(engine::World&) {
     release();
+    noticed_.clear();
     target_.reset();
     guide_.reset();
 }
@@ -132,8 +136,8 @@ void BotSystem::beforeFrame(engine::World& world) {
     const glm::vec3 pos = body.position();
 
     healIn_ -= dt;
-    if (player->hitPoints < player->startHitPoints * s.healBelow && engine::Prefs::getInt("GiveHealth") >= 1 &&
-        healIn_ <= 0.f) {
+    if (s.usesHealthPacks && player->hitPoints < player->startHitPoints * s.healBelow &&
+        engine::Prefs::getInt("GiveHealth") >= 1 && healIn_ <= 0.f) {
         InputActions::press(Action::UseHealthPack);
         healIn_ = 1.f;
     }
@@ -148,6 +152,7 @@ void BotSystem::beforeFrame(engine::World& world) {
             nearest = t;
         }
     }
+    if (nearest != target_.get()) seenFor_ = 0.f;
     target_ = nearest;
     if (!nearest) {
         InputActions::setHeld(Action::Fire, false);
@@ -161,18 +166,44 @@ void BotSystem::beforeFrame(engine::World& world) {
     const glm::vec3 aim = aimPoint(*nearest);
     const glm::vec3 d = aim - eyePos;
     const float dist = std::max(glm::length(d), 1e-3f);
-    const float wantYaw = glm::degrees(std::atan2(d.x, d.z));
-    const float wantPitch = glm::degrees(std::atan2(d.y, glm::length(flat(d))));
-    const float yawError = std::remainder(wantYaw - movement->yaw(), 360.f);
-    const float pitchError = wantPitch - movement->pitch();
-    const float maxTurn = s.turnRate * dt;
-    InputActions::addLook({std::clamp(yawError, -maxTurn, maxTurn), std::clamp(pitchError, -maxTurn, maxTurn)});
-    const float tolerance = std::max(s.aimTolerance, glm::degrees(std::atan(0.35f / dist)));
-    const bool aimed = std::abs(yawError) <= tolerance + maxTurn && std::abs(pitchError) <= tolerance + maxTurn;
+    if (s.aimError > 0.f) {
+        aimErrorIn_ -= dt;
+        if (aimErrorIn_ <= 0.f) {
+            aimErrorIn_ = s.aimErrorSeconds;
+            aimOffset_ = {engine::Random::range(-s.aimError, s.aimError), engine::Random::range(-s.aimError, s.aimError)};
+        }
+    } else {
+        aimOffset_ = glm::vec2(0.f);
+    }
+    const float targetYawError = std::remainder(glm::degrees(std::atan2(d.x, d.z)) - movement->yaw(), 360.f);
+    const float wantYaw = glm::degrees(std::atan2(d.x, d.z)) + aimOffset_.x;
+    const float wantPitch = glm::degrees(std::atan2(d.y, glm::length(flat(d)))) + aimOffset_.y;
+    float yawError = std::remainder(wantYaw - movement->yaw(), 360.f);
+    float pitchError = wantPitch - movement->pitch();
 
     // Sight: the first thing along the line to the target is the target.
     auto sight = raycastIgnoring(eyePos, d / dist, dist + 1.f, &body);
     const bool clear = sight && sight->collider && isUnder(&sight->collider->object(), nearest);
+
+    // A person reacts to what they see ahead of them or hear right beside them, and only after a moment.
+    const bool seen = clear && (std::abs(targetYawError) <= kFieldOfView || dist <= kHeardWithin);
+    if (seen) seenFor_ += dt;
+    // Once noticed, a target stays known: turning to another and back costs no second reaction.
+    const auto known = std::find(noticed_.begin(), noticed_.end(), engine::Handle<engine::SceneObject>(nearest));
+    const bool noticed = s.reactionSeconds <= 0.f || known != noticed_.end() || seenFor_ >= s.reactionSeconds;
+    if (noticed && known == noticed_.end() && s.reactionSeconds > 0.f) {
+        std::erase_if(noticed_, [](const auto& h) { return !h; });
+        noticed_.emplace_back(nearest);
+    }
+    if (!noticed) {
+        // Until then it looks where it walks, level.
+        yawError = lookAlong_ ? std::remainder(glm::degrees(std::atan2(walkDir_.x, walkDir_.z)) - movement->yaw(), 360.f) : 0.f;
+        pitchError = -movement->pitch();
+    }
+    const float maxTurn = s.turnRate * dt;
+    InputActions::addLook({std::clamp(yawError, -maxTurn, maxTurn), std::clamp(pitchError, -maxTurn, maxTurn)});
+    const float tolerance = std::max(s.aimTolerance, glm::degrees(std::atan(0.35f / dist)));
+    const bool aimed = noticed && std::abs(yawError) <= tolerance + maxTurn && std::abs(pitchError) <= tolerance + maxTurn;
 
     // Weapon.
     Weapon* gun = weapons->current();
@@ -188,7 +219,7 @@ void BotSystem::beforeFrame(engine::World& world) {
     InputActions::setHeld(Action::Fire, gun && clear && aimed && dist <= range && gun->magazine > 0);
 
     grenadeIn_ -= dt;
-    if (Weapon* g = weapons->grenade(); g && g->ammo > 0 && grenadeIn_ <= 0.f && clear &&
+    if (Weapon* g = weapons->grenade(); g && g->ammo > 0 && grenadeIn_ <= 0.f && clear && noticed &&
                                         std::abs(yawError) < 5.f && dist >= s.grenadeMinDistance &&
                                         dist <= s.grenadeMaxDistance) {
         int group = 0;
@@ -202,9 +233,22 @@ void BotSystem::beforeFrame(engine::World& world) {
 
     // Walk.
     const float engage = gun ? std::min(range, s.engageDistance) : 1.5f;
-    const bool walk = dist > engage || !clear;
+    // Hurt, with an animal in reach: back away from it, still shooting.
+    const bool backOff = s.usesCover && player->hitPoints < player->startHitPoints && dist <= s.coverDistance &&
+                         noticed;
+    const bool walk = (!noticed || dist > engage || !clear) && !backOff;
     glm::vec2 move{0.f};
-    if (walk) {
+    lookAlong_ = false;
+    if (backOff) {
+        const glm::vec3 away = flat(pos - nearest->position());
+        if (glm::length(away) > 1e-4f) {
+            const glm::vec3 dir = glm::normalize(away);
+            const float yr = glm::radians(movement->yaw());
+            const glm::vec3 forward{std::sin(yr), 0.f, std::cos(yr)};
+            const glm::vec3 right{std::cos(yr), 0.f, -std::sin(yr)};
+            move = {glm::dot(dir, right), glm::dot(dir, forward)};
+        }
+    } else if (walk) {
         glm::vec3 dir = routeDirection(world, *movement, nearest->position(), dt);
         const float moved = glm::length(flat(pos - lastPosition_));
         stuckFor_ = moved < 0.5f * movement->walkSpeed * dt ? stuckFor_ + dt : 0.f;
@@ -219,6 +263,8 @@ void BotSystem::beforeFrame(engine::World& world) {
         }
         if (glm::length(dir) > 1e-4f) {
             dir = glm::normalize(dir);
+            walkDir_ = dir;
+            lookAlong_ = true;
             const float yr = glm::radians(movement->yaw());
             const glm::vec3 forward{std::sin(yr), 0.f, std::cos(yr)};
             const glm::vec3 right{std::cos(yr), 0.f, -std::sin(yr)};
@@ -229,7 +275,7 @@ void BotSystem::beforeFrame(engine::World& world) {
     }
     lastPosition_ = pos;
     InputActions::setMove(move);
-    InputActions::setHeld(Action::Run, walk && dist > s.runBeyond);
+    InputActions::setHeld(Action::Run, backOff || (walk && dist > s.runBeyond));
 }
 
 }  // namespace fpskit

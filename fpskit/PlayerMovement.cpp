@@ -40,6 +40,7 @@ void PlayerMovement::onStart() {
     if (!eye) eye = object().child("Camera");
     const glm::vec3 f = object().forward();
     yaw_ = glm::degrees(std::atan2(f.x, f.z));
+    appliedRotation_ = object().rotation();
     pitch_ = 0.f;
     float ground = 0.f;
     const glm::vec3 p = object().position();
@@ -51,10 +52,17 @@ void PlayerMovement::onStart() {
 }
 
 void PlayerMovement::applyLook() {
+    // Someone else turned the body since the last frame (a spawn point, a teleport): that turn is
+    // where the player now looks, whatever order the components started in.
+    if (std::abs(glm::dot(object().rotation(), appliedRotation_)) < 1.f - 1e-6f) {
+        const glm::vec3 f = object().forward();
+        if (f.x != 0.f || f.z != 0.f) yaw_ = glm::degrees(std::atan2(f.x, f.z));
+    }
     const glm::vec2 l = InputActions::look();
     yaw_ = std::remainder(yaw_ + l.x, 360.f);
     pitch_ = std::clamp(pitch_ + l.y, minPitch, maxPitch);
-    object().setRotation(glm::angleAxis(glm::radians(yaw_), glm::vec3(0, 1, 0)));
+    appliedRotation_ = glm::angleAxis(glm::radians(yaw_), glm::vec3(0, 1, 0));
+    object().setRotation(appliedRotation_);
     if (auto* e = eye.get(); e && e != &object())
         e->transform().localRotation = glm::angleAxis(glm::radians(-pitch_), glm::vec3(1, 0, 0));
 }

@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 namespace fpskit {
 
 class PlayerMovement : public engine::Component {
@@ -39,6 +41,7 @@ private:
     glm::vec3 blockedMove(glm::vec3 from, glm::vec3 delta) const;
     void applyLook();
 
+    glm::quat appliedRotation_{1.f, 0.f, 0.f, 0.f};  // the body's rotation as this component last set it
     float yaw_ = 0.f;
     float pitch_ = 0.f;
     float verticalSpeed_ = 0.f;

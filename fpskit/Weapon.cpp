@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/StoredCount.h"
 #include "fpskit/GrenadeProjectile.h"
 #include "fpskit/KitHooks.h"
 #include "fpskit/KitQueries.h"
@@ -71,7 +72,7 @@ void Weapon::applyHit(const engine::RaycastHit& hit, glm::vec3 direction) const 
 bool Weapon::throwGrenade(glm::vec3 origin, glm::vec3 forward, engine::SceneObject* thrower) {
     if (!isGrenade || ammo <= 0 || cooldown_ > 0.f) return false;
     --ammo;
-    engine::Prefs::setInt("grenade", engine::Prefs::getInt("grenade") - 1);
+    engine::addToStoredCount("grenade", -1);
     cooldown_ = fireRate > 0.f ? 1.f / fireRate : 0.f;
     auto* g = world().createObject("ThrownGrenade");
     g->setPosition(origin);

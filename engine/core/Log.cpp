@@ -68,6 +68,7 @@ bool Log::setFile(const std::string& path) {
 }
 
 void Log::setEcho(bool on) { state().echo = on; }
+bool Log::echoesToStderr() { return state().echo && !state().file; }
 void Log::setCaptureLimit(size_t maxLines) { state().limit = maxLines; }
 
 }  // namespace engine

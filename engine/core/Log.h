@@ -26,6 +26,7 @@ public:
     // Where lines are echoed: stderr by default; an empty path means stderr.
     static bool setFile(const std::string& path);
     static void setEcho(bool on);  // tests keep stderr quiet
+    static bool echoesToStderr();  // echo on and no log file
     // Keeps the capture from growing without end in long runs (0 = no limit).
     static void setCaptureLimit(size_t maxLines);
 };

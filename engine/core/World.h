@@ -105,6 +105,11 @@ public:
     const std::string& activeSceneName() const { return activeScene_; }
     void setActiveSceneName(std::string name) { activeScene_ = std::move(name); }
     bool loadPending() const { return !pendingLoad_.empty(); }
+    // Drops a load asked for earlier in this frame (a scenario's own load replaces it).
+    void cancelPendingLoad() {
+        pendingLoad_.clear();
+        pendingAsync_ = false;
+    }
     uint64_t loadCount() const { return loadCount_; }
 
     RoutineScheduler& routines() { return routines_; }

@@ -209,14 +209,14 @@ struct PhysicsWorld::Impl {
     std::vector<int> overlapScratch;
     std::vector<RawRayHit> rayScratch;
     uint32_t rayCount = 0;
-    // Colliders added to the query tree since it was last rebuilt. Bullet's tree grows by one-at-a-time
-    // insertion, which leaves it loose after a level loads thousands; queries then visit far more
-    // nodes than they need. A rebuild from the top, once the additions are a good share of the tree,
-    // keeps rays and overlaps near the tree's depth.
+    // Colliders added to the query tree since the last query. Bullet's tree grows by one-at-a-time
+    // insertion, which leaves it loose after a level loads thousands at once; queries then visit far
+    // more nodes than they need. A rebuild from the top after such a bulk load keeps rays and
+    // overlaps near the tree's depth; the few colliders switched on and off during play (attack
+    // points) never add up to one.
     size_t queryInserts = 0;
     void tidyQueryTree() {
-        if (queryInserts < 64 || queryInserts * 4 < colliderCount) return;
-        queryBroadphase.optimize();
+        if (queryInserts >= 64 && queryInserts * 4 >= colliderCount) queryBroadphase.optimize();
         queryInserts = 0;
     }
 

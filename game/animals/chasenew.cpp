@@ -4,10 +4,17 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "game/animals/ReferenceFrame.h"
 
 namespace game {
+
+namespace {
+// Units walked per sixtieth of a second of game time: 3 units a second, none while time stands still.
+constexpr float kStep = 0.05f;
+}  // namespace
 
 void chasenew::onStart() {
     instance = this;
@@ -17,16 +24,17 @@ void chasenew::onStart() {
 void chasenew::onFrame() {
     auto* target = player.get();
     auto* a = anim.get();
+    const float dt = engine::Time::delta();
     if (target) {
         const float d = glm::distance(target->position(), object().position());
         if (d < Chase_Distancee) {
             glm::vec3 dir = target->position() - object().position();
             dir.y = 0.f;
             if (glm::dot(dir, dir) > 0.f)
-                object().setRotation(glm::slerp(object().rotation(), engine::lookRotation(dir), 0.5f));
+                object().setRotation(glm::slerp(object().rotation(), engine::lookRotation(dir), shareOver(0.5f, dt)));
             if (a) a->setBool("walk", false);
             if (glm::length(dir) > 5.0f) {
-                object().setPosition(object().position() + object().forward() * 0.05f);
+                object().setPosition(object().position() + object().forward() * (kStep * perReferenceFrame(dt)));
                 if (a) {
                     a->setBool("run", true);
                     a->setBool("Attack", false);

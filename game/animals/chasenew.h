@@ -1,6 +1,6 @@
 #pragma once
 // A lighter chasing creature without navigation or a health component: turns toward the player and
-// steps straight at it within its chase distance.
+// steps straight at it within its chase distance, at 3 units a second of game time.
 
 #include "engine/core/Component.h"
 

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/StoredCount.h"
 #include "fpskit/Weapon.h"
 #include "game/progress/AdRequests.h"
 #include "game/progress/LevelManager.h"
@@ -139,12 +140,18 @@ void GameManager::btn_resume() {
 }
 
 void GameManager::SettingOn() {
+    auto* pause = pnPause.get();
+    settingsOverPause_ = pause && pause->activeInHierarchy();
     show(settingPanel, true);
     engine::Time::setTimeScale(0.f);
 }
 
 void GameManager::SetingBack() {
-    engine::Time::setTimeScale(1.f);
+    // Opened from the pause panel, Back returns there with time still stopped: only Resume resumes.
+    auto* pause = pnPause.get();
+    const bool backToPause = settingsOverPause_ && pause && pause->activeInHierarchy();
+    engine::Time::setTimeScale(backToPause ? 0.f : 1.f);
+    settingsOverPause_ = false;
     show(settingPanel, false);
     show(customizationPanel, false);
 }
@@ -165,7 +172,7 @@ void GameManager::CustomizationSave() {
 void GameManager::WatchAddforCoin() {
     engine::Prefs::setInt(keys::WatchaddCoin, 1);
     AdRequests::showRewarded([] {
-        engine::Prefs::setInt(keys::Score, engine::Prefs::getInt(keys::Score, 0) + kCoinAdvertReward);
+        engine::addToStoredCount(keys::Score, kCoinAdvertReward);
         engine::Prefs::flush();
     });
 }

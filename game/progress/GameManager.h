@@ -62,6 +62,7 @@ private:
     engine::Routine winSequence();
     engine::Routine menuAfterWait();
     int levelCount() const;
+    bool settingsOverPause_ = false;  // the settings panel was opened from the pause panel
 };
 
 }  // namespace game

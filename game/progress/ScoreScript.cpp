@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/StoredCount.h"
 #include "game/progress/PrefKeys.h"
 
 namespace game {
@@ -44,7 +45,7 @@ void ScoreScript::NewRandomObject() {
 void ScoreScript::Coinsadd() {
     const int reward = engine::Random::range(100, 200);
     currentscore = reward;
-    score += reward;
+    score = engine::saturatingAdd(score, reward);
     showScore();
     engine::Prefs::setInt(keys::Score, score);
     currentscore = 0;

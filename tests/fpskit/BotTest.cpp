@@ -84,5 +84,117 @@ TEST_F(BotTest, SwitchedOffItLetsGo) {
     EXPECT_FALSE(InputActions::held(Action::Fire));
 }
 
+
+class BotSkillTest : public KitFixture {
+protected:
+    void TearDown() override {
+        Bot::setSkill(BotSkill::Average);
+        KitFixture::TearDown();
+    }
+    struct Shooting {
+        double firstShot = -1;  // seconds from switching the bot on
+        int shots = 0;          // in the `after` seconds that follow the first shot
+        int hits = 0;
+    };
+    // The bot at `skill` against a target `distance` m away, `bearing` degrees to the right of
+    // where the player looks.
+    Shooting shootAt(BotSkill skill, float distance, float bearing, double after) {
+        floor();
+        auto p = player();
+        p.pistol->ammo = 1000;
+        const float b = glm::radians(bearing);
+        target("Mark", {distance * std::sin(b), 0, distance * std::cos(b)}, 1e6f);
+        Shooting out;
+        KitHooks::onWeaponHit = [&](const engine::RaycastHit& hit) {
+            if (hit.collider && hit.collider->object().name() == "Mark") ++out.hits;
+        };
+        frames(1);
+        Bot::setSkill(skill);
+        Bot::setEnabled(true);
+        const auto rounds = [&] { return p.pistol->magazine + p.pistol->ammo; };
+        const int full = rounds();
+        for (int f = 1; f <= 600 && out.firstShot < 0; ++f) {
+            frames(1);
+            if (rounds() < full) out.firstShot = f / 60.0;
+        }
+        out.hits = 0;
+        const int before = rounds();
+        seconds(after);
+        out.shots = before - rounds();
+        KitHooks::onWeaponHit = nullptr;
+        return out;
+    }
+};
+
+struct FirstShotCase {
+    BotSkill skill;
+    float bearing;  // degrees
+    double atLeast, atMost;
+};
+
+std::ostream& operator<<(std::ostream& out, const FirstShotCase& c) {
+    return out << botSkillName(c.skill) << " at " << c.bearing << " degrees";
+}
+
+class BotFirstShot : public BotSkillTest, public ::testing::WithParamInterface<FirstShotCase> {};
+
+// Ahead, the expert fires at once and the novice only after its reaction time; behind, the novice's
+// slow turn takes several times as long as the expert's.
+TEST_P(BotFirstShot, WaitsForReactionAndTurn) {
+    const auto& c = GetParam();
+    const auto s = shootAt(c.skill, 10.f, c.bearing, 0.0);
+    EXPECT_GE(s.firstShot, c.atLeast);
+    EXPECT_LE(s.firstShot, c.atMost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skills, BotFirstShot,
+                         ::testing::Values(FirstShotCase{BotSkill::Expert, 0.f, 0.0, 0.1},
+                                           FirstShotCase{BotSkill::Novice, 0.f, 0.9, 1.3},
+                                           FirstShotCase{BotSkill::Expert, 150.f, 0.5, 0.9},
+                                           FirstShotCase{BotSkill::Novice, 150.f, 2.0, 4.0}));
+
+TEST_F(BotSkillTest, TheNoviceMissesWhereTheExpertHits) {
+    const auto novice = shootAt(BotSkill::Novice, 12.f, 0.f, 4.0);
+    ASSERT_GE(novice.shots, 8);
+    EXPECT_LT(novice.hits, novice.shots * 3 / 4);
+    EXPECT_GT(novice.hits, 0);
+}
+
+TEST_F(BotSkillTest, TheExpertHitsEveryShot) {
+    const auto expert = shootAt(BotSkill::Expert, 12.f, 0.f, 4.0);
+    ASSERT_GE(expert.shots, 8);
+    EXPECT_EQ(expert.hits, expert.shots);
+}
+
+struct CoverCase {
+    BotSkill skill;
+    bool backsAway;
+};
+
+std::ostream& operator<<(std::ostream& out, const CoverCase& c) { return out << botSkillName(c.skill); }
+
+class BotCover : public BotSkillTest, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(BotCover, HurtWithAnAnimalInReach) {
+    floor();
+    auto p = player();
+    p.pistol->ammo = 0;
+    p.pistol->magazine = 0;  // nothing to shoot with: only its feet can help it
+    const glm::vec3 at{0, 0, 2.5f};
+    target("Biter", at, 1e6f);
+    frames(1);
+    p.character->hitPoints = 80.f;
+    Bot::setSkill(GetParam().skill);
+    Bot::setEnabled(true);
+    seconds(2.5);
+    const float d = glm::distance(p.root->position(), at);
+    if (GetParam().backsAway) EXPECT_GT(d, 4.5f);
+    else EXPECT_LT(d, 3.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skills, BotCover,
+                         ::testing::Values(CoverCase{BotSkill::Expert, true}, CoverCase{BotSkill::Average, true},
+                                           CoverCase{BotSkill::Novice, false}));
+
 }  // namespace
 }  // namespace fpskit::test

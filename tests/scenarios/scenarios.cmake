@@ -14,3 +14,7 @@ foreach(file ${failing_files})
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_failing.sh $<TARGET_FILE:hunt> ${file})
   set_tests_properties(scenario.failing.${name} PROPERTIES ENVIRONMENT "HUNT_ASSETS=${HUNT_ASSETS_DIR}" TIMEOUT 120)
 endforeach()
+
+# The player's place and facing on each level's spawn point, read from the report's "objects".
+add_test(NAME scenario.spawn_facing COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/spawn_facing.sh $<TARGET_FILE:hunt>)
+set_tests_properties(scenario.spawn_facing PROPERTIES ENVIRONMENT "HUNT_ASSETS=${HUNT_ASSETS_DIR}" TIMEOUT 120)

@@ -4,6 +4,9 @@
 
 #include "HuntFixture.h"
 #include "engine/audio/AudioListener.h"
+#include <cmath>
+
+#include "fpskit/PlayerMovement.h"
 #include "fpskit/Weapon.h"
 #include "game/progress/LevelManager.h"
 #include "game/progress/LevelOutcome.h"
@@ -32,6 +35,7 @@ protected:
             auto* p = world.createUnborn(panel, o);
             panels[panel] = p;
         }
+        panels["Pause"]->setActive(false);  // shown only while paused, as in the scene
         panels["Complete"]->setActive(false);
         panels["Over"]->setActive(false);
         panels["GameComp"]->setActive(false);
@@ -67,6 +71,25 @@ TEST_F(LevelFlow, SavedLevelIsTheOneShownAndThePlayerStandsOnItsSpawn) {
     EXPECT_EQ(player->position(), manager->playerSpawns[3]->position());
     EXPECT_TRUE(engine::Log::contains("level 4"));
 }
+
+class SpawnFacing : public LevelFlow, public ::testing::WithParamInterface<bool> {};
+
+// The spawn's turn must win whether the player's movement or the level setup starts first.
+TEST_P(SpawnFacing, ThePlayerFacesTheSpawnPointsWay) {
+    const bool movementFirst = GetParam();
+    engine::Prefs::setInt("level", 2);
+    if (movementFirst) player->addComponent<fpskit::PlayerMovement>();
+    build(3);
+    if (!movementFirst) player->addComponent<fpskit::PlayerMovement>();
+    manager->playerSpawns[1]->setRotation(glm::quat(glm::radians(glm::vec3(0.f, -45.f, 0.f))));
+    frames(3);
+    const glm::vec3 f = player->forward();
+    EXPECT_NEAR(glm::degrees(std::atan2(f.x, f.z)), -45.f, 0.01f);
+    EXPECT_NEAR(player->getComponent<fpskit::PlayerMovement>()->yaw(), -45.f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartOrder, SpawnFacing, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "MovementFirst" : "LevelSetupFirst"; });
 
 TEST_F(LevelFlow, TestLevelOverridesAndIsSaved) {
     engine::Prefs::setInt("level", 7);

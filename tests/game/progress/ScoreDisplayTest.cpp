@@ -79,6 +79,14 @@ TEST_F(ScoreHud, NoFeedbackObjectsStillPaysTheKill) {
     EXPECT_GE(Prefs::getInt("score"), 100);
 }
 
+TEST_F(ScoreHud, AKillAtTheTopOfTheBalanceKeepsItThere) {
+    Prefs::setInt("score", 2147483600);
+    frames(1);
+    score->NewRandomObject();
+    EXPECT_EQ(Prefs::getInt("score"), 2147483647);
+    EXPECT_EQ(coins->text, "2147483647");
+}
+
 TEST_F(ScoreHud, DisplayFollowsTheStoreEveryFrame) {
     frames(1);
     Prefs::setInt("score", 777);  // a purchase elsewhere

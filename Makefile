@@ -2,8 +2,11 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = prefs scene template scenario animator level navmesh wav
 
-.PHONY: deps build test play bench clean
+.PHONY: deps build test play bench fuzz clean
 
 deps:
 	./scripts/install-deps.sh
@@ -24,5 +27,12 @@ bench: build
 	./$(BUILD)/hunt bench store
 	./$(BUILD)/hunt bench frame --components 1000
 
+# libFuzzer targets built with clang, each run for FUZZ_SECONDS over a copy of its seed corpus (new
+# inputs stay in the build folder); a crash stops with the input saved under $(FUZZ_BUILD)/crashes.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUNT_TESTS=OFF -DHUNT_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	./scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -23,8 +25,9 @@ GameSession::GameSession(const Options& options, Store store) : options_(options
     if (options.logFile && !engine::Log::setFile(*options.logFile))
         throw std::runtime_error("cannot write the log file " + *options.logFile);
     if (options.assetsDir) engine::Assets::setRoot(*options.assetsDir);
-    // A long game writes per-frame diagnostics; its in-memory log keeps the latest lines only.
-    if (options.command == "play") engine::Log::setCaptureLimit(200000);
+    // A long game or scenario writes per-frame diagnostics; the in-memory log keeps the latest
+    // lines only.
+    if (options.command == "play" || options.command == "script") engine::Log::setCaptureLimit(kLogCaptureLines);
     game::setupDefaults();
     game::installKitHooks();
     if (options.settingsFile) {
@@ -41,6 +44,7 @@ GameSession::GameSession(const Options& options, Store store) : options_(options
     if (store == Store::File) {
         store_ = openPrefFile(options.prefsPath ? std::filesystem::path(*options.prefsPath)
                                                 : engine::PrefStore::defaultPath());
+        if (!store_->refusal().empty()) throw std::runtime_error(store_->refusal());
     } else {
         store_ = std::make_unique<engine::PrefStore>();
     }
@@ -57,8 +61,10 @@ GameSession::~GameSession() {
 }
 
 void GameSession::step() {
+    if (frameLimit_ && ++frames_ > frameLimit_)
+        throw std::runtime_error(fmt::format("more than {} frames", frameLimit_));
     world_->step(stepSeconds());
-    store_->tick(engine::Time::realtime());
+    store_->tick(stepSeconds());  // the frame's own time, not the time since start
 }
 
 void GameSession::stepFor(double seconds) {

@@ -14,6 +14,7 @@ namespace app {
 
 class GameSession {
 public:
+    static constexpr size_t kLogCaptureLines = 200000;
     enum class Store { File, Memory };
     // Throws std::runtime_error with a message for the user when a setting cannot be used.
     GameSession(const Options& options, Store store);
@@ -24,15 +25,19 @@ public:
     const Options& options() const { return options_; }
     double stepSeconds() const { return 1.0 / options_.fps; }
 
-    // One headless frame of fixed length.
+    // One headless frame of fixed length. Throws std::runtime_error once more frames than the
+    // limit have run (fuzzing keeps runs short with it).
     void step();
     void stepFor(double seconds);
+    void setFrameLimit(uint64_t frames) { frameLimit_ = frames; }  // 0: none
 
 private:
     Options options_;
     std::unique_ptr<engine::PrefStore> store_;
     engine::SceneFiles scenes_;
     std::unique_ptr<engine::World> world_;
+    uint64_t frames_ = 0;
+    uint64_t frameLimit_ = 0;
 };
 
 }  // namespace app

@@ -24,7 +24,8 @@ bool calls(const engine::Button& b, const std::string& op, std::optional<int> ar
 
 int MenuWalker::targetLevel() const {
     if (level_) return *level_;
-    return std::max(1, game::Preference::Instance()._levelUnlock);
+    const game::Preference p = game::Preference::Instance();
+    return std::max(1, savedLevel_ ? std::min(p._level, p._levelUnlock) : p._levelUnlock);
 }
 
 bool MenuWalker::pressOnce(engine::World& world, const std::string& op, std::optional<int> arg) {

@@ -14,9 +14,10 @@ namespace app {
 
 class MenuWalker {
 public:
-    // `level`: the level button to pick; without one, the highest unlocked level.
-    explicit MenuWalker(std::optional<int> level = std::nullopt, bool continueAfterLevel = true)
-        : level_(level), continueAfterLevel_(continueAfterLevel) {}
+    // `level`: the level button to pick; without one, the saved "level" when `savedLevel` is set,
+    // else the highest unlocked level. `continueAfterLevel`: press Next (or Replay) at a level's end.
+    explicit MenuWalker(std::optional<int> level = std::nullopt, bool continueAfterLevel = true, bool savedLevel = false)
+        : level_(level), continueAfterLevel_(continueAfterLevel), savedLevel_(savedLevel) {}
 
     // Presses at most one button; call once a frame. True when it pressed one.
     bool step(engine::World& world);
@@ -27,6 +28,7 @@ private:
 
     std::optional<int> level_;
     bool continueAfterLevel_;
+    bool savedLevel_;
     unsigned long long load_ = ~0ull;
     int framesInScene_ = 0;
     std::set<std::string> pressed_;  // operations pressed since the last scene load

@@ -1,6 +1,8 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <set>
 
 #include <fmt/format.h>
@@ -17,7 +19,9 @@ bool parseNumber(const std::string& s, T& out) {
     return ec == std::errc() && p == end;
 }
 
-const std::set<std::string> kCommands = {"play", "script", "bench", "validate", "help"};
+constexpr double kMaxSeconds = 1e7;  // about four months of game time
+
+const std::set<std::string> kCommands = {"play", "script", "bench", "validate", "soak", "help"};
 
 }  // namespace
 
@@ -50,6 +54,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.offline = true;
         } else if (a == "--prefs") {
             if (!value(v)) return std::nullopt;
+            if (v.empty()) return error = "--prefs needs the path of a preference file", std::nullopt;
             o.prefsPath = v;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
@@ -67,32 +72,42 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
             double s = 0;
-            try {
-                s = std::stod(v);
-            } catch (...) {
-                return error = "--seconds takes a number", std::nullopt;
-            }
-            if (s <= 0) return error = "--seconds takes a positive number", std::nullopt;
+            // The whole text, a finite number: "5abc", "nan" and "inf" are mistakes.
+            if (!parseNumber(v, s) || !std::isfinite(s) || s <= 0 || s > kMaxSeconds)
+                return error = fmt::format("--seconds takes a number of seconds above 0 and up to {:g}, not '{}'",
+                                           kMaxSeconds, v),
+                       std::nullopt;
             o.seconds = s;
+        } else if (a == "--minutes" || a == "--interval") {
+            if (!value(v)) return std::nullopt;
+            double n = 0;
+            if (!parseNumber(v, n) || !std::isfinite(n) || n <= 0 || n > kMaxSeconds)
+                return error = a + " takes a positive number, not '" + v + "'", std::nullopt;
+            (a == "--minutes" ? o.minutes : o.interval) = n;
         } else if (a == "--settings") {
             if (!value(v)) return std::nullopt;
             o.settingsFile = v;
         } else if (a == "--log") {
             if (!value(v)) return std::nullopt;
+            if (v.empty()) return error = "--log needs the path of a file", std::nullopt;
             o.logFile = v;
         } else if (a == "--report") {
             if (!value(v)) return std::nullopt;
+            if (v.empty()) return error = "--report needs the path of a file", std::nullopt;
             o.reportFile = v;
         } else if (a == "--assets") {
             if (!value(v)) return std::nullopt;
+            std::error_code ec;
+            if (v.empty() || !std::filesystem::is_directory(v, ec))
+                return error = "--assets " + v + " is not a folder", std::nullopt;
             o.assetsDir = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
         } else if (o.command == "bench" && a.rfind("--benchmark_", 0) == 0) {
             o.positional.push_back(a);  // handed to Google Benchmark as it is
-        } else if (o.command == "bench" && a == "--json") {
-            o.benchArgs["json"] = 1;  // a flag: one JSON line per measured size at the end
+        } else if (o.command == "bench" && (a == "--json" || a == "--baseline")) {
+            o.benchArgs[a.substr(2)] = 1;  // flags: JSON lines at the end; the bare baseline beside
         } else if (o.command == "bench" && a.rfind("--", 0) == 0) {
             if (!value(v)) return std::nullopt;
             long n = 0;
@@ -126,26 +141,35 @@ Common options:
                common;
     }
     if (command == "bench") {
-        return "usage: hunt bench NAME [--components N] [--agents N] [--colliders N] [--count N] [--json]\n\n"
+        return "usage: hunt bench NAME [--components N] [--agents N] [--colliders N] [--count N] [--json] [--baseline]\n\n"
                "Runs the benchmarks whose name starts with NAME/ (store, frame, physics, nav, animals).\n" +
                common;
     }
+    if (command == "soak") {
+        return "usage: hunt soak [--minutes N] [--interval S]\n\n"
+               "The bot plays levels, menus and replays headless for N minutes (default 10) and prints\n"
+               "resident memory every S seconds (default 30). Saved progress is untouched unless --prefs.\n" +
+               common;
+    }
     if (command == "validate") {
-        return "usage: hunt validate\n\n"
-               "Loads and checks every scene and template file; exit 1 with one line per problem.\n" +
+        return "usage: hunt validate [--assets DIR]\n\n"
+               "Loads and checks every scene, template, animator and level file (of DIR when given);\n"
+               "exit 1 with one line per problem.\n" +
                common;
     }
     return "usage: hunt [play] [--headless] [--bot [--bot-skill novice|average|expert]] [--level N] [--seconds S]\n"
            "                  [--report FILE] [options]\n"
            "       hunt script FILE.json\n"
            "       hunt bench NAME\n"
-           "       hunt validate\n\n"
+           "       hunt validate\n"
+           "       hunt soak [--minutes N]\n\n"
            "play      the game in a window, from the main menu on; headless with --headless\n"
            "          --bot lets the bot play from the menus into a level and prints a summary\n"
            "          --bot-skill how well it plays (default average; expert never lets an animal close)\n"
            "script    runs a scenario headless and prints a JSON report\n"
            "bench     the benchmarks (frame cost, store flush, physics, navigation, animals)\n"
-           "validate  loads and checks every scene and template file\n" +
+           "validate  loads and checks every scene and template file\n"
+           "soak      the bot plays for N minutes and memory is printed at intervals\n" +
            common;
 }
 

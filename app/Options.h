@@ -9,7 +9,7 @@
 namespace app {
 
 struct Options {
-    std::string command = "play";  // play, script, bench, validate, help
+    std::string command = "play";  // play, script, bench, validate, soak, help
     std::vector<std::string> positional;
     std::optional<std::string> prefsPath;
     uint64_t seed = 1;
@@ -21,6 +21,8 @@ struct Options {
     std::string botSkill = "average";  // novice, average or expert
     std::optional<int> level;
     std::optional<double> seconds;  // headless play: how long to run
+    std::optional<double> minutes;  // soak: how long to run, wall time
+    std::optional<double> interval;  // soak: seconds of wall time between memory reports
     std::optional<std::string> settingsFile;
     std::optional<std::string> logFile;
     std::optional<std::string> reportFile;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -20,6 +22,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneFiles.h"
 #include "engine/ui/Button.h"
 #include "fpskit/PlayerCharacter.h"
 #include "game/progress/GameSetup.h"
@@ -29,6 +32,34 @@
 namespace app {
 
 namespace {
+
+// How many levels the scene's LevelManager lists, read from the scene file without building it;
+// nullopt when that cannot be told.
+std::optional<size_t> levelsInScene(const std::string& scene) {
+    std::string error;
+    const auto doc = engine::SceneFiles::read(engine::SceneFiles::fileFor(scene), error);
+    if (!error.empty()) return std::nullopt;
+    std::vector<const nlohmann::json*> pending = {&doc["objects"]};
+    while (!pending.empty()) {
+        const nlohmann::json* objects = pending.back();
+        pending.pop_back();
+        if (!objects->is_array()) continue;
+        for (const auto& object : *objects) {
+            if (!object.is_object()) continue;
+            if (auto c = object.find("components"); c != object.end() && c->is_array()) {
+                for (const auto& component : *c) {
+                    if (!component.is_object() || component.value("type", "") != "LevelManager") continue;
+                    auto fields = component.find("fields");
+                    if (fields == component.end() || !fields->is_object()) continue;
+                    auto levels = fields->find("Levels");
+                    if (levels != fields->end() && levels->is_array()) return levels->size();
+                }
+            }
+            if (auto children = object.find("children"); children != object.end()) pending.push_back(&*children);
+        }
+    }
+    return std::nullopt;
+}
 
 int runHeadless(const Options& o) {
     GameSession session(o, GameSession::Store::File);
@@ -43,6 +74,11 @@ int runHeadless(const Options& o) {
     // the bot the level starts straight away.
     std::string start = engine::Settings::text("startScene", "Splash");
     if (o.level) {
+        // Saved, a level the scene does not hold would send every later start nowhere.
+        if (const auto count = levelsInScene("GamePlay"); count && size_t(*o.level) > *count) {
+            std::fprintf(stderr, "hunt: --level %d: the game has levels 1 to %zu\n", *o.level, *count);
+            return 1;
+        }
         engine::Prefs::setInt(game::keys::Level, *o.level);
         if (!o.bot) start = "GamePlay";
         // The bot picks the level's button in level selection, which must be unlocked for that.
@@ -82,14 +118,22 @@ int runHeadless(const Options& o) {
     if (o.bot) summary += " skill=" + botSkillName();
     summary += " scene=" + session.world().activeSceneName();
     std::printf("%s\n", summary.c_str());
+    int code = 0;
     if (o.reportFile) {
         auto report = buildReport(session.world(), session.store(), {});
         report["hitPoints"] = player ? nlohmann::json(hitPoints) : nlohmann::json(nullptr);
         if (o.bot) report["botSkill"] = botSkillName();
-        std::ofstream out(*o.reportFile);
-        out << report.dump(2) << "\n";
+        if (!writeReportFile(*o.reportFile, report)) code = 1;
     }
-    return 0;
+    if (!session.store().flush()) {
+        std::fprintf(stderr, "hunt: progress was not saved: %s\n", session.store().saveProblem().c_str());
+        code = 1;
+    }
+    if (engine::Log::fileWriteFailed()) {
+        std::fprintf(stderr, "hunt: cannot write the log file %s\n", o.logFile.value_or("").c_str());
+        code = 1;
+    }
+    return code;
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "app/Report.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
@@ -14,6 +18,21 @@
 
 namespace app {
 using nlohmann::json;
+
+bool writeReportFile(const std::string& path, const json& report) {
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (!out) {
+        std::fprintf(stderr, "hunt: cannot write the report %s (%s)\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    const std::string text = report.dump(2) + "\n";
+    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    ok = std::fflush(out) == 0 && ok;
+    const int err = errno;
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) std::fprintf(stderr, "hunt: cannot write the report %s (%s)\n", path.c_str(), std::strerror(err));
+    return ok;
+}
 
 json prefsReport(const engine::PrefStore& store) {
     json out = json::object();
@@ -81,6 +100,8 @@ json buildReport(engine::World& world, const engine::PrefStore& store, const std
     r["timeScale"] = engine::Time::timeScale();
     r["prefs"] = prefsReport(store);
     r["log"] = engine::Log::lines();
+    // A long run keeps the latest lines only; say how many went.
+    if (engine::Log::droppedLines() > 0) r["log_omitted"] = engine::Log::droppedLines();
     json active = json::array();
     json texts = json::object();
     world.forEachObject([&](engine::SceneObject& o) {

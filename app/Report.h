@@ -17,6 +17,9 @@ namespace app {
 nlohmann::json prefsReport(const engine::PrefStore& store);
 nlohmann::json buildReport(engine::World& world, const engine::PrefStore& store,
                            const std::vector<std::string>& fields);
+// Writes a report to `path`; false, with a line on stderr naming the file and the cause, when it
+// cannot be written.
+bool writeReportFile(const std::string& path, const nlohmann::json& report);
 // Where an object is in the world: {"position": [x, y, z], "euler": [pitch, yaw, roll]} in degrees,
 // null when there is no object at `path`. Report entries without a dot name objects.
 nlohmann::json objectReport(engine::World& world, const std::string& path);

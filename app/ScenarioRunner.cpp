@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "app/Report.h"
+#include "app/SimulatedAdverts.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Input.h"
@@ -27,6 +28,9 @@ namespace app {
 using nlohmann::json;
 
 namespace {
+
+constexpr uint64_t kMaxFrames = 100'000'000;  // about 19 days at 60 frames a second
+constexpr double kMaxSeconds = 1e7;
 
 struct StepError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -116,6 +120,7 @@ void ScenarioRunner::applyTop(const json& s) {
     if (s.contains("ads")) {
         if (!s["ads"].is_object()) throw StepError("\"ads\" must be an object");
         engine::Settings::set("ads.simulated", s["ads"]);
+        installSimulatedAdverts(s["ads"]);
     }
 }
 
@@ -276,13 +281,19 @@ void ScenarioRunner::runStep(const json& step) {
             throw StepError(why);
         }
     } else if (step.contains("frames")) {
-        if (!step["frames"].is_number_integer() || step["frames"].get<int>() < 0)
-            throw StepError("\"frames\" takes a whole number");
-        for (int i = 0; i < step["frames"].get<int>(); ++i) session_.step();
+        // Read at full width: 4294967296 once wrapped to 0 frames.
+        const auto& n = step["frames"];
+        const bool ok = n.is_number_unsigned() ? n.get<uint64_t>() <= kMaxFrames
+                                               : n.is_number_integer() && n.get<int64_t>() == 0;
+        if (!ok)
+            throw StepError(fmt::format("\"frames\" takes a whole number from 0 to {}", kMaxFrames));
+        const auto frames = n.get<uint64_t>();
+        for (uint64_t i = 0; i < frames; ++i) session_.step();
     } else if (step.contains("seconds")) {
-        if (!step["seconds"].is_number() || step["seconds"].get<double>() < 0)
-            throw StepError("\"seconds\" takes a number");
-        session_.stepFor(step["seconds"].get<double>());
+        const auto& n = step["seconds"];
+        if (!n.is_number() || !(n.get<double>() >= 0) || n.get<double>() > kMaxSeconds)
+            throw StepError(fmt::format("\"seconds\" takes a number from 0 to {:g}", kMaxSeconds));
+        session_.stepFor(n.get<double>());
     } else if (step.contains("press")) {
         const auto path = step["press"].get<std::string>();
         auto* o = world.findPath(path);
@@ -380,13 +391,17 @@ void ScenarioRunner::runStep(const json& step) {
         if (!t) throw StepError("\"clock\" takes a local date-time like 2026-12-24T10:00:00");
         engine::Clock::set(*t);
     } else if (step.contains("advance_clock")) {
-        if (!step["advance_clock"].is_number()) throw StepError("\"advance_clock\" takes seconds");
-        engine::Clock::advance(step["advance_clock"].get<double>());
+        const auto& n = step["advance_clock"];
+        if (!n.is_number() || !engine::Clock::advance(n.get<double>()))
+            throw StepError(fmt::format("\"advance_clock\" takes seconds, at most {:g} either way",
+                                        engine::Clock::kMaxAdvance));
     } else if (step.contains("expect")) {
         std::string why;
         if (!check(step["expect"], why)) throw StepError("expectation failed: " + why);
     } else if (step.contains("until")) {
         const double timeout = step.value("timeout", 60.0);
+        if (!(timeout >= 0.0 && timeout <= kMaxSeconds))
+            throw StepError(fmt::format("\"timeout\" takes seconds from 0 to {:g}", kMaxSeconds));
         const long frames = std::lround(timeout * session_.options().fps);
         std::string why;
         for (long i = 0; i <= frames; ++i) {
@@ -416,6 +431,9 @@ bool ScenarioRunner::run(const json& scenario, std::string& error) {
     } catch (const StepError& e) {
         error = e.what();
         return false;
+    } catch (const json::exception& e) {
+        error = e.what();
+        return false;
     }
     const auto& steps = scenario["steps"];
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -425,7 +443,7 @@ bool ScenarioRunner::run(const json& scenario, std::string& error) {
             error = fmt::format("step {} {}: {}", i + 1, brief(steps[i]), e.what());
             report_ = buildReport(session_.world(), session_.store(), fields);
             return false;
-        } catch (const json::exception& e) {
+        } catch (const std::exception& e) {  // JSON values of the wrong kind, the frame limit
             error = fmt::format("step {} {}: {}", i + 1, brief(steps[i]), e.what());
             report_ = buildReport(session_.world(), session_.store(), fields);
             return false;

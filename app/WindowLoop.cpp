@@ -7,10 +7,11 @@
 
 #include <SDL.h>
 #include <imgui.h>
-#include <glm/gtc/matrix_transform.hpp>
 #include <fmt/format.h>
 
+#include "app/FirstPersonView.h"
 #include "app/GameSession.h"
+#include "app/KeyHint.h"
 #include "app/LaunchTime.h"
 #include "app/MenuBack.h"
 #include "app/MinimapView.h"
@@ -25,17 +26,16 @@
 #include "engine/render/RenderWindow.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
-#include "engine/render/data/Camera.h"
 #include "engine/render/data/CanvasLayout.h"
-#include "engine/render/data/ModelLibrary.h"
-#include "engine/render/data/ModelRenderer.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/Button.h"
+#include "fpskit/ActionButton.h"
+#include "fpskit/Bot.h"
 #include "fpskit/InputActions.h"
 #include "fpskit/PlayerCharacter.h"
 #include "fpskit/PlayerMovement.h"
-#include "fpskit/PlayerWeapons.h"
-#include "fpskit/Weapon.h"
+#include "fpskit/TouchControls.h"
+#include "fpskit/VirtualJoystick.h"
 #include "services/minimap/Minimap.h"
 #include "services/minimap/MinimapMarker.h"
 
@@ -46,7 +46,7 @@ namespace {
 using fpskit::Action;
 using fpskit::InputActions;
 
-constexpr int kScreenshotFrames = 30;
+constexpr int kScreenshotFrames = 30;  // the setting "screenshotFrames" picks another moment
 constexpr float kLookDegreesPerPixel = 0.12f;
 
 std::string lower(std::string s) {
@@ -124,7 +124,12 @@ public:
                 if (e.button.button == SDL_BUTTON_LEFT) InputActions::setHeld(Action::Fire, false);
                 break;
             case SDL_MOUSEWHEEL:
-                if (window.relativeMouse() && e.wheel.y != 0) InputActions::press(Action::GunChange);
+                // Wheel up goes back a gun, down on to the next.
+                if (window.relativeMouse() && e.wheel.y != 0)
+                    InputActions::press(e.wheel.y > 0 ? Action::GunPrevious : Action::GunChange);
+                break;
+            case SDL_FINGERDOWN:
+                fpskit::TouchControls::noteTouch();  // a touch screen: the on-screen controls are wanted
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release(window);
@@ -165,7 +170,7 @@ private:
             case SDLK_r: InputActions::press(Action::Reload); break;
             case SDLK_g: InputActions::press(Action::Grenade); break;
             case SDLK_c: InputActions::press(Action::Crouch); break;
-            case SDLK_q:
+            case SDLK_q: InputActions::press(Action::GunPrevious); break;
             case SDLK_e: InputActions::press(Action::GunChange); break;
             case SDLK_h: InputActions::press(Action::UseHealthPack); break;
             case SDLK_f: InputActions::press(Action::GunPickup); break;
@@ -181,67 +186,6 @@ private:
     glm::vec2 lastMove_{0.f};
     bool lastRun_ = false;
     bool lastJump_ = false;
-};
-
-// The model a weapon object is drawn as: its own ModelRenderer, else by its name.
-std::string weaponModel(const fpskit::Weapon& w) {
-    if (const auto* r = w.object().getComponent<engine::ModelRenderer>(); r && !r->model.empty()) return r->model;
-    const std::string n = lower(w.object().name());
-    if (w.isGrenade || n.find("grenade") != std::string::npos || n.find("gernade") != std::string::npos) return "grenade";
-    for (const char* m : {"sniper", "smg", "rifle", "pistol"})
-        if (n.find(m) != std::string::npos) return m;
-    if (n.find("sub") != std::string::npos || n.find("uzi") != std::string::npos) return "smg";
-    if (n.find("ak") != std::string::npos || n.find("assault") != std::string::npos) return "rifle";
-    return "pistol";
-}
-
-bool isBelow(const engine::SceneObject* child, const engine::SceneObject* ancestor) {
-    for (; child; child = child->parent())
-        if (child == ancestor) return true;
-    return false;
-}
-
-// What the first-person view adds this frame: the held gun, crosshair, scope and pain overlay.
-class FirstPersonView {
-public:
-    void update(const engine::World& world, engine::SceneView& view, engine::UiOverlay& overlay) {
-        auto* player = livePlayer();
-        if (!player) return;
-        const engine::Camera* camera = engine::Camera::current(world);
-        if (camera && isBelow(&camera->object(), &player->object())) view.hidden.push_back(&player->object());
-        if (auto* pain = player->painOverlay.get()) overlay.fullscreen.push_back(pain);
-        auto* hands = player->object().getComponent<fpskit::PlayerWeapons>();
-        if (!hands) hands = player->object().getComponentInChildren<fpskit::PlayerWeapons>();
-        if (!hands) return;
-        for (fpskit::Weapon* w : hands->weapons()) view.hidden.push_back(&w->object());
-        if (!player->alive()) return;
-        overlay.scope = hands->scoped();
-        overlay.crosshair = !overlay.scope;
-        const fpskit::Weapon* gun = hands->current();
-        if (!gun || overlay.scope) return;
-        view.viewModel = weaponModel(*gun);
-        // Held where the player template puts it under the camera, when it is there.
-        if (camera && isBelow(&gun->object(), &camera->object())) {
-            const auto& c = camera->object();
-            const glm::mat4 cameraFrame = glm::translate(glm::mat4(1.f), c.position()) * glm::mat4_cast(c.rotation());
-            view.viewModelPlacement = glm::inverse(cameraFrame) * gun->object().worldMatrix();
-        }
-        if (gun != lastGun_) lastMagazine_ = gun->magazine;
-        if (gun->magazine < lastMagazine_) kick_ = 1.f;
-        lastMagazine_ = gun->magazine;
-        lastGun_ = gun;
-        kick_ = std::max(0.f, kick_ - engine::Time::unscaledDelta() * 8.f);
-        view.viewModelKick = kick_;
-        const glm::vec2 move = InputActions::move();
-        walk_ += engine::Time::delta() * glm::length(move) * 7.f;
-        view.viewModelSway = 0.012f * std::sin(walk_) * std::min(1.f, glm::length(move));
-    }
-
-private:
-    const fpskit::Weapon* lastGun_ = nullptr;
-    int lastMagazine_ = 0;
-    float kick_ = 0.f;
-    float walk_ = 0.f;
 };
 
 // The radar in the top-left corner, under the health text: markers around the player, up is where they look.
@@ -277,6 +221,28 @@ void drawMinimap(glm::vec2 windowSize) {
                           IM_COL32(255, 255, 255, 240));
 }
 
+// A control carrying its layout editor (a "..._Drag" component) is there to be dragged.
+bool hasLayoutEditor(const engine::SceneObject& o) {
+    for (const auto& c : o.components()) {
+        const std::string& type = c->typeName();
+        if (c->enabled() && type.size() > 5 && type.compare(type.size() - 5, 5, "_Drag") == 0) return true;
+    }
+    return false;
+}
+
+// With keyboard and mouse the on-screen buttons and stick only cover the view; they are left out
+// of drawing and clicks (not deactivated, so the game's own logic on them runs on unchanged).
+void hideTouchControls(const engine::World& world, engine::UiOverlay& overlay) {
+    using fpskit::TouchControls;
+    const auto mode = TouchControls::mode();
+    const bool seen = TouchControls::touchSeen();
+    auto consider = [&](const engine::SceneObject& o) {
+        if (!TouchControls::visible(mode, seen, hasLayoutEditor(o))) overlay.hidden.push_back(&o);
+    };
+    for (const auto* b : world.findObjectsOfType<fpskit::ActionButton>(false)) consider(b->object());
+    for (const auto* j : world.findObjectsOfType<fpskit::VirtualJoystick>(false)) consider(j->object());
+}
+
 }  // namespace
 
 int runWindowed(const Options& options) {
@@ -285,6 +251,9 @@ int runWindowed(const Options& options) {
 
     std::string error;
     engine::RenderWindowDef def;
+    // Settings for the picture: "multisamples" (4 by default; 0 is none) and "multisampleInSoftware".
+    def.multisamples = std::clamp(int(engine::Settings::number("multisamples", def.multisamples)), 0, 16);
+    def.multisampleInSoftware = engine::Settings::flag("multisampleInSoftware", false);
     auto window = engine::RenderWindow::open(def, error);
     if (!window) {
         std::fprintf(stderr, "hunt: %s (run with --headless to play without a window)\n", error.c_str());
@@ -304,7 +273,12 @@ int runWindowed(const Options& options) {
     DesktopInput input;
     FirstPersonView firstPerson;
     FirstFrames firstFrames;
+    int measured = 0;      // frames after the first second, for the frame-time line at exit
+    double measuredSeconds = 0.0;
     const bool screenshot = options.screenshot.has_value();
+    const int screenshotFrames = std::max(1, int(engine::Settings::number("screenshotFrames", kScreenshotFrames)));
+    // The bot can play in the window too, for watching it (and for pictures of a hunt in progress).
+    if (options.bot) fpskit::Bot::setEnabled(true);
     int frames = 0;
     int code = 0;
     Uint64 last = SDL_GetPerformanceCounter();
@@ -315,27 +289,36 @@ int runWindowed(const Options& options) {
         if (!window->pollEvents([&](const SDL_Event& e) { input.handle(e, *window, world, uiHasPointer); })) break;
         const Uint64 now = SDL_GetPerformanceCounter();
         // A screenshot run steps at a steady 60 Hz so that the picture does not depend on the machine.
-        const double dt = screenshot ? 1.0 / 60.0 : std::clamp(double(now - last) * tick, 0.0, 0.1);
+        const double frameSeconds = double(now - last) * tick;
+        const double dt = screenshot ? 1.0 / 60.0 : std::clamp(frameSeconds, 0.0, 0.1);
         last = now;
+        if (engine::Time::realtime() > 1.0) {  // past loading
+            ++measured;
+            measuredSeconds += frameSeconds;
+        }
 
         input.frame(*window);
         window->beginFrame();
         const std::string running = world.activeSceneName();
         world.step(dt);
-        session.store().tick(engine::Time::realtime());
+        session.store().tick(dt);  // the frame's own time: the store counts its quiet delay
 
         engine::SceneView view;
         engine::UiOverlay overlay;
-        firstPerson.update(world, view, overlay);
+        fpskit::PlayerCharacter* player = livePlayer();
+        if (player && playable()) showKeyHintOnce(engine::Time::realtime());
+        firstPerson.update(world, player, playable(), view, overlay);
+        hideTouchControls(world, overlay);
         const glm::ivec2 size = window->size();
         scene.render(world, size, view);
+        // The radar is part of the HUD: drawn before the canvases, so a shown panel covers it.
+        if (playable()) drawMinimap(glm::vec2(size));
         ui.draw(world, glm::vec2(size), overlay, !window->relativeMouse());
-        drawMinimap(glm::vec2(size));
         gui.beginPass();
         world.runGui(gui);
         window->drawGui();
 
-        if (screenshot && ++frames >= kScreenshotFrames) {
+        if (screenshot && ++frames >= screenshotFrames) {
             if (!window->saveScreenshot(*options.screenshot, error)) {
                 std::fprintf(stderr, "hunt: %s\n", error.c_str());
                 code = 1;
@@ -347,6 +330,9 @@ int runWindowed(const Options& options) {
         window->present();
         firstFrames.shown(running);
     }
+    if (measured > 0)
+        engine::Log::info(fmt::format("window: {} frames, {:.2f} ms a frame on average", measured,
+                                      measuredSeconds * 1000.0 / measured));
     return code;
 }
 

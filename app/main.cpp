@@ -13,11 +13,14 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/PlayCommand.h"
+#include "app/Report.h"
 #include "app/PrefFile.h"
 #include "app/ScenarioRunner.h"
+#include "app/SoakCommand.h"
 #include "bench/BenchArgs.h"
 #include "bench/FrameStats.h"
 #include "engine/anim/AnimatorLibrary.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavLevel.h"
 #include "engine/scene/Assets.h"
@@ -36,15 +39,31 @@ int runScript(const app::Options& o) {
         std::fprintf(stderr, "hunt script: cannot read %s\n", file.c_str());
         return 1;
     }
-    nlohmann::json scenario = nlohmann::json::parse(in, nullptr, false);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (engine::jsonDepth(text.str()) > engine::kMaxJsonDepth) {
+        std::fprintf(stderr, "hunt script: %s is nested deeper than %d levels\n", file.c_str(), engine::kMaxJsonDepth);
+        return 1;
+    }
+    nlohmann::json scenario = nlohmann::json::parse(text.str(), nullptr, false);
     if (scenario.is_discarded()) {
         std::fprintf(stderr, "hunt script: %s is not valid JSON\n", file.c_str());
         return 1;
     }
     app::Options opts = o;
     opts.headless = true;
-    if (scenario.contains("seed") && scenario["seed"].is_number_unsigned()) opts.seed = scenario["seed"].get<uint64_t>();
-    if (scenario.contains("fps") && scenario["fps"].is_number_integer()) opts.fps = scenario["fps"].get<int>();
+    if (scenario.is_object() && scenario.contains("seed") && scenario["seed"].is_number_unsigned())
+        opts.seed = scenario["seed"].get<uint64_t>();
+    if (scenario.is_object() && scenario.contains("fps")) {
+        const auto& fps = scenario["fps"];
+        // 0 would make every frame infinitely long.
+        if (!fps.is_number_integer() || fps.get<int64_t>() < 1 || fps.get<int64_t>() > 1000) {
+            std::fprintf(stderr, "hunt script: %s: \"fps\" takes a whole number of frames per second from 1 to 1000\n",
+                         file.c_str());
+            return 1;
+        }
+        opts.fps = fps.get<int>();
+    }
     engine::Log::setEcho(false);
     if (o.logFile) engine::Log::setEcho(true);
     int code = 0;
@@ -56,6 +75,7 @@ int runScript(const app::Options& o) {
         app::GameSession session(opts, app::GameSession::Store::Memory);
         if (o.prefsPath) {
             saved = app::openPrefFile(*o.prefsPath);
+            if (!saved->refusal().empty()) return 1;  // its line is on stderr already
             app::copyPrefs(*saved, session.store());
         }
         app::ScenarioRunner runner(session);
@@ -70,20 +90,36 @@ int runScript(const app::Options& o) {
             code = 1;
         } else if (saved) {
             app::copyPrefs(session.store(), *saved);
-            if (!saved->flush()) code = 1;
+            if (!saved->flush()) {
+                std::fprintf(stderr, "hunt script: progress was not saved: %s\n", saved->saveProblem().c_str());
+                code = 1;
+            }
         }
     }
     std::cout << report.dump(2) << std::endl;
+    if (o.reportFile && !app::writeReportFile(*o.reportFile, report)) code = 1;
+    if (engine::Log::fileWriteFailed()) {
+        std::fprintf(stderr, "hunt script: cannot write the log file %s\n", o.logFile.value_or("").c_str());
+        code = 1;
+    }
     return code;
 }
 
 int runValidate(const app::Options& o) {
-    if (o.logFile) engine::Log::setFile(*o.logFile);
-    auto problems = engine::SceneFiles::validateAll();
-    for (auto& p : engine::AnimatorLibrary().validateAll()) problems.push_back(p);
-    // Level geometry: every file the levels' terrain and navigation meshes are made from.
+    if (o.logFile && !engine::Log::setFile(*o.logFile)) {
+        std::fprintf(stderr, "hunt validate: cannot write the log file %s\n", o.logFile->c_str());
+        return 1;
+    }
+    // --assets DIR checks that folder, not the built-in assets.
+    if (o.assetsDir) engine::Assets::setRoot(*o.assetsDir);
     std::error_code ec;
-    const auto levels = engine::Assets::primaryRoot() / "levels";
+    const std::filesystem::path root = o.assetsDir ? std::filesystem::weakly_canonical(*o.assetsDir, ec)
+                                                   : engine::Assets::primaryRoot();
+    auto problems = engine::SceneFiles::validateAll(root);
+    const auto animators = o.assetsDir ? engine::AnimatorLibrary({root / "anim"}) : engine::AnimatorLibrary();
+    for (auto& p : animators.validateAll()) problems.push_back(p);
+    // Level geometry: every file the levels' terrain and navigation meshes are made from.
+    const auto levels = root / "levels";
     if (std::filesystem::is_directory(levels, ec)) {
         for (const auto& e : std::filesystem::directory_iterator(levels, ec)) {
             if (e.path().extension() != ".json") continue;
@@ -93,7 +129,7 @@ int runValidate(const app::Options& o) {
     }
     for (const auto& p : problems) std::printf("%s\n", p.c_str());
     if (!problems.empty()) return 1;
-    std::printf("ok: every scene, template, animator and level in %s loads\n", engine::Assets::primaryRoot().c_str());
+    std::printf("ok: every scene, template, animator and level in %s loads\n", root.c_str());
     return 0;
 }
 
@@ -105,6 +141,9 @@ int runBench(const app::Options& o, const char* argv0) {
     for (const auto& [k, v] : o.benchArgs) bench::setArg(k, v);
     engine::Log::setEcho(false);
     std::string filter = "--benchmark_filter=^" + o.positional[0] + "/";
+    // The bare baseline runs beside the engine's own animals on request.
+    const bool baseline = o.positional[0] == "animals" && bench::arg("baseline", 0);
+    if (baseline) filter = "--benchmark_filter=^animals(_baseline)?/scaling/";
     std::vector<std::string> args = {argv0, filter};
     for (size_t i = 1; i < o.positional.size(); ++i) args.push_back(o.positional[i]);
     std::vector<char*> cargs;
@@ -114,6 +153,7 @@ int runBench(const app::Options& o, const char* argv0) {
     const size_t ran = benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (bench::arg("json", 0)) bench::printJsonLines();
+    if (baseline) bench::printRatios("animals/scaling", "animals_baseline/scaling");
     if (ran == 0) {
         std::fprintf(stderr, "hunt bench: no benchmark named %s\n", o.positional[0].c_str());
         return 1;
@@ -140,6 +180,7 @@ int main(int argc, char** argv) {
         if (o.command == "script") return runScript(o);
         if (o.command == "validate") return runValidate(o);
         if (o.command == "bench") return runBench(o, argv[0]);
+        if (o.command == "soak") return app::runSoak(o);
         return app::runPlay(o);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hunt: %s\n", e.what());

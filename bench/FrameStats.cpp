@@ -39,6 +39,17 @@ void FrameStats::report(benchmark::State& state, const std::string& name, long s
     runs()[{name, size}] = std::move(line);
 }
 
+void printRatios(const std::string& engine, const std::string& baseline) {
+    for (const auto& [key, line] : runs()) {
+        if (key.first != engine) continue;
+        auto other = runs().find({baseline, key.second});
+        if (other == runs().end()) continue;
+        const double e = line["mean_ms"].get<double>(), b = other->second["mean_ms"].get<double>();
+        std::printf("%s over %s at %ld: %.2f ms / %.2f ms = %.2fx\n", engine.c_str(), baseline.c_str(), key.second, e, b,
+                    b > 0 ? e / b : 0.0);
+    }
+}
+
 void printJsonLines() {
     for (const auto& [key, line] : runs()) std::printf("%s\n", line.dump().c_str());
 }

@@ -28,5 +28,7 @@ private:
 
 // Prints the JSON line of every run that reported, the last run of each name and size.
 void printJsonLines();
+// Prints, for every size both measured, the mean frame of `engine` over that of `baseline`.
+void printRatios(const std::string& engine, const std::string& baseline);
 
 }  // namespace bench

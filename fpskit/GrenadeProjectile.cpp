@@ -17,6 +17,7 @@
 #include "fpskit/KitHooks.h"
 #include "fpskit/KitQueries.h"
 #include "fpskit/PlayerCharacter.h"
+#include "fpskit/ShotFeedback.h"
 #include "fpskit/Target.h"
 
 namespace fpskit {
@@ -25,6 +26,7 @@ namespace {
 constexpr float kSkin = 0.05f;          // metres kept off a surface after a bounce
 constexpr float kBlastForce = 2000.f;   // newtons at the centre, for one step
 constexpr double kBangSeconds = 3.0;    // the explosion sound's object lives this long
+constexpr size_t kTrailPoints = 48;
 }  // namespace
 
 void GrenadeProjectile::onFrame() {
@@ -33,6 +35,8 @@ void GrenadeProjectile::onFrame() {
     if (dt <= 0.f) return;
     velocity.y -= gravity * dt;
     const glm::vec3 from = object().position();
+    trail_.push_back(from);
+    if (trail_.size() > kTrailPoints) trail_.pop_front();
     const glm::vec3 step = velocity * dt;
     const float len = glm::length(step);
     if (len > 1e-6f) {
@@ -54,6 +58,7 @@ void GrenadeProjectile::detonate() {
     bang->setPosition(at);
     bang->addComponent<engine::AudioSource>()->playOneShot("grenade_explosion");
     world().destroy(bang, kBangSeconds);
+    ShotFeedback::blast(at, radius, engine::Time::realtime());
     explode(at, radius, damage, playerDamageScale);
     world().destroy(&object());
 }

@@ -2,6 +2,7 @@
 // A thrown grenade: flies under gravity, bounces off what it meets, and explodes when its fuse
 // runs out. The blast reaches each collider in its sphere that a ray from the centre can see.
 
+#include <deque>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -28,6 +29,9 @@ public:
 
     void onFrame() override;
 
+    // Where it has flown, oldest first (a few dozen points): the window draws its arc.
+    const std::deque<glm::vec3>& trail() const { return trail_; }
+
     // The blast at `centre`: the kit's own rules (line of sight, its Targets, the player), then the
     // blast hook, for each collider reached. Returns the colliders reached.
     static std::vector<engine::Collider*> explode(glm::vec3 centre, float radius, float damage, float playerDamageScale);
@@ -37,6 +41,7 @@ public:
 private:
     void detonate();
     bool exploded_ = false;
+    std::deque<glm::vec3> trail_;
 };
 
 }  // namespace fpskit

@@ -22,7 +22,7 @@ State& state() {
 }
 
 constexpr std::array<const char*, InputActions::kCount> kNames = {
-    "fire", "zoom", "gunChange", "gunPickup", "gunDrop", "jump", "reload", "run", "crouch", "grenade", "useHealthPack"};
+    "fire", "zoom", "gunChange", "gunPickup", "gunDrop", "jump", "reload", "run", "crouch", "grenade", "useHealthPack", "gunPrevious"};
 
 size_t index(Action a) { return static_cast<size_t>(a); }
 

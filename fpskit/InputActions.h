@@ -24,6 +24,7 @@ enum class Action {
     Crouch,
     Grenade,
     UseHealthPack,
+    GunPrevious,  // GunChange goes to the next owned gun, this one back
     Count
 };
 

@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "fpskit/InputActions.h"
+#include "fpskit/PlayerWeapons.h"
 #include "fpskit/KitQueries.h"
 
 namespace fpskit {
@@ -58,7 +59,9 @@ void PlayerMovement::applyLook() {
         const glm::vec3 f = object().forward();
         if (f.x != 0.f || f.z != 0.f) yaw_ = glm::degrees(std::atan2(f.x, f.z));
     }
-    const glm::vec2 l = InputActions::look();
+    glm::vec2 l = InputActions::look();
+    // Zoomed in, the same mouse travel turns less, so aim stays steady through a scope.
+    if (const auto* hands = getComponent<PlayerWeapons>()) l *= hands->lookScale();
     yaw_ = std::remainder(yaw_ + l.x, 360.f);
     pitch_ = std::clamp(pitch_ + l.y, minPitch, maxPitch);
     appliedRotation_ = glm::angleAxis(glm::radians(yaw_), glm::vec3(0, 1, 0));

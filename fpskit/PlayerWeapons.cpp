@@ -1,10 +1,12 @@
 #include "fpskit/PlayerWeapons.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -13,6 +15,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "fpskit/HudMessages.h"
 #include "fpskit/InputActions.h"
 #include "fpskit/PlayerCharacter.h"
 #include "fpskit/Weapon.h"
@@ -21,6 +24,8 @@
 namespace fpskit {
 
 namespace {
+
+constexpr double kMessageSeconds = 1.5;
 
 void play(engine::SceneObject& o, const std::string& clip) {
     if (clip.empty()) return;
@@ -81,18 +86,37 @@ bool PlayerWeapons::select(Weapon* gun) {
     for (auto* w : weapons())
         if (!w->isGrenade && w != gun) w->object().setActive(false);
     gun->object().setActive(true);
+    if (current_.get() != gun) switchProgress_ = 0.f;
     current_ = gun;
     return true;
 }
 
-void PlayerWeapons::changeGun() {
-    const auto all = weapons();
+void PlayerWeapons::changeGun() { changeGunBy(1); }
+
+void PlayerWeapons::changeGunBy(int step) {
     std::vector<Weapon*> guns;
-    for (auto* w : all)
+    for (auto* w : weapons())
         if (!w->isGrenade && w->haveWeapon) guns.push_back(w);
     if (guns.empty()) return;
-    auto it = std::find(guns.begin(), guns.end(), current());
-    select(it == guns.end() || ++it == guns.end() ? guns.front() : *it);
+    const auto it = std::find(guns.begin(), guns.end(), current());
+    if (it == guns.end()) {
+        select(guns.front());
+        return;
+    }
+    if (guns.size() == 1) {
+        HudMessages::show("Only one gun owned", kMessageSeconds, engine::Time::realtime());
+        return;
+    }
+    const int n = int(guns.size());
+    const int at = ((int(it - guns.begin()) + step) % n + n) % n;
+    select(guns[size_t(at)]);
+}
+
+float PlayerWeapons::lookScale() const {
+    const Weapon* gun = current();
+    if (!zoomed_ || !gun || normalFieldOfView <= 0.f) return 1.f;
+    const float zoom = std::clamp(gun->zoomFieldOfView, 1.f, normalFieldOfView);
+    return std::tan(glm::radians(zoom) * 0.5f) / std::tan(glm::radians(normalFieldOfView) * 0.5f);
 }
 
 bool PlayerWeapons::dropGun() {
@@ -140,6 +164,10 @@ bool PlayerWeapons::pickUp() {
 bool PlayerWeapons::throwGrenade() {
     Weapon* g = grenade();
     if (!g) return false;
+    if (g->ammo <= 0) {
+        HudMessages::show("no grenades", kMessageSeconds, engine::Time::realtime());
+        return false;
+    }
     auto& e = eyeObject();
     if (!g->throwGrenade(e.position() + e.forward() * 0.5f, e.forward(), &object())) return false;
     play(object(), g->fireSound);
@@ -171,6 +199,7 @@ void PlayerWeapons::setFieldOfView(float degrees) const {
 void PlayerWeapons::onFrame() {
     const float dt = engine::Time::delta();
     for (auto* w : weapons()) w->tick(dt);
+    switchProgress_ = std::min(1.f, switchProgress_ + dt / kSwitchSeconds);
     if (current() && !current()->haveWeapon) current_.reset();  // taken away by the game
     if (!current())
         for (auto* w : weapons())
@@ -179,7 +208,8 @@ void PlayerWeapons::onFrame() {
     auto* player = getComponent<PlayerCharacter>();
     const bool canAct = dt > 0.f && (!player || player->alive());
     if (canAct) {
-        if (InputActions::pressed(Action::GunChange)) changeGun();
+        if (InputActions::pressed(Action::GunChange)) changeGunBy(1);
+        if (InputActions::pressed(Action::GunPrevious)) changeGunBy(-1);
         if (InputActions::pressed(Action::GunPickup)) pickUp();
         if (InputActions::pressed(Action::GunDrop)) dropGun();
         if (InputActions::pressed(Action::Reload) && current() && current()->startReload())
@@ -209,6 +239,7 @@ const engine::Registration<PlayerWeapons> reg("PlayerWeapons", [](auto& t) {
         .field("startWith", &PlayerWeapons::startWith)
         .field("startGrenades", &PlayerWeapons::startGrenades)
         .op("changeGun", &PlayerWeapons::changeGun)
+        .op("changeGunBy", &PlayerWeapons::changeGunBy)
         .op("pickUp", &PlayerWeapons::pickUp)
         .op("dropGun", &PlayerWeapons::dropGun)
         .op("throwGrenade", &PlayerWeapons::throwGrenade);

@@ -39,7 +39,16 @@ public:
 
     // Selects a gun the player has (shows it, hides the others); false if it is not available.
     bool select(Weapon* gun);
+    static constexpr float kSwitchSeconds = 0.3f;  // the held gun goes down and the next comes up
+
     void changeGun();  // the next gun the player has
+    // The owned gun `step` places on in the guns' order (wrapping; negative goes back). With only
+    // one gun owned it says so on the HUD instead.
+    void changeGunBy(int step);
+    // 0 when a gun was just selected, 1 once it is fully up.
+    float switchProgress() const { return switchProgress_; }
+    // Look speed factor: slower while zoomed, in step with the narrower view.
+    float lookScale() const;
     bool pickUp();     // the nearest WeaponPickup in reach
     bool dropGun();    // leaves the gun in use on the ground as a WeaponPickup
     bool throwGrenade();
@@ -52,6 +61,7 @@ private:
 
     engine::Handle<Weapon> current_;
     bool zoomed_ = false;
+    float switchProgress_ = 1.f;
 };
 
 }  // namespace fpskit

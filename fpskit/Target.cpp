@@ -6,13 +6,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "fpskit/ShotFeedback.h"
 
 namespace fpskit {
 
 void Target::ApplyDamage(float amount) {
     if (!alive() || amount <= 0.f) return;
     hitPoints -= amount;
+    ShotFeedback::confirmHit(hitPoints <= 0.f, engine::Time::realtime());
     if (hitPoints > 0.f) return;
     hitPoints = 0.f;
     engine::Log::info(fmt::format("Target down: {}", object().path()));

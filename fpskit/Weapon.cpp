@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -14,6 +15,7 @@
 #include "fpskit/GrenadeProjectile.h"
 #include "fpskit/KitHooks.h"
 #include "fpskit/KitQueries.h"
+#include "fpskit/ShotFeedback.h"
 #include "fpskit/Target.h"
 
 namespace fpskit {
@@ -50,11 +52,13 @@ bool Weapon::fire(glm::vec3 origin, glm::vec3 direction, const engine::SceneObje
     --magazine;
     cooldown_ = fireRate > 0.f ? 1.f / fireRate : 0.f;
     auto hit = raycastIgnoring(origin, direction, range, shooter);
+    ShotFeedback::beginShot();
     if (hit) {
         // The game's routing sees the hit first; the kit's handling runs afterwards unchanged.
         if (KitHooks::onWeaponHit) KitHooks::onWeaponHit(*hit);
         applyHit(*hit, direction);
     }
+    ShotFeedback::endShot(origin, hit ? &*hit : nullptr, engine::Time::realtime());
     return true;
 }
 

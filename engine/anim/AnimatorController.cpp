@@ -1,5 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -132,8 +133,8 @@ private:
     }
 
     void onlyKeys(const Json& obj, const std::string& where, std::initializer_list<const char*> keys) const {
-        for (const auto& [key, value] : obj.items()) {
-            (void)value;
+        for (const auto& item : obj.items()) {
+            const std::string& key = item.key();
             bool known = std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; });
             if (!known) fail(where.empty() ? fmt::format("\"{}\"", key) : fmt::format("{}: \"{}\"", where, key), "unknown field");
         }
@@ -351,10 +352,15 @@ private:
 
 AnimatorController::ParseResult AnimatorController::parse(std::string_view jsonText, std::string_view source) {
     ParseResult result;
+    if (jsonDepth(jsonText) > kMaxJsonDepth) {
+        result.error = fmt::format("{}: nested deeper than {} levels", source, kMaxJsonDepth);
+        return result;
+    }
     Json root;
     try {
         root = Json::parse(jsonText);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Syntax errors and numbers out of range (1e999) alike.
         result.error = fmt::format("{}: not valid JSON: {}", source, e.what());
         return result;
     }
@@ -364,6 +370,9 @@ AnimatorController::ParseResult AnimatorController::parse(std::string_view jsonT
         AnimatorControllerParser(source, *c).run(root);
     } catch (const ParseError& e) {
         result.error = e.what();
+        return result;
+    } catch (const Json::exception& e) {
+        result.error = fmt::format("{}: {}", source, e.what());
         return result;
     }
     result.controller = std::move(c);

@@ -1,5 +1,7 @@
 #include "engine/core/Clock.h"
 
+#include <cmath>
+
 #include <ctime>
 
 #include <fmt/format.h>
@@ -54,8 +56,11 @@ void Clock::set(LocalTime t) {
     s.offset = microseconds{0};
 }
 
-void Clock::advance(double secs) {
+bool Clock::advance(double secs) {
+    // Converting a huge or NaN double to microseconds is undefined behaviour.
+    if (!(std::fabs(secs) <= kMaxAdvance)) return false;
     state().offset += duration_cast<microseconds>(duration<double>(secs));
+    return true;
 }
 
 void Clock::reset() { state() = ClockState{}; }

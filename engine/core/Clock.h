@@ -16,7 +16,10 @@ class Clock {
 public:
     static LocalTime now();
     static void set(LocalTime t);
-    static void advance(double seconds);  // moves the clock forward (or back, when negative)
+    // Moves the clock forward (or back, when negative); false, and no change, for a step that is
+    // not a number or larger than kMaxAdvance.
+    static bool advance(double seconds);
+    static constexpr double kMaxAdvance = 1e10;  // seconds: about 317 years
     static void reset();                  // back to the system's local time
 
     // "YYYY-MM-DDTHH:MM:SS" (a space may stand for the T, fractions of a second are allowed).

@@ -13,6 +13,8 @@ struct LogState {
     bool echo = true;
     bool debugEcho = false;
     size_t limit = 0;
+    bool fileFailed = false;
+    size_t dropped = 0;
 };
 
 LogState& state() {
@@ -26,10 +28,12 @@ void write(std::string line, bool isDebug = false) {
         FILE* out = s.file ? s.file : stderr;
         std::fwrite(line.data(), 1, line.size(), out);
         std::fputc('\n', out);
-        if (s.file) std::fflush(s.file);
+        if (s.file && (std::fflush(s.file) != 0 || std::ferror(s.file))) s.fileFailed = true;
     }
     if (s.limit && s.lines.size() >= s.limit) {
-        s.lines.erase(s.lines.begin(), s.lines.begin() + static_cast<long>(s.limit / 2));
+        const size_t drop = std::max<size_t>(1, s.limit / 2);
+        s.lines.erase(s.lines.begin(), s.lines.begin() + static_cast<long>(drop));
+        s.dropped += drop;
     }
     s.lines.push_back(std::move(line));
 }
@@ -54,7 +58,12 @@ size_t Log::count(std::string_view line) {
     return static_cast<size_t>(std::count(l.begin(), l.end(), line));
 }
 
-void Log::clear() { state().lines.clear(); }
+void Log::clear() {
+    state().lines.clear();
+    state().dropped = 0;
+}
+
+size_t Log::droppedLines() { return state().dropped; }
 
 bool Log::setFile(const std::string& path) {
     auto& s = state();
@@ -62,10 +71,13 @@ bool Log::setFile(const std::string& path) {
         std::fclose(s.file);
         s.file = nullptr;
     }
+    s.fileFailed = false;
     if (path.empty()) return true;
     s.file = std::fopen(path.c_str(), "a");
     return s.file != nullptr;
 }
+
+bool Log::fileWriteFailed() { return state().fileFailed; }
 
 void Log::setEcho(bool on) { state().echo = on; }
 bool Log::echoesToStderr() { return state().echo && !state().file; }

@@ -25,10 +25,15 @@ public:
 
     // Where lines are echoed: stderr by default; an empty path means stderr.
     static bool setFile(const std::string& path);
+    // True once a line could not be written to the log file (a full disk, /dev/full).
+    static bool fileWriteFailed();
     static void setEcho(bool on);  // tests keep stderr quiet
     static bool echoesToStderr();  // echo on and no log file
-    // Keeps the capture from growing without end in long runs (0 = no limit).
+    // Keeps the capture from growing without end in long runs (0 = no limit): once full, the
+    // older half is dropped.
     static void setCaptureLimit(size_t maxLines);
+    // Lines dropped from the capture since the last clear().
+    static size_t droppedLines();
 };
 
 }  // namespace engine

@@ -86,6 +86,19 @@ public:
         info_.fields.push_back(std::move(f));
         return *this;
     }
+    // A field whose value must also pass `check` (an empty text when it is fine), so that scene
+    // loading and `hunt validate` refuse it with the file, object and field named.
+    template <class M>
+    TypeBuilder& field(const std::string& name, M T::*member, std::string (*check)(const M&)) {
+        field(name, member);
+        auto read = std::move(info_.fields.back().set);
+        info_.fields.back().set = [read = std::move(read), member, check](Component& c, const nlohmann::json& j,
+                                                                          RefResolver& r) {
+            std::string error = read(c, j, r);
+            return error.empty() ? check(static_cast<T&>(c).*member) : error;
+        };
+        return *this;
+    }
 
     template <class R>
     TypeBuilder& op(const std::string& name, R (T::*fn)()) {

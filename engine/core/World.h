@@ -163,7 +163,6 @@ private:
     bool pendingAsync_ = false;
     uint64_t loadCount_ = 0;
     bool inFrame_ = false;
-    bool frameListDirty_ = false;
     World* previousActive_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/nav/LevelTerrain.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -23,6 +24,13 @@ namespace fs = std::filesystem;
 namespace {
 
 bool isPath(const std::string& level) { return fs::path(level).extension() == ".json"; }
+
+bool plainName(const std::string& name) {
+    if (name.empty() || name.size() > 100) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    });
+}
 
 // A baked mesh the assets already hold, else where this build keeps (and bakes) them.
 fs::path meshPath(const std::string& name) {
@@ -77,9 +85,29 @@ float LevelTerrain::heightAt(float x, float z) const {
     return h(1, 1) + (1.f - u) * (h(0, 1) - h(1, 1)) + (1.f - v) * (h(1, 0) - h(1, 1));
 }
 
+std::string LevelTerrain::checkLevelName(const std::string& level) {
+    if (level.empty()) return {};
+    if (!isPath(level)) {
+        if (plainName(level)) return {};
+        return fmt::format("level '{}' is not a plain name of a file in the levels folder", level);
+    }
+    // A file by path (test fixtures) stays below the working folder.
+    const fs::path p(level);
+    const bool escapes = p.is_absolute() || std::any_of(p.begin(), p.end(), [](const fs::path& part) {
+                             return part == "..";
+                         });
+    if (escapes || !plainName(p.stem().string()))
+        return fmt::format("level file '{}' must be a relative path without '..' and a plain file name", level);
+    return {};
+}
+
 bool LevelTerrain::load() {
     tried_ = true;
     const std::string where = fmt::format("LevelTerrain on {}", object().path());
+    if (const std::string bad = checkLevelName(level); !bad.empty()) {
+        Log::error(fmt::format("{}: {}", where, bad));
+        return false;
+    }
     std::optional<fs::path> file;
     if (isPath(level)) {
         std::error_code ec;
@@ -130,7 +158,8 @@ bool LevelTerrain::load() {
 }
 
 namespace {
-const Registration<LevelTerrain> reg("LevelTerrain", [](auto& t) { t.field("level", &LevelTerrain::level); });
+const Registration<LevelTerrain> reg("LevelTerrain",
+                                     [](auto& t) { t.field("level", &LevelTerrain::level, &LevelTerrain::checkLevelName); });
 }
 
 }  // namespace engine

@@ -23,7 +23,11 @@ struct LevelObstacle {
 
 class LevelTerrain : public Component {
 public:
-    std::string level;  // a name under assets/levels/, or a path to a .json file
+    std::string level;  // a name under assets/levels/, or a relative path to a .json file
+
+    // Empty when `level` names a file inside the levels folder (or a relative path without
+    // ".."); otherwise why not.
+    static std::string checkLevelName(const std::string& level);
 
     void onCreate() override;
     void onStart() override;

@@ -48,6 +48,7 @@ struct Slot {
     glm::vec3 requested{0.0f};  // target of the last full path request
     float requestTime = -1e9f;  // crowd clock at that request
     bool far = false;           // beyond the detail radius at the last step
+    int group = 0;              // which half-step ticks step it: near agents 0, far ones by place
 };
 
 std::string str(glm::vec3 v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
@@ -74,8 +75,19 @@ struct NavCrowd::Impl {
     float clock = 0.0f;
     float step = 0.0f;     // seconds per crowd step; 0 = one step per update
     float pending = 0.0f;  // seconds not yet simulated
-    float alpha = 1.0f;    // how far positions are between the last two steps
+    float alpha = 1.0f;    // how far positions are between the last two steps (stepping once per update)
     uint32_t steps = 0;
+    uint32_t ticks = 0;
+    // Seconds since each group's last step. The crowd ticks twice per step and steps one group a
+    // tick: the near agents with half of the far ones, then the other half, so that no frame pays
+    // for the whole crowd.
+    float sinceStep[2] = {0.0f, 0.0f};
+    std::vector<int> resting;  // crowd indices left out of this tick's step
+
+    float alphaOf(const Slot& s) const {
+        if (step <= 0.0f) return alpha;
+        return std::min(1.0f, (sinceStep[s.group] + pending) / step);
+    }
     bool hasFocus = false;
     glm::vec3 focus{0.0f};
 
@@ -138,7 +150,7 @@ struct NavCrowd::Impl {
     // Halts the agent where it is shown (between two fixed steps), not where it was simulated to.
     void zeroMotion(Slot& s, dtCrowdAgent* ag) {
         const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
-        const glm::vec3 shown = s.previous + (now - s.previous) * alpha;
+        const glm::vec3 shown = s.previous + (now - s.previous) * alphaOf(s);
         const float p[3] = {shown.x, shown.y, shown.z};
         if (ag->corridor.getPathCount() > 0) {
             ag->corridor.movePosition(p, query.get(), &filter);
@@ -465,7 +477,7 @@ glm::vec3 NavCrowd::position(AgentId id) const {
     if (s->crowdIndex < 0) return s->position;
     const dtCrowdAgent* ag = impl_->crowd->getAgent(s->crowdIndex);
     const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
-    return s->previous + (now - s->previous) * impl_->alpha;
+    return s->previous + (now - s->previous) * impl_->alphaOf(*s);
 }
 
 bool NavCrowd::teleport(AgentId id, glm::vec3 position) {
@@ -529,22 +541,42 @@ void NavCrowd::update(float dt) {
     }
     // At most a few steps per call: a long stall is dropped rather than caught up on.
     constexpr int kMaxSteps = 4;
+    const float tick = m.step * 0.5f;
     m.pending = std::min(m.pending + dt, m.step * kMaxSteps);
-    while (m.pending >= m.step) {
-        ++m.steps;
+    while (m.pending >= tick) {
+        const int group = static_cast<int>(m.ticks++ % 2);
+        if (group == 0) ++m.steps;
+        m.resting.clear();
         for (Slot& s : m.slots) {
             if (!s.live || s.crowdIndex < 0) continue;
             dtCrowdAgent* ag = m.crowd->getEditableAgent(s.crowdIndex);
+            m.applyDetail(s, *ag);
+            // Far agents go by a checkerboard of 16 m cells, so that neighbours mostly step
+            // together and still push each other apart; only across a cell edge they may not.
+            const int own = s.far ? static_cast<int>(static_cast<int64_t>(std::floor(ag->npos[0] / 16.0f)) +
+                                                     static_cast<int64_t>(std::floor(ag->npos[2] / 16.0f))) & 1
+                                  : 0;
+            if (own != group) {
+                // Out of this tick's step: unseen by it, moved by it not at all.
+                m.resting.push_back(s.crowdIndex);
+                ag->active = false;
+                continue;
+            }
+            s.group = own;
             s.previous = glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
             // Each agent looks for a shortcut past its next corner every few steps, not every one:
             // the visibility ray casts were a tenth of the crowd's cost.
             const bool look = (static_cast<uint32_t>(s.crowdIndex) + m.steps) % kVisibilityEvery == 0;
             ag->params.updateFlags = look ? (ag->params.updateFlags | DT_CROWD_OPTIMIZE_VIS)
                                           : (ag->params.updateFlags & ~DT_CROWD_OPTIMIZE_VIS);
-            m.applyDetail(s, *ag);
         }
         m.crowd->update(m.step, nullptr);
-        m.pending -= m.step;
+        // Back at once: the crowd takes an inactive agent's slot for the next one added.
+        for (int index : m.resting) m.crowd->getEditableAgent(index)->active = true;
+        m.sinceStep[0] += tick;
+        m.sinceStep[1] += tick;
+        m.sinceStep[group] = 0.0f;
+        m.pending -= tick;
     }
     m.alpha = m.pending / m.step;
 }

@@ -49,4 +49,10 @@ struct NavMesh::Impl {
     NavBuildSettings settings;
 };
 
+// The Detour mesh under a NavMesh, for the bare baseline benchmark that measures what the engine's
+// layers add over Detour itself.
+struct NavDetourAccess {
+    static const dtNavMesh& mesh(const NavMesh& m) { return *m.impl_->mesh; }
+};
+
 }  // namespace engine

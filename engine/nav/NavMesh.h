@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -28,6 +29,9 @@ public:
     static std::optional<NavMesh> build(const NavGeometry& geometry, const NavBuildSettings& settings,
                                         std::string* error = nullptr);
     static std::optional<NavMesh> load(const std::filesystem::path& path, std::string* error = nullptr);
+    // The same from bytes in memory; `source` names them in errors.
+    static std::optional<NavMesh> loadBytes(const std::vector<unsigned char>& bytes, const std::string& source,
+                                            std::string* error = nullptr);
     // Loads `bin`; when it is missing, unreadable or was baked from other geometry or settings,
     // bakes now, logs "nav: baked <name> at load (mesh missing|stale|damaged)" and rewrites `bin`.
     static std::optional<NavMesh> loadOrBake(const std::filesystem::path& bin, const NavGeometry& geometry,
@@ -56,6 +60,7 @@ private:
     explicit NavMesh(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
     friend class NavCrowd;
+    friend struct NavDetourAccess;
 };
 
 }  // namespace engine

@@ -1,9 +1,12 @@
 #include "engine/prefs/PrefStore.h"
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <mutex>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -29,7 +33,8 @@ using PrefJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, 
                                       std::uint64_t, float>;
 
 constexpr int kFormat = 1;
-constexpr size_t kMaxFileBytes = 64u << 20;  // far above any real store; guards a runaway file
+constexpr size_t kMaxFileBytes = PrefStore::kMaxFileBytes;
+constexpr size_t kQuoteChars = 40;  // how much of a bad value a message shows
 
 std::string errnoText() { return std::strerror(errno); }
 
@@ -89,8 +94,36 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
+// A short prefix of a value for a message: a damaged file may hold megabytes in one value.
+std::string quote(const PrefJson& v) {
+    std::string text = v.dump(-1, ' ', false, PrefJson::error_handler_t::replace);
+    if (text.size() > kQuoteChars) text = text.substr(0, kQuoteChars) + "...";
+    return text;
+}
+
+std::string quoteKey(const std::string& key) {
+    return key.size() > kQuoteChars ? key.substr(0, kQuoteChars) + "..." : key;
+}
+
+const char* fileKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// Empty when the path is a regular file or does not exist; otherwise what it is.
+std::string notRegular(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return {};
+    if (S_ISREG(st.st_mode)) return {};
+    return fileKind(st.st_mode);
+}
+
 // Checks one entry of "keys" and converts it; an empty string means it was fine.
-std::string readEntry(const std::string& key, const PrefJson& e, PrefStore::Entry& out) {
+std::string readEntry(const std::string& fullKey, const PrefJson& e, PrefStore::Entry& out) {
+    const std::string key = quoteKey(fullKey);
     if (!e.is_object()) return fmt::format("key \"{}\" is not an object", key);
     auto type = e.find("type");
     auto value = e.find("value");
@@ -98,10 +131,10 @@ std::string readEntry(const std::string& key, const PrefJson& e, PrefStore::Entr
         return fmt::format("key \"{}\" has no \"type\" text", key);
     if (value == e.end()) return fmt::format("key \"{}\" has no \"value\"", key);
     const auto& tag = type->get_ref<const std::string&>();
-    out.key = key;
+    out.key = fullKey;
     if (tag == "int") {
         if (!value->is_number_integer())
-            return fmt::format("key \"{}\" is an int but its value is {}", key, value->dump());
+            return fmt::format("key \"{}\" is an int but its value is {}", key, quote(*value));
         bool fits = value->is_number_unsigned()
                         ? value->get<std::uint64_t>() <=
                               static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
@@ -109,7 +142,7 @@ std::string readEntry(const std::string& key, const PrefJson& e, PrefStore::Entr
                            value->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max());
         if (!fits)
             return fmt::format("key \"{}\": int value {} is out of the 32-bit range", key,
-                               value->dump());
+                               quote(*value));
         out.type = PrefStore::Type::Int;
         out.value = static_cast<std::int32_t>(value->get<std::int64_t>());
         return {};
@@ -129,35 +162,26 @@ std::string readEntry(const std::string& key, const PrefJson& e, PrefStore::Entr
         } else if (value->is_string() && *value == "-inf") {
             out.value = -std::numeric_limits<float>::infinity();
         } else {
-            return fmt::format("key \"{}\" is a float but its value is {}", key, value->dump());
+            return fmt::format("key \"{}\" is a float but its value is {}", key, quote(*value));
         }
         return {};
     }
     if (tag == "text") {
         if (!value->is_string())
-            return fmt::format("key \"{}\" is a text but its value is {}", key, value->dump());
+            return fmt::format("key \"{}\" is a text but its value is {}", key, quote(*value));
         out.type = PrefStore::Type::Text;
         out.value = value->get<std::string>();
         return {};
     }
-    return fmt::format("key \"{}\" has the unknown type \"{}\"", key, tag);
+    return fmt::format("key \"{}\" has the unknown type \"{}\"", key, quoteKey(tag));
 }
 
-FileRead readFile(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return {};  // no such file: nothing saved yet
-        return damaged("cannot be read: " + errnoText());
-    }
-    std::string text;
-    bool ok = readAll(fd, text);
-    int readErrno = errno;
-    ::close(fd);
-    if (!ok) {
-        errno = readErrno;
-        return damaged("cannot be read: " + errnoText());
-    }
+FileRead parseText(std::string_view text) {
     if (text.empty()) return damaged("the file is empty");
+    if (text.size() > kMaxFileBytes)
+        return damaged(fmt::format("the file is larger than {} MB", kMaxFileBytes >> 20));
+    if (jsonDepth(text, PrefStore::kMaxDepth) > PrefStore::kMaxDepth)
+        return damaged(fmt::format("nested deeper than {} levels", PrefStore::kMaxDepth));
 
     PrefJson doc;
     try {
@@ -169,7 +193,9 @@ FileRead readFile(const fs::path& path) {
         // Other parser errors (a number too large for a float) carry their text only.
         std::string what = e.what();
         auto end = what.find("] ");
-        return damaged(end == std::string::npos ? what : what.substr(end + 2));
+        what = end == std::string::npos ? what : what.substr(end + 2);
+        if (what.size() > 2 * kQuoteChars) what = what.substr(0, 2 * kQuoteChars) + "...";
+        return damaged(what);
     } catch (const std::exception& e) {
         return damaged(fmt::format("cannot be parsed: {}", e.what()));
     }
@@ -178,7 +204,7 @@ FileRead readFile(const fs::path& path) {
     auto format = doc.find("format");
     if (format == doc.end()) return damaged("no \"format\" member");
     if (!format->is_number_integer() || format->get<std::int64_t>() != kFormat)
-        return damaged(fmt::format("unsupported format {}", format->dump()));
+        return damaged(fmt::format("unsupported format {}", quote(*format)));
     auto keys = doc.find("keys");
     if (keys == doc.end() || !keys->is_object()) return damaged("\"keys\" is not an object");
 
@@ -194,28 +220,94 @@ FileRead readFile(const fs::path& path) {
     return r;
 }
 
-// Copies a file and syncs the copy. Used where a hard link is not possible.
-bool copyFile(const fs::path& from, const fs::path& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    std::string data;
-    bool ok = readAll(in, data);
-    int err = errno;
-    ::close(in);
+FileRead readFile(const fs::path& path) {
+    // Non-blocking, so that a named pipe put in its place cannot hang the start.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {};  // no such file: nothing saved yet
+        return damaged("cannot be read: " + errnoText());
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return damaged(std::string("is ") + fileKind(st.st_mode));
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
+        ::close(fd);
+        return damaged(fmt::format("the file is larger than {} MB", kMaxFileBytes >> 20));
+    }
+    std::string text;
+    bool ok = readAll(fd, text);
+    int readErrno = errno;
+    ::close(fd);
     if (!ok) {
+        errno = readErrno;
+        return damaged("cannot be read: " + errnoText());
+    }
+    return parseText(text);
+}
+
+// Copies a file and syncs the copy. Used where a hard link is not possible. A failed copy leaves
+// nothing behind.
+bool copyFile(const fs::path& from, const fs::path& to) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) return false;
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        int err = errno;
+        ::close(in);
         errno = err;
         return false;
     }
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) return false;
-    ok = writeAll(out, data) && ::fsync(out) == 0;
-    err = errno;
+    bool ok = true;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!writeAll(out, std::string_view(buf, static_cast<size_t>(n)))) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && ::fsync(out) == 0;
+    int err = errno;
     if (::close(out) != 0 && ok) {
         ok = false;
         err = errno;
     }
+    ::close(in);
+    if (!ok) ::unlink(to.c_str());
     errno = err;
     return ok;
+}
+
+// One lock per preference file and process: stores of one process on the same file share it,
+// since flock() would set two open descriptors of one process against each other.
+struct LockTable {
+    std::mutex mutex;
+    std::map<std::string, std::pair<int, int>> held;  // lock path -> (fd, users)
+};
+
+// A forked child is another process: it must win the lock for itself, not inherit it.
+void forgetLocksInChild();
+
+LockTable& lockTable() {
+    static LockTable& table = [] () -> LockTable& {
+        static LockTable t;
+        ::pthread_atfork(nullptr, nullptr, forgetLocksInChild);
+        return t;
+    }();
+    return table;
+}
+
+void forgetLocksInChild() {
+    LockTable& table = lockTable();
+    for (auto& [path, held] : table.held) ::close(held.first);  // the parent keeps its lock
+    table.held.clear();
 }
 
 bool syncFolder(const fs::path& dir) {
@@ -249,15 +341,88 @@ std::string jsonText(std::string_view s) {
 
 PrefStore::PrefStore() = default;
 
-PrefStore::PrefStore(fs::path file) : file_(std::move(file)) { load(); }
+PrefStore::PrefStore(fs::path file) : file_(std::move(file)) {
+    // A store can only be refused at start: what is refused is never touched afterwards.
+    for (const fs::path& p : {file_, withSuffix(file_, ".bak")}) {
+        const std::string kind = notRegular(p);
+        if (kind.empty()) continue;
+        refusal_ = fmt::format("prefs: {} is {}, not a preference file; nothing will be saved",
+                               p.string(), kind);
+        saveProblem_ = refusal_;
+        lastLoad_ = LoadOutcome::Empty;
+        Log::error(refusal_);
+        return;
+    }
+    // Without the folder there is nothing to own yet; the first flush takes the lock.
+    if (file_.parent_path().empty() || fs::is_directory(file_.parent_path())) takeLock();
+    load();
+}
 
 PrefStore::~PrefStore() {
-    if (!dirty_) return;
-    try {
-        flush();
-    } catch (...) {
-        // A destructor must not throw; flush() itself reports its failures.
+    if (dirty_) {
+        try {
+            flush();
+        } catch (...) {
+            // A destructor must not throw; flush() itself reports its failures.
+        }
     }
+    releaseLock();
+}
+
+std::string PrefStore::checkText(std::string_view text, size_t* keys) {
+    FileRead r = parseText(text);
+    if (keys) *keys = r.values.size();
+    return r.status == FileRead::Status::Ok ? std::string() : r.problem;
+}
+
+bool PrefStore::takeLock() {
+    if (!lockPath_.empty() || lockedOut_) return !lockedOut_;
+    const std::string path = withSuffix(file_, ".lock").string();
+    LockTable& table = lockTable();
+    std::lock_guard guard(table.mutex);
+    auto it = table.held.find(path);
+    if (it != table.held.end()) {
+        ++it->second.second;
+        lockPath_ = path;
+        return true;
+    }
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) return true;  // a read-only folder: flushes will fail and say why
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        if (!busy) return true;
+        lockedOut_ = true;
+        saveProblem_ = fmt::format("prefs: {} is in use by another process; this run will not save",
+                                   file_.string());
+        Log::warn(saveProblem_);
+        return false;
+    }
+    table.held.emplace(path, std::make_pair(fd, 1));
+    lockPath_ = path;
+    // The file is ours now: temporary files left by a killed run are nobody's.
+    std::error_code ec;
+    const fs::path dir = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
+    const std::string stem = file_.filename().string();
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(stem + ".tmp.", 0) == 0 || name.rfind(stem + ".bak.tmp.", 0) == 0)
+            fs::remove(e.path(), ec);
+    }
+    return true;
+}
+
+void PrefStore::releaseLock() {
+    if (lockPath_.empty()) return;
+    LockTable& table = lockTable();
+    std::lock_guard guard(table.mutex);
+    auto it = table.held.find(lockPath_);
+    if (it != table.held.end() && --it->second.second == 0) {
+        ::close(it->second.first);
+        table.held.erase(it);
+    }
+    lockPath_.clear();
 }
 
 fs::path PrefStore::defaultPath() {
@@ -279,7 +444,12 @@ PrefStore::LoadOutcome PrefStore::load() {
     quietFor_ = dirtyFor_ = 0.0;
     mainGood_ = false;
     damagedToKeep_.clear();
-    lastFlushError_.clear();
+    if (!refusal_.empty()) return lastLoad_ = LoadOutcome::Empty;
+    if (!lockedOut_) {
+        lastFlushError_.clear();
+        saveProblem_.clear();
+    }
+    retryDelay_ = sinceFailure_ = 0.0;
     if (file_.empty()) return lastLoad_ = LoadOutcome::Fresh;
 
     auto take = [this](FileRead& r) {
@@ -443,21 +613,29 @@ void PrefStore::changed() {
     quietFor_ = 0.0;
 }
 
-void PrefStore::tick(double realSeconds) {
-    if (!dirty_) return;
-    quietFor_ += realSeconds;
-    dirtyFor_ += realSeconds;
-    if (quietFor_ < autoFlush_.delay && dirtyFor_ < autoFlush_.maxDelay) return;
-    if (!flush()) {
-        // Retry after another delay rather than every frame.
-        quietFor_ = 0.0;
-        dirtyFor_ = 0.0;
+void PrefStore::tick(double frameSeconds) {
+    if (!dirty_ || lockedOut_ || !refusal_.empty()) return;
+    if (!(frameSeconds > 0.0)) return;  // also refuses NaN
+    quietFor_ += frameSeconds;
+    dirtyFor_ += frameSeconds;
+    if (retryDelay_ > 0.0) {
+        // Saving is failing: try again after a delay that doubles each time.
+        sinceFailure_ += frameSeconds;
+        if (sinceFailure_ < retryDelay_) return;
+    } else if (quietFor_ < autoFlush_.delay && dirtyFor_ < autoFlush_.maxDelay) {
+        return;
     }
+    if (flush()) return;
+    retryDelay_ = std::min(kMaxRetryDelay, retryDelay_ > 0.0 ? retryDelay_ * 2.0
+                                                             : std::max(autoFlush_.delay, 0.5));
+    sinceFailure_ = 0.0;
 }
 
 bool PrefStore::failFlush(const std::string& what) {
+    ++failedFlushes_;
     if (what != lastFlushError_) {
-        Log::error(fmt::format("prefs: cannot save {}: {}", file_.string(), what));
+        saveProblem_ = fmt::format("prefs: cannot save {}: {}", file_.string(), what);
+        Log::error(saveProblem_);
         lastFlushError_ = what;
     }
     return false;
@@ -468,42 +646,69 @@ bool PrefStore::flush() {
         dirty_ = false;
         return true;
     }
+    if (!refusal_.empty() || lockedOut_) return false;  // said so once, at start
     if (!dirty_ && mainGood_) return true;  // the file already holds every value
     if (!writeFile()) return false;
+    ++flushCount_;
     dirty_ = false;
     quietFor_ = dirtyFor_ = 0.0;
+    retryDelay_ = sinceFailure_ = 0.0;
+    if (!lastFlushError_.empty())
+        Log::info(fmt::format("prefs: saving to {} works again", file_.string()));
     lastFlushError_.clear();
+    saveProblem_.clear();
+    return true;
+}
+
+bool PrefStore::keepDamagedAside() {
+    // A damaged file is the player's data: keep it under another name before anything replaces
+    // it. A hard link costs nothing and works whatever the file's size or permissions.
+    while (!damagedToKeep_.empty()) {
+        const fs::path bad = damagedToKeep_.front();
+        if (!notRegular(bad).empty()) {
+            damagedToKeep_.erase(damagedToKeep_.begin());
+            continue;
+        }
+        bool kept = false;
+        fs::path aside;
+        for (int n = 1; n < 1000 && !kept; ++n) {
+            aside = withSuffix(bad, n == 1 ? std::string(".damaged") : fmt::format(".damaged.{}", n));
+            if (::link(bad.c_str(), aside.c_str()) == 0) {
+                kept = true;
+            } else if (errno == EEXIST) {
+                continue;
+            } else if (errno == ENOENT) {
+                break;  // gone: nothing left to keep
+            } else if (copyFile(bad, aside)) {  // file systems without hard links
+                kept = true;
+            } else if (errno != EEXIST) {
+                return failFlush(fmt::format("cannot keep the damaged file {} aside ({})",
+                                             bad.string(), errnoText()));
+            }
+        }
+        if (kept)
+            Log::info(fmt::format("prefs: kept the damaged file {} as {}", bad.string(),
+                                  aside.string()));
+        damagedToKeep_.erase(damagedToKeep_.begin());
+    }
     return true;
 }
 
 bool PrefStore::writeFile() {
     const fs::path dir = file_.parent_path();
-    const fs::path tmp = withSuffix(file_, ".tmp");
+    // Names of our own, so that another writer can never rename our half-written file.
+    const std::string unique = fmt::format(".{}.{}", ::getpid(), ++tmpSerial_);
+    const fs::path tmp = withSuffix(file_, ".tmp" + unique);
     const fs::path bak = withSuffix(file_, ".bak");
-    const fs::path bakTmp = withSuffix(file_, ".bak.tmp");
+    const fs::path bakTmp = withSuffix(file_, ".bak.tmp" + unique);
 
     if (!dir.empty()) {
         std::error_code ec;
         fs::create_directories(dir, ec);
         if (ec) return failFlush(fmt::format("cannot create the folder {} ({})", dir.string(), ec.message()));
     }
-
-    // A damaged file is the player's data: keep a copy before anything replaces it.
-    while (!damagedToKeep_.empty()) {
-        const fs::path& bad = damagedToKeep_.front();
-        fs::path aside = withSuffix(bad, ".damaged");
-        for (int n = 2; ::access(aside.c_str(), F_OK) == 0 && n < 1000; ++n)
-            aside = withSuffix(bad, fmt::format(".damaged.{}", n));
-        if (!copyFile(bad, aside)) {
-            if (errno != ENOENT)
-                return failFlush(fmt::format("cannot keep the damaged file {} aside as {} ({})",
-                                             bad.string(), aside.string(), errnoText()));
-        } else {
-            Log::info(fmt::format("prefs: kept the damaged file {} as {}", bad.string(),
-                                  aside.string()));
-        }
-        damagedToKeep_.erase(damagedToKeep_.begin());
-    }
+    if (!takeLock()) return false;
+    if (!keepDamagedAside()) return false;
 
     // One line per key, sorted, so the file reads and diffs well.
     std::vector<const Map::value_type*> sorted;
@@ -543,8 +748,8 @@ bool PrefStore::writeFile() {
     }
     out += first ? "}\n}\n" : "\n  }\n}\n";
 
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return failFlush(fmt::format("cannot create {} ({})", tmp.string(), errnoText()));
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return failFlush(fmt::format("cannot create a new copy beside it ({})", errnoText()));
     bool ok = writeAll(fd, out) && ::fsync(fd) == 0;
     int err = errno;
     if (::close(fd) != 0 && ok) {
@@ -554,7 +759,7 @@ bool PrefStore::writeFile() {
     if (!ok) {
         ::unlink(tmp.c_str());
         errno = err;
-        return failFlush(fmt::format("cannot write {} ({})", tmp.string(), errnoText()));
+        return failFlush(fmt::format("cannot write a new copy beside it ({})", errnoText()));
     }
 
     // The current good file becomes the backup. A hard link under a temporary name, then a
@@ -565,17 +770,25 @@ bool PrefStore::writeFile() {
         if (!linked && errno == ENOENT) {
             mainGood_ = false;  // removed behind our back: nothing to back up
         } else {
-            if (!linked && !copyFile(file_, bakTmp))  // file systems without hard links
-                return failFlush(fmt::format("cannot make the backup {} ({})", bakTmp.string(),
-                                             errnoText()));
-            if (::rename(bakTmp.c_str(), bak.c_str()) != 0)
-                return failFlush(fmt::format("cannot make the backup {} ({})", bak.string(),
-                                             errnoText()));
+            if (!linked && !copyFile(file_, bakTmp)) {  // file systems without hard links
+                const std::string cause = errnoText();
+                ::unlink(tmp.c_str());
+                return failFlush(fmt::format("cannot make the backup {} ({})", bak.string(), cause));
+            }
+            if (::rename(bakTmp.c_str(), bak.c_str()) != 0) {
+                const std::string cause = errnoText();
+                ::unlink(bakTmp.c_str());
+                ::unlink(tmp.c_str());
+                return failFlush(fmt::format("cannot make the backup {} ({})", bak.string(), cause));
+            }
         }
     }
 
-    if (::rename(tmp.c_str(), file_.c_str()) != 0)
-        return failFlush(fmt::format("cannot replace {} ({})", file_.string(), errnoText()));
+    if (::rename(tmp.c_str(), file_.c_str()) != 0) {
+        const std::string cause = errnoText();
+        ::unlink(tmp.c_str());
+        return failFlush(fmt::format("cannot replace {} ({})", file_.string(), cause));
+    }
     mainGood_ = true;
     if (!syncFolder(dir))
         return failFlush(fmt::format("cannot sync the folder {} ({})", dir.string(), errnoText()));

@@ -42,6 +42,8 @@ public:
     // In memory only: flush() does nothing and returns true.
     PrefStore();
     // Backed by a file, loaded at once (see load()). Parent folders are created on first flush.
+    // The store takes an advisory lock beside the file for as long as it lives; when another
+    // process holds it, this store loads but never writes (see ownsFile()).
     explicit PrefStore(std::filesystem::path file);
     // Flushes when there are unflushed changes.
     ~PrefStore();
@@ -77,20 +79,43 @@ public:
     std::vector<Entry> entries() const;
     size_t size() const { return values_.size(); }
 
-    // Makes the values durable. Returns false (and logs) on an I/O failure; the changes stay
-    // pending and a later flush retries.
+    // Makes the values durable. Returns false (and logs once) on an I/O failure; the changes
+    // stay pending and a later flush retries.
     bool flush();
     bool dirty() const { return dirty_; }
 
-    // Called every frame with unscaled time; flushes once the changes have been quiet for
-    // autoFlush.delay seconds, or have waited autoFlush.maxDelay seconds.
-    void tick(double realSeconds);
+    // Called every frame with the frame's unscaled time; flushes once the changes have been quiet
+    // for autoFlush.delay seconds, or have waited autoFlush.maxDelay seconds. After a failed flush
+    // the next try waits longer each time, up to kMaxRetryDelay.
+    void tick(double frameSeconds);
     void setAutoFlush(const AutoFlushDef& def) { autoFlush_ = def; }
     void setAutoFlushDelay(double seconds) { autoFlush_.delay = seconds; }
     const AutoFlushDef& autoFlush() const { return autoFlush_; }
 
     // Empty for an in-memory store.
     const std::filesystem::path& file() const { return file_; }
+
+    // Why the values cannot be saved, with the path: the last failed flush, another process
+    // owning the file, or a path that is not a regular file. Empty while saving works.
+    const std::string& saveProblem() const { return saveProblem_; }
+    // Set when the path (or its backup) exists but is not a regular file: nothing is read,
+    // moved or replaced there, and every flush fails.
+    const std::string& refusal() const { return refusal_; }
+    // False when another process holds the file's lock.
+    bool ownsFile() const { return !lockedOut_; }
+    // Checks the text of a preference file as load() does: empty when it would load, else what
+    // is wrong. `keys` receives the number of keys read.
+    static std::string checkText(std::string_view text, size_t* keys = nullptr);
+
+    // How many times the file was written, and how many flushes failed.
+    size_t flushCount() const { return flushCount_; }
+    size_t failedFlushes() const { return failedFlushes_; }
+
+    // Preference files larger than this are treated as damaged.
+    static constexpr size_t kMaxFileBytes = 4u << 20;
+    // Deeper JSON than the format needs is treated as damaged before it is parsed.
+    static constexpr int kMaxDepth = 4;
+    static constexpr double kMaxRetryDelay = 60.0;  // seconds
 
 private:
     struct Slot {
@@ -110,6 +135,9 @@ private:
     void changed();
     bool writeFile();
     bool failFlush(const std::string& what);
+    bool takeLock();
+    void releaseLock();
+    bool keepDamagedAside();
 
     std::filesystem::path file_;
     Map values_;
@@ -119,9 +147,18 @@ private:
     AutoFlushDef autoFlush_;
     LoadOutcome lastLoad_ = LoadOutcome::Fresh;
     bool mainGood_ = false;  // the main file on disk is one we loaded or wrote
-    std::vector<std::filesystem::path> damagedToKeep_;  // copied aside before the next flush
+    std::vector<std::filesystem::path> damagedToKeep_;  // set aside before the next flush
     std::string lastFlushError_;                        // repeats are not logged again
+    std::string saveProblem_;
+    std::string refusal_;
     std::unordered_set<std::string> warnedUtf8_;
+    std::string lockPath_;     // held in the process-wide lock table while non-empty
+    bool lockedOut_ = false;   // another process owns the file
+    double retryDelay_ = 0.0;  // after a failed automatic flush; 0 while flushes succeed
+    double sinceFailure_ = 0.0;
+    size_t flushCount_ = 0;
+    size_t failedFlushes_ = 0;
+    unsigned tmpSerial_ = 0;
 };
 
 }  // namespace engine

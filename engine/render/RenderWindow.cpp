@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -27,13 +28,37 @@ std::unique_ptr<RenderWindow> RenderWindow::open(const RenderWindowDef& def, std
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    w->window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
-                                  def.height, flags);
+    // Multisampling where the driver has it in hardware; without, the same window with plain
+    // edges. A software renderer multisamples on the CPU at about twice the cost of a frame.
+    for (const int samples : {def.multisamples, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        w->window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
+                                      def.height, flags);
+        if (w->window_) w->gl_ = SDL_GL_CreateContext(w->window_);
+        if (samples == 0) break;
+        std::string why;
+        if (!w->gl_) {
+            why = SDL_GetError();
+        } else {
+            SDL_GL_MakeCurrent(w->window_, w->gl_);
+            const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            const bool software = renderer.find("llvmpipe") != std::string::npos ||
+                                  renderer.find("softpipe") != std::string::npos ||
+                                  renderer.find("swrast") != std::string::npos;
+            if (!software || def.multisampleInSoftware) break;
+            why = "software renderer " + renderer;
+        }
+        Log::info(fmt::format("render: no {}x multisampling ({}); the window opens without", samples, why));
+        if (w->gl_) SDL_GL_DeleteContext(w->gl_);
+        if (w->window_) SDL_DestroyWindow(w->window_);
+        w->gl_ = nullptr;
+        w->window_ = nullptr;
+    }
     if (!w->window_) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
     }
-    w->gl_ = SDL_GL_CreateContext(w->window_);
     if (!w->gl_) {
         error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
@@ -49,8 +74,11 @@ std::unique_ptr<RenderWindow> RenderWindow::open(const RenderWindowDef& def, std
     ImGui_ImplSDL2_InitForOpenGL(w->window_, w->gl_);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     w->imgui_ = true;
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    w->samples_ = samples;
     Log::info(std::string("render: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + fmt::format(", {}x multisampling", samples));
     return w;
 }
 

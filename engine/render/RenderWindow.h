@@ -18,6 +18,8 @@ struct RenderWindowDef {
     int height = 720;   // pixels
     bool vsync = true;
     bool resizable = true;
+    int multisamples = 4;  // anti-aliasing samples asked for; the window opens without when refused
+    bool multisampleInSoftware = false;  // also on a software renderer (slow: CPU rasterising)
 };
 
 class RenderWindow {
@@ -42,6 +44,7 @@ public:
     bool saveScreenshot(const std::string& path, std::string& error) const;
 
     SDL_Window* sdlWindow() const { return window_; }
+    int multisamples() const { return samples_; }  // what the driver gave
 
 private:
     RenderWindow() = default;
@@ -49,6 +52,7 @@ private:
     void* gl_ = nullptr;
     bool imgui_ = false;
     bool relativeMouse_ = false;
+    int samples_ = 0;
 };
 
 }  // namespace engine

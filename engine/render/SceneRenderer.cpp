@@ -14,6 +14,7 @@
 #include "engine/render/GlMesh.h"
 #include "engine/render/data/Camera.h"
 #include "engine/render/data/Light.h"
+#include "engine/render/data/MeshBuilder.h"
 #include "engine/render/data/ModelLibrary.h"
 #include "engine/render/data/ModelPose.h"
 #include "engine/render/data/ModelRenderer.h"
@@ -22,20 +23,46 @@ namespace engine {
 
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
+// The sky's colour along a view direction; the fog of distant things fades into it, so far
+// hills melt into the horizon haze instead of a flat grey.
+#define HUNT_SKY_GLSL                                                                       \
+    "uniform vec3 uZenith;\n"                                                               \
+    "uniform vec3 uHorizon;\n"                                                              \
+    "uniform vec3 uHaze;\n"                                                                 \
+    "uniform vec3 uSunColor;\n"                                                             \
+    "uniform vec3 uLightDir;\n"                                                             \
+    "vec3 skyColor(vec3 dir) {\n"                                                           \
+    "    float up = clamp(dir.y, 0.0, 1.0);\n"                                              \
+    "    vec3 c = mix(uHorizon, uZenith, pow(up, 0.5));\n"                                  \
+    "    float haze = exp(-abs(dir.y) * 8.0);\n"                                            \
+    "    c = mix(c, uHaze, haze * 0.8);\n"                                                  \
+    "    float sun = max(dot(dir, -uLightDir), 0.0);\n"                                     \
+    "    c += uSunColor * (pow(sun, 6.0) * 0.22 + pow(sun, 48.0) * 0.3) * (0.6 + 0.4 * haze);\n" \
+    "    return c;\n"                                                                       \
+    "}\n"
+
+// The fog colour is worked out per vertex: it changes slowly across a triangle, and per pixel it
+// cost a software renderer a quarter of its frame.
+const char* kMeshVertex = "#version 330 core\n" HUNT_SKY_GLSL R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
+uniform vec3 uCamPos;
 out vec3 vNormal;
 out vec3 vColor;
 out vec3 vWorld;
+out vec3 vFogColor;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vNormal = mat3(transpose(inverse(uModel))) * aNormal;
     vColor = aColor;
+    vec3 view = world.xyz - uCamPos;
+    float d = length(view);
+    vec3 dir = d > 0.0 ? view / d : vec3(0.0, 0.0, 1.0);
+    vFogColor = skyColor(normalize(vec3(dir.x, dir.y * 0.25, dir.z)));
     gl_Position = uViewProj * world;
 }
 )";
@@ -44,23 +71,33 @@ const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vColor;
 in vec3 vWorld;
+in vec3 vFogColor;
 uniform vec4 uTint;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uAmbient;
-uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uCamPos;
+uniform float uUnlit;   // 1: flashes and tracers, their own colour
+uniform float uShadow;  // 1: a contact shadow, dark with the vertex colour as its strength
 out vec4 fragColor;
 void main() {
+    if (uShadow > 0.5) {
+        fragColor = vec4(0.02, 0.03, 0.02, uTint.a * vColor.r);
+        return;
+    }
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
     float sky = 0.5 + 0.5 * n.y;  // hemisphere: faces turned up see more sky
     vec3 base = vColor * uTint.rgb;
     vec3 lit = base * (uLightColor * diffuse * (1.0 - uAmbient) + vec3(0.75, 0.82, 1.0) * uAmbient * (0.6 + 0.4 * sky));
+    if (uUnlit > 0.5) {
+        fragColor = vec4(base, uTint.a);
+        return;
+    }
     float d = length(vWorld - uCamPos);
     float fog = 1.0 - exp(-(d * uFogDensity) * (d * uFogDensity));
-    fragColor = vec4(mix(lit, uFogColor, clamp(fog, 0.0, 1.0)), uTint.a);
+    fragColor = vec4(mix(lit, vFogColor, clamp(fog, 0.0, 1.0)), uTint.a);
 }
 )";
 
@@ -73,21 +110,18 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 330 core
+const char* kSkyFragment = "#version 330 core\n" HUNT_SKY_GLSL R"(
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uLightDir;
 out vec4 fragColor;
 void main() {
     vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCamPos);
-    float up = clamp(dir.y, 0.0, 1.0);
-    vec3 c = mix(uHorizon, uZenith, pow(up, 0.6));
-    float sun = max(dot(dir, -uLightDir), 0.0);
-    c += vec3(1.0, 0.9, 0.7) * (pow(sun, 400.0) * 1.2 + pow(sun, 12.0) * 0.15);
+    vec3 c = skyColor(dir);
+    // The sun's disc with a soft rim.
+    float sun = dot(dir, -uLightDir);
+    c = mix(c, uSunColor * 1.25, smoothstep(0.99955, 0.9998, sun));
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -106,8 +140,31 @@ uint32_t compile(GLenum type, const char* src, const char* what) {
     return s;
 }
 
-const glm::vec3 kZenith{0.25f, 0.45f, 0.78f};
-const glm::vec3 kHorizon{0.72f, 0.82f, 0.9f};
+const glm::vec3 kZenith{0.22f, 0.42f, 0.76f};
+const glm::vec3 kHorizon{0.6f, 0.74f, 0.88f};
+const glm::vec3 kHaze{0.84f, 0.86f, 0.84f};
+const glm::vec3 kSunColor{1.f, 0.93f, 0.78f};
+
+// A disc on the ground, strength 1 in the middle fading to 0 at the rim (in the vertex colour).
+Mesh shadowDisc() {
+    Mesh m;
+    constexpr int kRim = 20;
+    m.vertices.push_back({glm::vec3(0.f), glm::vec3(0.f, 1.f, 0.f), glm::vec3(1.f)});
+    for (int ring = 1; ring <= 2; ++ring) {
+        const float r = ring == 1 ? 0.55f : 1.f, strength = ring == 1 ? 0.7f : 0.f;
+        for (int i = 0; i < kRim; ++i) {
+            const float a = float(i) * 6.2831853f / float(kRim);
+            m.vertices.push_back({glm::vec3(std::cos(a) * r, 0.f, std::sin(a) * r), glm::vec3(0.f, 1.f, 0.f), glm::vec3(strength)});
+        }
+    }
+    for (int i = 0; i < kRim; ++i) {
+        const uint32_t a = 1 + uint32_t(i), b = 1 + uint32_t((i + 1) % kRim);
+        m.indices.insert(m.indices.end(), {0u, a, b});
+        const uint32_t oa = a + kRim, ob = b + kRim;
+        m.indices.insert(m.indices.end(), {a, oa, ob, a, ob, b});
+    }
+    return m;
+}
 
 }  // namespace
 
@@ -147,6 +204,12 @@ SceneRenderer::SceneRenderer()
     : program_(std::make_unique<Program>(kMeshVertex, kMeshFragment, "mesh")),
       sky_(std::make_unique<Program>(kSkyVertex, kSkyFragment, "sky")) {
     glGenVertexArrays(1, &skyVao_);
+    Mesh sphere, cube;
+    MeshBuilder(sphere).sphere(MeshBuilder::place(glm::vec3(0.f), glm::vec3(1.f)), glm::vec3(1.f), 10, 6);
+    MeshBuilder(cube).box(MeshBuilder::place(glm::vec3(0.f), glm::vec3(1.f)), glm::vec3(1.f));
+    sphere_ = std::make_unique<GlMesh>(sphere);
+    cube_ = std::make_unique<GlMesh>(cube);
+    shadowDisc_ = std::make_unique<GlMesh>(shadowDisc());
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -179,12 +242,45 @@ void SceneRenderer::drawModel(const Model& model, const glm::mat4& world, const 
     }
 }
 
+namespace {
+bool sameOrBelow(const SceneObject* o, const SceneObject* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+}  // namespace
+
+void SceneRenderer::drawShadow(glm::vec3 at, float radius, float strength) {
+    glm::mat4 m = glm::translate(glm::mat4(1.f), at + glm::vec3(0.f, 0.04f, 0.f));
+    m = glm::scale(m, glm::vec3(radius, 1.f, radius));
+    program_->set("uModel", m);
+    program_->set("uTint", glm::vec4(1.f, 1.f, 1.f, strength));
+    shadowDisc_->draw();
+}
+
+void SceneRenderer::drawEffects(const std::vector<EffectShape>& effects) {
+    if (effects.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);  // puffs see each other through
+    for (const EffectShape& e : effects) {
+        program_->set("uUnlit", e.glow ? 1.f : 0.f);
+        program_->set("uModel", e.world);
+        program_->set("uTint", e.color);
+        (e.kind == EffectShape::Kind::Cube ? cube_ : sphere_)->draw();
+    }
+    program_->set("uUnlit", 0.f);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
 bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneView& view) {
     seconds_ = static_cast<float>(Time::realtime());
     glViewport(0, 0, viewport.x, viewport.y);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
+    glEnable(GL_MULTISAMPLE);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     const Camera* camera = Camera::current(world);
@@ -193,14 +289,15 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return false;
     }
-    glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1.f);
+    glClearColor(kHaze.r, kHaze.g, kHaze.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const float aspect = viewport.y > 0 ? float(viewport.x) / float(viewport.y) : 1.f;
     const float fov = view.fieldOfView > 0.f ? view.fieldOfView : camera->fieldOfView;
-    const glm::mat4 viewM = camera->view();
+    // A shake moves the eye in its own frame, so the whole view jolts.
+    const glm::mat4 viewM = glm::translate(glm::mat4(1.f), -view.cameraShake) * camera->view();
     const glm::mat4 viewProj = camera->projection(aspect, fov) * viewM;
-    const glm::vec3 eye = camera->object().position();
+    const glm::vec3 eye = glm::vec3(glm::inverse(viewM)[3]);
 
     glm::vec3 lightDir = glm::normalize(glm::vec3(-0.45f, -0.75f, 0.5f));
     glm::vec3 lightColor(1.f, 0.96f, 0.88f);
@@ -210,29 +307,42 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
         lightColor = light->color * light->intensity;
         ambient = std::clamp(light->ambient, 0.f, 1.f);
     }
+    auto setSky = [&](const Program& p) {
+        p.set("uZenith", kZenith);
+        p.set("uHorizon", kHorizon);
+        p.set("uHaze", kHaze);
+        p.set("uSunColor", kSunColor);
+        p.set("uLightDir", lightDir);
+    };
 
     // Sky first, behind everything (depth writes off).
     glDepthMask(GL_FALSE);
     glUseProgram(sky_->id);
     sky_->set("uInvViewProj", glm::inverse(viewProj));
     sky_->set("uCamPos", eye);
-    sky_->set("uZenith", kZenith);
-    sky_->set("uHorizon", kHorizon);
-    sky_->set("uLightDir", lightDir);
+    setSky(*sky_);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
 
     glUseProgram(program_->id);
+    setSky(*program_);
     program_->set("uViewProj", viewProj);
-    program_->set("uLightDir", lightDir);
     program_->set("uLightColor", lightColor);
     program_->set("uAmbient", ambient);
-    program_->set("uFogColor", kHorizon);
     program_->set("uFogDensity", std::clamp(2.2f / std::max(camera->farClip, 10.f), 0.002f, 0.02f));
     program_->set("uCamPos", eye);
+    program_->set("uUnlit", 0.f);
+    program_->set("uShadow", 0.f);
 
     // Levels: meshes built once per LevelTerrain, dropped when it goes.
+    struct Shadow {
+        glm::vec3 at;
+        float radius;
+        float strength;
+    };
+    std::vector<Shadow> shadows;
+    std::function<float(float, float)> ground;
     for (auto& [key, gpu] : levels_) gpu->seen = false;
     for (const LevelView& level : levels(world)) {
         auto& gpu = levels_[{level.key.index, level.key.generation}];
@@ -248,6 +358,12 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
         program_->set("uTint", glm::vec4(1.f));
         if (gpu->terrain) gpu->terrain->draw();
         gpu->obstacles->draw();
+        if (level.height && !ground) ground = level.height;
+        for (const auto& o : level.obstacles)
+            if (o.kind == "tree") {
+                const float y = level.height ? level.height(o.centre.x, o.centre.z) : o.centre.y - o.half.y;
+                shadows.push_back({{o.centre.x, y, o.centre.z}, std::max(1.4f, std::max(o.half.x, o.half.z) * 2.6f), 0.5f});
+            }
     }
     std::erase_if(levels_, [](const auto& entry) { return !entry.second->seen; });
 
@@ -264,9 +380,46 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
                 Log::warn("render: " + r->object().path() + ": ModelRenderer.model: no model named \"" + r->model + "\"");
             continue;
         }
-        const glm::mat4 m = glm::scale(r->object().worldMatrix(), r->scale);
+        glm::mat4 m = glm::scale(r->object().worldMatrix(), r->scale);
+        for (const Flinch& f : view.flinches) {
+            if (!sameOrBelow(f.object, &r->object()) || f.amount <= 0.f) continue;
+            // Jerked back along the shot and rocked away from it, easing out.
+            const float k = f.amount * f.amount;
+            const glm::vec3 push(f.direction.x, 0.f, f.direction.z);
+            const glm::vec3 axis = glm::length(push) > 1e-4f ? glm::normalize(glm::cross(glm::vec3(0, 1, 0), push)) : glm::vec3(1, 0, 0);
+            const glm::vec3 pivot = glm::vec3(m[3]);
+            m = glm::translate(glm::mat4(1.f), pivot + push * 0.12f * k) *
+                glm::rotate(glm::mat4(1.f), glm::radians(10.f * k), axis) * glm::translate(glm::mat4(1.f), -pivot) * m;
+            break;
+        }
         drawModel(*model, m, r->color, &r->object());
+        if (model->animal) {
+            const glm::vec3 feet = r->object().position();
+            const float y = ground ? ground(feet.x, feet.z) : feet.y;
+            // A body in the air (falling or jumping) casts a fainter, wider shadow.
+            const float lift = std::clamp(feet.y - y, 0.f, 2.f);
+            const float size = 0.5f * std::max(model->size.x * r->scale.x, model->size.z * r->scale.z);
+            shadows.push_back({{feet.x, y, feet.z}, size * (1.f + lift * 0.3f), 0.55f * (1.f - lift * 0.4f)});
+        }
     }
+    for (const ExtraModel& e : view.models)
+        if (const Model* model = ModelLibrary::find(e.model)) drawModel(*model, e.world, glm::vec4(1.f), nullptr);
+
+    // Contact shadows: soft dark discs on the ground, blended over it and never written to depth.
+    if (!shadows.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.f, -4.f);
+        program_->set("uShadow", 1.f);
+        for (const Shadow& sh : shadows) drawShadow(sh.at, sh.radius, sh.strength);
+        program_->set("uShadow", 0.f);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    drawEffects(view.effects);
 
     // The held weapon: own depth range and a narrow near plane so it never sinks into walls.
     if (!view.viewModel.empty()) {
@@ -276,12 +429,23 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
             program_->set("uViewProj", vp);
             program_->set("uFogDensity", 0.f);
             glm::mat4 m = glm::translate(glm::mat4(1.f), eye) * glm::mat4_cast(camera->object().rotation());
-            const float kick = std::clamp(view.viewModelKick, 0.f, 1.f);
-            m = glm::translate(m, glm::vec3(view.viewModelSway, kick * 0.02f, -kick * 0.06f));
             m *= view.viewModelPlacement ? *view.viewModelPlacement
                                          : glm::translate(glm::mat4(1.f), glm::vec3(0.2f, -0.2f, 0.42f));
-            m = glm::rotate(m, glm::radians(-kick * 8.f), glm::vec3(1.f, 0.f, 0.f));
             drawModel(*held, m, glm::vec4(1.f), nullptr);
+            if (view.muzzleFlash > 0.f) {
+                // A hot core and a wider, fainter bloom, flattened along the barrel.
+                const float f = std::clamp(view.muzzleFlash, 0.f, 1.f);
+                const glm::mat4 at = glm::translate(m, held->muzzle + glm::vec3(0.f, 0.f, 0.04f));
+                const float spin = seconds_ * 97.f;
+                std::vector<EffectShape> flash = {
+                    {EffectShape::Kind::Sphere, glm::scale(glm::rotate(at, spin, glm::vec3(0, 0, 1)), glm::vec3(0.09f, 0.09f, 0.16f) * (0.6f + 0.4f * f)),
+                     {1.f, 0.85f, 0.45f, 0.55f * f}, true},
+                    {EffectShape::Kind::Cube, glm::scale(glm::rotate(at, spin, glm::vec3(0, 0, 1)), glm::vec3(0.03f, 0.14f, 0.03f) * f),
+                     {1.f, 0.95f, 0.7f, 0.8f * f}, true},
+                    {EffectShape::Kind::Sphere, glm::scale(at, glm::vec3(0.045f, 0.045f, 0.09f)), {1.f, 1.f, 0.9f, f}, true},
+                };
+                drawEffects(flash);
+            }
         }
     }
     glBindVertexArray(0);

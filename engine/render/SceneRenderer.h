@@ -1,7 +1,9 @@
 #pragma once
-// The 3D view of the active world: sky gradient, terrain and obstacles of each LevelTerrain, every
-// ModelRenderer (species posed from their Animator), one directional light with fog, and an
-// optional model held in front of the camera. Needs a current GL context.
+// The 3D view of the active world: a sky with its sun and horizon haze, terrain and obstacles of
+// each LevelTerrain, every ModelRenderer (species posed from their Animator) with a soft contact
+// shadow under animals and trees, one directional light with fog that fades into the haze, the
+// caller's extra models and effects, and an optional model held in front of the camera. Needs a
+// current GL context.
 
 #include <functional>
 #include <map>
@@ -26,13 +28,37 @@ class SceneObject;
 class World;
 struct Model;
 
+// A simple shape drawn for effects (impact puffs, tracers, blasts): a unit sphere or cube placed by `world`.
+struct EffectShape {
+    enum class Kind { Sphere, Cube };
+    Kind kind = Kind::Sphere;
+    glm::mat4 world{1.f};
+    glm::vec4 color{1.f};  // alpha blends it in
+    bool glow = false;     // unlit and unfogged: flashes, tracers
+};
+
+struct ExtraModel {
+    std::string model;  // a ModelLibrary name
+    glm::mat4 world{1.f};
+};
+
+// An animal jerking back from a hit.
+struct Flinch {
+    const SceneObject* object = nullptr;
+    float amount = 0.f;               // 1 at the hit .. 0
+    glm::vec3 direction{0.f, 0.f, 1.f};  // world, the way the round travelled
+};
+
 struct SceneView {
     std::vector<const SceneObject*> hidden;  // objects (and their children) left out of the world pass
     std::string viewModel;                   // model held in front of the camera; empty for none
     std::optional<glm::mat4> viewModelPlacement;  // camera space; a default hold when unset
+    float muzzleFlash = 0.f;                 // 0..1, the flash at the held model's muzzle
     float fieldOfView = 0.f;                 // degrees; 0 keeps the camera's own
-    float viewModelKick = 0.f;               // 0..1, recoil of the held model
-    float viewModelSway = 0.f;               // metres, side to side while walking
+    glm::vec3 cameraShake{0.f};              // metres, camera space
+    std::vector<ExtraModel> models;
+    std::vector<EffectShape> effects;
+    std::vector<Flinch> flinches;
 };
 
 // What the renderer needs of a level: its height field and obstacle boxes.
@@ -66,11 +92,14 @@ private:
     struct Program;
     struct LevelMeshesGpu;
     void drawModel(const Model& model, const glm::mat4& world, const glm::vec4& tint, const SceneObject* animated);
+    void drawShadow(glm::vec3 at, float radius, float strength);
+    void drawEffects(const std::vector<EffectShape>& effects);
     const std::vector<std::unique_ptr<GlMesh>>& gpuModel(const Model& model);
 
     std::unique_ptr<Program> program_;
     std::unique_ptr<Program> sky_;
     uint32_t skyVao_ = 0;
+    std::unique_ptr<GlMesh> sphere_, cube_, shadowDisc_;
     std::map<const Model*, std::vector<std::unique_ptr<GlMesh>>> models_;
     std::map<std::pair<uint32_t, uint32_t>, std::unique_ptr<LevelMeshesGpu>> levels_;
     std::unordered_set<std::string> warned_;

@@ -179,6 +179,7 @@ void UiRenderer::drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas
                           const UiOverlay& overlay, glm::vec2 mouse, Hit& hit) {
     if (!obj.activeInHierarchy()) return;
     if (std::find(overlay.fullscreen.begin(), overlay.fullscreen.end(), &obj) != overlay.fullscreen.end()) return;
+    if (std::find(overlay.hidden.begin(), overlay.hidden.end(), &obj) != overlay.hidden.end()) return;
     const CanvasLayout layout(canvas.referenceResolution, window);
     if (const auto* rect = obj.getComponent<RectTransform>()) {
         const glm::vec2 size = rect->sizeDelta * glm::vec2(obj.lossyScale());
@@ -255,8 +256,43 @@ void UiRenderer::drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas
     for (SceneObject* child : obj.children()) drawTree(dl, *child, canvas, window, overlay, mouse, hit);
 }
 
+void UiRenderer::drawMarker(ImDrawList* dl, glm::vec2 centre, const UiOverlay& overlay, float scale) {
+    if (overlay.marker == UiOverlay::Marker::None || overlay.markerStrength <= 0.f) return;
+    const bool kill = overlay.marker == UiOverlay::Marker::Kill;
+    const float a = std::clamp(overlay.markerStrength, 0.f, 1.f);
+    // A hit: four short white ticks on the diagonals. A kill: longer, thicker and red, with a ring.
+    const float inner = (kill ? 9.f : 7.f) * scale, outer = (kill ? 22.f : 14.f) * scale * (kill ? 1.f + 0.15f * (1.f - a) : 1.f);
+    const float thick = (kill ? 4.f : 2.5f) * scale;
+    const ImU32 shadow = IM_COL32(0, 0, 0, int(150 * a));
+    const ImU32 col = kill ? IM_COL32(235, 40, 30, int(255 * a)) : IM_COL32(255, 255, 255, int(240 * a));
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const float dx : {-1.f, 1.f})
+            for (const float dy : {-1.f, 1.f}) {
+                const float k = 0.7071f;
+                dl->AddLine(ImVec2(centre.x + dx * inner * k, centre.y + dy * inner * k),
+                            ImVec2(centre.x + dx * outer * k, centre.y + dy * outer * k), pass == 0 ? shadow : col,
+                            pass == 0 ? thick + 2.f : thick);
+            }
+    }
+    if (kill) dl->AddCircle(ImVec2(centre.x, centre.y), outer * 1.1f, col, 32, std::max(1.5f, 2.f * scale));
+}
+
+void UiRenderer::drawMessage(ImDrawList* dl, glm::vec2 w, const UiOverlay& overlay, float scale) {
+    if (overlay.message.empty()) return;
+    const float a = std::clamp(overlay.messageFade, 0.f, 1.f);
+    const float px = std::max(12.f, 24.f * scale);
+    const ImVec2 size = font_->CalcTextSizeA(px, FLT_MAX, 0.f, overlay.message.c_str());
+    const float pad = 10.f * scale;
+    // Low in the middle, clear of the crosshair and of the bottom row of buttons.
+    const ImVec2 at(w.x * 0.5f - size.x * 0.5f, w.y * 0.68f - size.y * 0.5f);
+    dl->AddRectFilled(ImVec2(at.x - pad, at.y - pad), ImVec2(at.x + size.x + pad, at.y + size.y + pad),
+                      IM_COL32(0, 0, 0, int(150 * a)), 8.f * scale);
+    dl->AddText(font_, px, at, IM_COL32(255, 255, 255, int(255 * a)), overlay.message.c_str());
+}
+
 void UiRenderer::drawOverlays(ImDrawList* dl, World&, glm::vec2 w, const UiOverlay& overlay) {
     const ImVec2 c(w.x * 0.5f, w.y * 0.5f);
+    const float scale = std::min(w.x / 1280.f, w.y / 720.f);
     if (overlay.scope) {
         const float r = std::min(w.x, w.y) * 0.42f;
         const ImU32 black = IM_COL32(0, 0, 0, 255);
@@ -264,12 +300,22 @@ void UiRenderer::drawOverlays(ImDrawList* dl, World&, glm::vec2 w, const UiOverl
         dl->AddCircle(c, r + w.x * 0.5f, black, 64, w.x);
         dl->AddRectFilled(ImVec2(0, 0), ImVec2(c.x - r, w.y), black);
         dl->AddRectFilled(ImVec2(c.x + r, 0), ImVec2(w.x, w.y), black);
+        // The lens darkens towards its rim.
+        for (int i = 0; i < 6; ++i)
+            dl->AddCircle(c, r * (0.94f + 0.01f * float(i)), IM_COL32(0, 0, 0, 30 + 25 * i), 96, r * 0.012f);
+        // Reticle: fine cross, thick posts from the rim, range marks below the centre, a red dot.
         dl->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x + r, c.y), black, 1.5f);
         dl->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), black, 1.5f);
-        dl->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x - r * 0.1f, c.y), black, 4.f);
-        dl->AddLine(ImVec2(c.x + r * 0.1f, c.y), ImVec2(c.x + r, c.y), black, 4.f);
-        dl->AddLine(ImVec2(c.x, c.y + r * 0.1f), ImVec2(c.x, c.y + r), black, 4.f);
+        dl->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x - r * 0.12f, c.y), black, 5.f);
+        dl->AddLine(ImVec2(c.x + r * 0.12f, c.y), ImVec2(c.x + r, c.y), black, 5.f);
+        dl->AddLine(ImVec2(c.x, c.y + r * 0.12f), ImVec2(c.x, c.y + r), black, 5.f);
+        for (int i = 1; i <= 4; ++i) {
+            const float y = c.y + r * 0.03f * float(i) * 1.5f, half = r * (i % 2 ? 0.015f : 0.03f);
+            dl->AddLine(ImVec2(c.x - half, y), ImVec2(c.x + half, y), black, 1.5f);
+        }
+        dl->AddCircleFilled(c, std::max(1.5f, 2.f * scale), IM_COL32(230, 30, 20, 255), 12);
         dl->AddCircle(c, r, IM_COL32(20, 20, 20, 255), 96, 6.f);
+        drawMarker(dl, {c.x, c.y}, overlay, scale);
     } else if (overlay.crosshair) {
         const float g = 5.f, l = 11.f;
         for (int pass = 0; pass < 2; ++pass) {
@@ -281,7 +327,9 @@ void UiRenderer::drawOverlays(ImDrawList* dl, World&, glm::vec2 w, const UiOverl
             dl->AddLine(ImVec2(c.x, c.y + g), ImVec2(c.x, c.y + g + l), col, t);
         }
         dl->AddCircleFilled(c, 1.5f, IM_COL32(255, 255, 255, 230));
+        drawMarker(dl, {c.x, c.y}, overlay, scale);
     }
+    drawMessage(dl, w, overlay, scale);
     for (const SceneObject* o : overlay.fullscreen) {
         if (!o || !o->activeInHierarchy()) continue;
         if (const auto* image = o->getComponent<Image>(); image && image->enabled()) {

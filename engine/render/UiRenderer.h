@@ -23,9 +23,15 @@ class SceneObject;
 class World;
 
 struct UiOverlay {
+    enum class Marker { None, Hit, Kill };
     bool crosshair = false;
-    bool scope = false;                           // the scope view (black ring, fine cross)
+    bool scope = false;                           // the scope view (black ring, reticle)
+    Marker marker = Marker::None;                 // a hit or kill confirmation around the crosshair
+    float markerStrength = 0.f;                   // 1 fresh .. 0 gone
+    std::string message;                          // a short message low in the middle; empty for none
+    float messageFade = 1.f;
     std::vector<const SceneObject*> fullscreen;   // objects whose Image covers the window (the pain overlay)
+    std::vector<const SceneObject*> hidden;       // objects (and their children) neither drawn nor clickable
 };
 
 class UiRenderer {
@@ -49,6 +55,8 @@ private:
                   glm::vec2 mouse, Hit& hit);
     void drawImage(ImDrawList* dl, const Image& image, glm::vec2 min, glm::vec2 max, float scale);
     void drawOverlays(ImDrawList* dl, World& world, glm::vec2 window, const UiOverlay& overlay);
+    void drawMarker(ImDrawList* dl, glm::vec2 centre, const UiOverlay& overlay, float scale);
+    void drawMessage(ImDrawList* dl, glm::vec2 window, const UiOverlay& overlay, float scale);
     void drawSpinner(ImDrawList* dl, glm::vec2 window);
     void handlePointer(World& world, const Hit& hit, glm::vec2 window, bool pointerEnabled);
 

@@ -1,5 +1,6 @@
 #include "engine/scene/SceneBuilder.h"
 
+#include <algorithm>
 #include <set>
 
 #include <fmt/format.h>
@@ -59,7 +60,9 @@ json mergeTemplate(const json& base, const json& instance) {
     for (const char* key : {"name", "tag", "layer", "active", "transform"}) {
         if (instance.contains(key)) merged[key] = instance[key];
     }
-    if (instance.contains("children") && instance["children"].is_array()) {
+    // A template's "children" that is not a list is reported when the merged object is built.
+    if (instance.contains("children") && instance["children"].is_array() &&
+        (!merged.contains("children") || merged["children"].is_array())) {
         for (auto& c : instance["children"]) merged["children"].push_back(c);
     }
     return merged;
@@ -79,21 +82,37 @@ void SceneBuilder::addObjects(const json& objects, SceneObject* parent) {
         addError(file_, "", "", "", "\"objects\" must be a list");
         return;
     }
-    for (const auto& desc : objects) {
-        if (auto* o = addObject(desc, parent, nullptr, file_, parent ? parent->path() : "")) roots_.push_back(o);
-    }
+    for (const auto& desc : objects) addObject(desc, parent, nullptr, file_, parent ? parent->path() : "");
 }
 
 SceneObject* SceneBuilder::addTemplate(const std::string& name, SceneObject* parent) {
     json desc = {{"template", name}};
     owned_.push_back(std::move(desc));
-    SceneObject* o = addObject(owned_.back(), parent, nullptr, file_, parent ? parent->path() : "");
-    if (o) roots_.push_back(o);
+    return addObject(owned_.back(), parent, nullptr, file_, parent ? parent->path() : "");
+}
+
+SceneObject* SceneBuilder::addObject(const json& desc, SceneObject* parent, SceneObject* scope,
+                                     const std::string& file, const std::string& parentPath) {
+    if (depth_ >= kMaxObjectDepth) {
+        addError(file, parentPath, "", "", fmt::format("objects are nested deeper than {} levels", kMaxObjectDepth));
+        return nullptr;
+    }
+    ++depth_;
+    const size_t chain = templateChain_.size();
+    SceneObject* o = nullptr;
+    try {
+        o = buildObject(desc, parent, scope, file, parentPath);
+    } catch (const json::exception& e) {
+        // A value of an unexpected kind deep in a field: an error of this file, never a crash.
+        addError(file, parentPath, "", "", e.what());
+    }
+    templateChain_.resize(chain);
+    --depth_;
     return o;
 }
 
-SceneObject* SceneBuilder::addObject(const json& descIn, SceneObject* parent, SceneObject* scope,
-                                     const std::string& fileIn, const std::string& parentPath) {
+SceneObject* SceneBuilder::buildObject(const json& descIn, SceneObject* parent, SceneObject* scope,
+                                       const std::string& fileIn, const std::string& parentPath) {
     const json* descPtr = &descIn;
     std::string file = fileIn;
     bool isTemplateRoot = false;
@@ -107,11 +126,20 @@ SceneObject* SceneBuilder::addObject(const json& descIn, SceneObject* parent, Sc
             return nullptr;
         }
         std::string err, templateFile;
-        const json* base = TemplateLibrary::get(descIn["template"].get<std::string>(), err, &templateFile);
+        const std::string templateName = descIn["template"].get<std::string>();
+        if (std::find(templateChain_.begin(), templateChain_.end(), templateName) != templateChain_.end()) {
+            std::string chain;
+            for (const auto& t : templateChain_) chain += t + " -> ";
+            addError(file, parentPath, "", "", fmt::format("template '{}' includes itself ({}{})", templateName, chain,
+                                                           templateName));
+            return nullptr;
+        }
+        const json* base = TemplateLibrary::get(templateName, err, &templateFile);
         if (!base) {
             addError(file, parentPath, "", "", err);
             return nullptr;
         }
+        templateChain_.push_back(templateName);
         owned_.push_back(mergeTemplate(*base, descIn));
         descPtr = &owned_.back();
         file = templateFile;
@@ -130,6 +158,7 @@ SceneObject* SceneBuilder::addObject(const json& descIn, SceneObject* parent, Sc
     }
 
     SceneObject* o = world_.createUnborn(name, parent);
+    if (depth_ == 1) roots_.push_back(o);  // kept for commit or discard whatever happens below
     if (isTemplateRoot) scope = o;
     if (desc.contains("tag")) {
         if (desc["tag"].is_string()) o->setTag(desc["tag"].get<std::string>());
@@ -234,7 +263,12 @@ bool SceneBuilder::commit(bool enter) {
                 addError(p.file, p.objectPath, type->name, name, "unknown field");
                 continue;
             }
-            auto err = f->set(*p.component, value, resolver);
+            std::string err;
+            try {
+                err = f->set(*p.component, value, resolver);
+            } catch (const json::exception& e) {
+                err = e.what();
+            }
             if (!err.empty()) addError(p.file, p.objectPath, type->name, name, err);
         }
     }

@@ -25,6 +25,9 @@ struct LoadError {
 
 class SceneBuilder {
 public:
+    // Objects nested deeper than this (children, templates within templates) are an error.
+    static constexpr int kMaxObjectDepth = 64;
+
     SceneBuilder(World& world, std::string file);
 
     // Adds the objects of a JSON array below `parent` (null: as roots).
@@ -51,6 +54,8 @@ private:
     bool commit(bool enter);
     SceneObject* addObject(const nlohmann::json& desc, SceneObject* parent, SceneObject* scope,
                            const std::string& file, const std::string& parentPath);
+    SceneObject* buildObject(const nlohmann::json& desc, SceneObject* parent, SceneObject* scope,
+                             const std::string& file, const std::string& parentPath);
     void addError(std::string file, std::string object, std::string component, std::string field, std::string message);
 
     World& world_;
@@ -59,6 +64,8 @@ private:
     std::vector<PendingFields> pending_;
     std::vector<SceneObject*> roots_;
     std::vector<LoadError> errors_;
+    int depth_ = 0;                           // of the object being built
+    std::vector<std::string> templateChain_;  // templates being expanded, outermost first
 };
 
 }  // namespace engine

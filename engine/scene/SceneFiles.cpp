@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/TemplateLibrary.h"
@@ -28,8 +29,17 @@ json SceneFiles::read(const std::string& file, std::string& error) {
     }
     std::stringstream text;
     text << in.rdbuf();
+    return parse(text.str(), file, error);
+}
+
+json SceneFiles::parse(const std::string& text, const std::string& file, std::string& error) {
+    // Refused before parsing: building or printing a deeper document would overflow the stack.
+    if (jsonDepth(text) > kMaxJsonDepth) {
+        error = fmt::format("{}: nested deeper than {} levels", file, kMaxJsonDepth);
+        return {};
+    }
     try {
-        json j = json::parse(text.str());
+        json j = json::parse(text);
         if (!j.is_object() || !j.contains("objects")) {
             error = file + ": a scene file is {\"name\": ..., \"objects\": [...]}";
             return {};
@@ -37,6 +47,9 @@ json SceneFiles::read(const std::string& file, std::string& error) {
         return j;
     } catch (const json::parse_error& e) {
         error = fmt::format("{}: not valid JSON (byte {}: {})", file, e.byte, e.what());
+        return {};
+    } catch (const json::exception& e) {
+        error = fmt::format("{}: not valid JSON ({})", file, e.what());  // 1e999 and the like
         return {};
     }
 }
@@ -104,7 +117,7 @@ bool SceneFiles::ready(const std::string& nameOrPath) {
     return it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-std::vector<std::string> SceneFiles::validateAll() {
+std::vector<std::string> SceneFiles::validateAll(const fs::path& root) {
     std::vector<std::string> problems;
     World scratch;
     auto listJson = [](const fs::path& dir) {
@@ -116,7 +129,6 @@ std::vector<std::string> SceneFiles::validateAll() {
         std::sort(files.begin(), files.end());
         return files;
     };
-    const fs::path root = Assets::primaryRoot();
     for (const auto& file : listJson(root / "scenes")) {
         std::string error;
         json scene = read(file.string(), error);

@@ -2,6 +2,7 @@
 // Scene files: assets/scenes/NAME.json, {"name": "MainMenu", "objects": [...]}. Loads by name or by
 // path; the async form parses the file on a worker thread while the current scene runs on.
 
+#include <filesystem>
 #include <future>
 #include <map>
 #include <string>
@@ -27,9 +28,11 @@ public:
     static std::string fileFor(const std::string& nameOrPath);
     // Reads and parses; an empty result with `error` set when the file cannot be used.
     static nlohmann::json read(const std::string& file, std::string& error);
+    // Parses the text of a scene file; `file` names it in errors.
+    static nlohmann::json parse(const std::string& text, const std::string& file, std::string& error);
 
-    // Problems found in every scene and template file (for `hunt validate`).
-    static std::vector<std::string> validateAll();
+    // Problems found in every scene and template file under `root` (for `hunt validate`).
+    static std::vector<std::string> validateAll(const std::filesystem::path& root);
 
 private:
     struct Parsed {

@@ -1,11 +1,13 @@
 #include "engine/scene/TemplateLibrary.h"
 
 #include <fstream>
+#include <sstream>
 #include <cctype>
 #include <map>
 
 #include <fmt/format.h>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/Assets.h"
@@ -43,15 +45,10 @@ const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string&
             const auto path = Assets::templatePath(name);
             e.file = path.string();
             std::ifstream in(path);
-            if (!in) {
-                e.error = fmt::format("template '{}' not found ({})", name, e.file);
-            } else {
-                auto j = nlohmann::json::parse(in, nullptr, false);
-                if (j.is_discarded()) e.error = e.file + ": not valid JSON";
-                else if (!j.is_object() || !j.contains("object") || !j["object"].is_object())
-                    e.error = e.file + ": a template file is {\"name\": ..., \"object\": {...}}";
-                else e.object = std::move(j["object"]);
-            }
+            std::stringstream text;
+            if (in) text << in.rdbuf();
+            if (!in) e.error = fmt::format("template '{}' not found ({})", name, e.file);
+            else parse(text.str(), e.file, e.object, e.error);
         }
         it = c.emplace(name, std::move(e)).first;
     }
@@ -61,6 +58,25 @@ const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string&
     }
     if (file) *file = it->second.file;
     return &it->second.object;
+}
+
+bool TemplateLibrary::parse(const std::string& text, const std::string& file, nlohmann::json& object,
+                            std::string& error) {
+    if (jsonDepth(text) > kMaxJsonDepth) {
+        error = fmt::format("{}: nested deeper than {} levels", file, kMaxJsonDepth);
+        return false;
+    }
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        error = file + ": not valid JSON";
+        return false;
+    }
+    if (!j.is_object() || !j.contains("object") || !j["object"].is_object()) {
+        error = file + ": a template file is {\"name\": ..., \"object\": {...}}";
+        return false;
+    }
+    object = std::move(j["object"]);
+    return true;
 }
 
 void TemplateLibrary::add(const std::string& name, nlohmann::json object) {

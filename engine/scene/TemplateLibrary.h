@@ -21,6 +21,9 @@ public:
     // Templates made in code (tests), or a fixed file for a name.
     static void add(const std::string& name, nlohmann::json object);
     static void clear();
+    // Parses the text of a template file into its object description; false with `error` (naming
+    // `file`) when it cannot be used.
+    static bool parse(const std::string& text, const std::string& file, nlohmann::json& object, std::string& error);
 
     // Creates a live object from a template at a position and rotation; null (logged) on failure.
     static SceneObject* instantiate(World& world, const TemplateRef& ref, glm::vec3 position, glm::quat rotation,

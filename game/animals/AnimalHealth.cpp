@@ -3,10 +3,12 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "fpskit/ShotFeedback.h"
 #include "game/animals/AnimalController.h"
 #include "game/animals/SpawnManager.h"
 #include "game/progress/EnemyLeft.h"
@@ -37,6 +39,8 @@ template <Species S, int N>
 void AnimalHealth<S, N>::ApplyDamage(float damage) {
     if (isDead) return;
     health -= damage;
+    // The player's crosshair marks the hit, and the kill when this was the last of it.
+    fpskit::ShotFeedback::confirmHit(health <= 0.f, engine::Time::realtime());
     static bool warnedController = false;
     if (auto* controller = AnimalController<S, N>::instance.get()) {
         if (controller->enemyState == AnimalController<S, N>::State::PATROL) controller->chase_Distance = 50.0f;

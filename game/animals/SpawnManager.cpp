@@ -45,9 +45,11 @@ void SpawnManager<S>::SpawnTzZOmbie() {
 
 template <Species S>
 engine::Routine SpawnManager<S>::ChecktoSpawnZombies() {
-    co_await engine::wait(wait_before_spawn_zombie);
-    SpawnTzZOmbie();
-    startRoutine(ChecktoSpawnZombies(), "ChecktoSpawnZombies");
+    // One routine that goes round for ever (until stopped by name), not one restarting itself.
+    for (;;) {
+        co_await engine::wait(wait_before_spawn_zombie);
+        SpawnTzZOmbie();
+    }
 }
 
 template <Species S>

@@ -40,6 +40,11 @@ inline constexpr const char* SwordSelected = "swordSelected";  // absent 1
 inline constexpr const char* Sword1Unlock = "sword1Unlock";
 inline constexpr const char* Sword2Unlock = "sword2Unlock";
 
+// Desktop play (kept by the kit and the window): when the on-screen controls show (text "auto",
+// "always" or "never"; absent auto) and whether the key hint of level 1 was shown (int).
+inline constexpr const char* TouchControls = "touchControls";
+inline constexpr const char* KeyHintShown = "keyHintShown";  // app/KeyHint.h writes it
+
 // On-screen control layout: "Customized<N>" (text "true" once moved) and <Stem>X/Y/Z (float).
 inline constexpr const char* CustomizedPrefix = "Customized";
 

@@ -3,7 +3,7 @@
 set -u
 hunt=$1
 readme=$2
-help=$("$hunt" --help; "$hunt" script --help; "$hunt" bench --help; "$hunt" validate --help)
+help=$("$hunt" --help; "$hunt" script --help; "$hunt" bench --help; "$hunt" validate --help; "$hunt" soak --help)
 missing=0
 for opt in $(grep -oE -- '--[a-z][a-z-]*[a-z]' "$readme" | sort -u); do
   if ! grep -qF -- "$opt" <<<"$help"; then echo "README names $opt, which hunt does not know"; missing=1; fi

@@ -14,11 +14,14 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/prefs/Prefs.h"
 #include "fpskit/Bot.h"
+#include "fpskit/HudMessages.h"
 #include "fpskit/InputActions.h"
 #include "fpskit/KitHooks.h"
 #include "fpskit/PlayerCharacter.h"
 #include "fpskit/PlayerMovement.h"
 #include "fpskit/PlayerWeapons.h"
+#include "fpskit/ShotFeedback.h"
+#include "fpskit/TouchControls.h"
 #include "fpskit/Target.h"
 #include "fpskit/Weapon.h"
 
@@ -34,6 +37,9 @@ protected:
         engine::Prefs::use(&store);
         InputActions::reset();
         KitHooks::reset();
+        ShotFeedback::reset();
+        HudMessages::reset();
+        TouchControls::reset();
         Bot::setEnabled(false);
     }
     void TearDown() override {

@@ -53,6 +53,16 @@ void Biquad::set(Type type, float freq, float q, float gainDb) {
         b0 = alpha; b1 = 0; b2 = -alpha;
         a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha;
         break;
+    case Type::HighShelf: {  // shelf slope S = 1 when q is 1/sqrt(2)
+        const float a = std::pow(10.0f, gainDb / 40.0f), sa = 2.0f * std::sqrt(a) * alpha;
+        b0 = a * ((a + 1) + (a - 1) * cw + sa);
+        b1 = -2 * a * ((a - 1) + (a + 1) * cw);
+        b2 = a * ((a + 1) + (a - 1) * cw - sa);
+        a0 = (a + 1) - (a - 1) * cw + sa;
+        a1 = 2 * ((a - 1) - (a + 1) * cw);
+        a2 = (a + 1) - (a - 1) * cw - sa;
+        break;
+    }
     case Type::Peak:
     default: {
         const float a = std::pow(10.0f, gainDb / 40.0f);

@@ -44,7 +44,7 @@ private:
 // RBJ cookbook biquad; coefficients may be changed while running.
 class Biquad {
 public:
-    enum class Type { Lowpass, Highpass, Bandpass, Peak };
+    enum class Type { Lowpass, Highpass, Bandpass, Peak, HighShelf };
     void set(Type type, float freq, float q, float gainDb = 0.0f);
     float process(float x);
 

@@ -1,5 +1,7 @@
 #include "tools/soundgen/Sounds.h"
 
+#include "tools/soundgen/Loudness.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,10 +12,23 @@ namespace {
 using Type = Biquad::Type;
 constexpr float kPeak = 0.89f;  // -1 dBFS: loud but never clipped
 
-Buffer finish(Buffer b, double fadeOut = 0.01) {
+// Every sound is set by its loudness (LUFS, see Loudness.h), not its peak: the player's own shots
+// and blasts sit well above any animal call, cues in between, footsteps under everything.
+namespace lufs {
+constexpr float Blast = -8.f;
+constexpr float Shot = -10.f;
+constexpr float RapidShot = -11.f;  // the submachine gun fires ten a second
+constexpr float Cue = -14.f;        // win, game over
+constexpr float Ui = -16.f;         // coin, reload, pain
+constexpr float Click = -20.f;
+constexpr float Call = -19.f;       // animal calls and death cries
+constexpr float Step = -24.f;
+}  // namespace lufs
+
+Buffer finish(Buffer b, float targetLufs, double fadeOut = 0.01) {
     highpass(b, 25.0f);  // saturated voices pick up DC offset
     fadeEdges(b, 0.001, fadeOut);
-    normalize(b, kPeak);
+    levelTo(b, targetLufs, kPeak);
     return b;
 }
 
@@ -28,6 +43,7 @@ struct ShotDef {
     float tailGain;
     float room;  // reverb size, s
     uint64_t seed;
+    float lufs = lufs::Shot;
 };
 
 Buffer shot(const ShotDef& d) {
@@ -51,12 +67,12 @@ Buffer shot(const ShotDef& d) {
     for (float& s : out) s = softClip(s * 1.8f);
     reverb(out, 0.25f, d.room);
     out.resize(framesFor(d.seconds));
-    return finish(std::move(out), 0.05);
+    return finish(std::move(out), d.lufs, 0.05);
 }
 
 Buffer pistolShot() { return shot({0.55, 7000, 0.018, 180, 60, 0.05, 0.06, 0.35f, 0.4f, 11}); }
 Buffer rifleShot() { return shot({0.75, 9000, 0.025, 160, 50, 0.07, 0.12, 0.5f, 0.6f, 12}); }
-Buffer smgShot() { return shot({0.32, 8000, 0.012, 220, 80, 0.03, 0.04, 0.3f, 0.25f, 13}); }
+Buffer smgShot() { return shot({0.32, 8000, 0.012, 220, 80, 0.03, 0.04, 0.3f, 0.25f, 13, lufs::RapidShot}); }
 Buffer sniperShot() {
     Buffer b = shot({1.6, 10000, 0.03, 140, 38, 0.12, 0.25, 0.6f, 1.2f, 14});
     // A distant echo off the hills.
@@ -64,7 +80,7 @@ Buffer sniperShot() {
     lowpass(echo, 1200.0f);
     mixInto(b, echo, 0.42, 0.25f);
     b.resize(framesFor(1.6));
-    return finish(std::move(b), 0.2);
+    return finish(std::move(b), lufs::Shot, 0.2);
 }
 
 Buffer grenadeExplosion() {
@@ -88,7 +104,7 @@ Buffer grenadeExplosion() {
     for (float& s : out) s = softClip(s * 2.0f);
     reverb(out, 0.3f, 1.5f);
     out.resize(framesFor(len));
-    return finish(std::move(out), 0.3);
+    return finish(std::move(out), lufs::Blast, 0.3);
 }
 
 // A metallic click: a tick of noise and a short ring.
@@ -107,14 +123,14 @@ Buffer reload() {
     mixInto(out, slide, 0.25, 0.8f);
     mixInto(out, metalClick(2200, 33), 0.45, 1.2f);  // magazine in
     mixInto(out, metalClick(3400, 34), 0.7, 1.0f);   // bolt
-    return finish(std::move(out));
+    return finish(std::move(out), lufs::Ui);
 }
 
 Buffer click() {
     Buffer b = tone({0.05, Curve{{0, 1800.0f}, {0.05, 1200.0f}}, 1.0f, Osc::Shape::Sine});
     for (size_t i = 0; i < b.size(); ++i) b[i] *= expDecay(static_cast<double>(i) / kRate, 0.008);
     mixInto(b, noise({0.004, Curve{{0, 1}, {0.004, 0}}, 6000.0f, 0.7f, Type::Highpass, 41}), 0.0, 0.3f);
-    return finish(std::move(b), 0.005);
+    return finish(std::move(b), lufs::Click, 0.005);
 }
 
 // A bell-ish ping: sine plus a soft octave and fifth, decaying.
@@ -133,7 +149,7 @@ Buffer coin() {
     Buffer out = silence(0.6);
     mixInto(out, ping(987.8f, 0.1, 0.08), 0.0, 0.8f);  // B5, cut short by the next note
     mixInto(out, ping(1318.5f, 0.5, 0.18), 0.08, 1.0f);  // E6
-    return finish(std::move(out), 0.05);
+    return finish(std::move(out), lufs::Ui, 0.05);
 }
 
 Buffer win() {
@@ -152,7 +168,7 @@ Buffer win() {
     }
     reverb(out, 0.3f, 0.8f);
     out.resize(framesFor(2.2));
-    return finish(std::move(out), 0.2);
+    return finish(std::move(out), lufs::Cue, 0.2);
 }
 
 Buffer gameOver() {
@@ -169,7 +185,7 @@ Buffer gameOver() {
     mixInto(out, last, 1.26, 0.7f);
     reverb(out, 0.25f, 0.7f);
     out.resize(framesFor(2.6));
-    return finish(std::move(out), 0.2);
+    return finish(std::move(out), lufs::Cue, 0.2);
 }
 
 Buffer pain() {
@@ -185,7 +201,7 @@ Buffer pain() {
     v.roughnessHz = 40;
     v.jitter = 0.01f;
     v.seed = 51;
-    return finish(voice(v), 0.05);
+    return finish(voice(v), lufs::Ui, 0.05);
 }
 
 Buffer bearCall() {
@@ -205,7 +221,7 @@ Buffer bearCall() {
     v.seed = 61;
     Buffer b = voice(v);
     for (float& s : b) s = softClip(s * 3.0f);
-    return finish(std::move(b), 0.1);
+    return finish(std::move(b), lufs::Call, 0.1);
 }
 
 Buffer boarCall() {
@@ -227,7 +243,7 @@ Buffer boarCall() {
         v.seed = 70u + static_cast<uint64_t>(k);
         mixInto(out, voice(v), 0.22 * k, 1.0f);
     }
-    return finish(std::move(out), 0.05);
+    return finish(std::move(out), lufs::Call, 0.05);
 }
 
 Buffer cowCall() {
@@ -248,7 +264,7 @@ Buffer cowCall() {
     v.vibratoDepth = 0.01f;
     v.dry = 0.05f;
     v.seed = 81;
-    return finish(voice(v), 0.15);
+    return finish(voice(v), lufs::Call, 0.15);
 }
 
 Buffer elephantCall() {
@@ -274,7 +290,7 @@ Buffer elephantCall() {
     for (float& s : b) s = softClip(s * 2.5f);
     reverb(b, 0.2f, 0.8f);
     b.resize(framesFor(1.5));
-    return finish(std::move(b), 0.1);
+    return finish(std::move(b), lufs::Call, 0.1);
 }
 
 Buffer lionCall() {
@@ -299,7 +315,7 @@ Buffer lionCall() {
     lowpass(b, 2200.0f);
     reverb(b, 0.2f, 1.0f);
     b.resize(framesFor(2.2));
-    return finish(std::move(b), 0.15);
+    return finish(std::move(b), lufs::Call, 0.15);
 }
 
 Buffer rhinoCall() {
@@ -325,7 +341,7 @@ Buffer rhinoCall() {
     v.seed = 115;
     mixInto(out, voice(v), 0.15, 1.0f);
     for (float& s : out) s = softClip(s * 2.0f);
-    return finish(std::move(out), 0.1);
+    return finish(std::move(out), lufs::Call, 0.1);
 }
 
 Buffer stagCall() {
@@ -350,7 +366,7 @@ Buffer stagCall() {
     }
     reverb(out, 0.2f, 1.0f);
     out.resize(framesFor(2.0));
-    return finish(std::move(out), 0.1);
+    return finish(std::move(out), lufs::Call, 0.1);
 }
 
 Buffer wolfCall() {
@@ -373,7 +389,7 @@ Buffer wolfCall() {
     lowpass(b, 1800.0f);
     reverb(b, 0.35f, 1.6f);
     b.resize(framesFor(2.6));
-    return finish(std::move(b), 0.2);
+    return finish(std::move(b), lufs::Call, 0.2);
 }
 
 Buffer animalDie() {
@@ -398,7 +414,7 @@ Buffer animalDie() {
     mixInto(out, thud, 0.85, 1.2f);
     Buffer dust = noise({0.25, Curve{{0, 1}, {0.25, 0}}, 600.0f, 0.7f, Type::Lowpass, 142});
     mixInto(out, dust, 0.85, 0.6f);
-    return finish(std::move(out), 0.05);
+    return finish(std::move(out), lufs::Call, 0.05);
 }
 
 Buffer footstep() {
@@ -412,7 +428,7 @@ Buffer footstep() {
                               160u + static_cast<uint64_t>(k)});
         mixInto(out, grain, 0.01 + 0.12 * rng.unit(), 0.25f);
     }
-    return finish(std::move(out), 0.03);
+    return finish(std::move(out), lufs::Step, 0.03);
 }
 
 }  // namespace

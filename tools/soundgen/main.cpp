@@ -1,9 +1,11 @@
 // soundgen <outdir> [name ...]: writes the game's synthesised sounds as 16-bit mono WAV files.
 
 #include "engine/audio/WavFile.h"
+#include "tools/soundgen/Loudness.h"
 #include "tools/soundgen/Sounds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -47,7 +49,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         totalBytes += 44 + clip.samples.size() * 2;
-        std::printf("%-18s %6.2f s\n", sound.name.c_str(), clip.seconds());
+        std::printf("%-18s %6.2f s %6.1f LUFS  peak %5.1f dBFS\n", sound.name.c_str(), clip.seconds(),
+                    soundgen::loudness(clip.samples), 20.0 * std::log10(std::max(1e-6f, soundgen::peakOf(clip.samples))));
     }
     std::printf("soundgen: wrote %.2f MB to %s\n", static_cast<double>(totalBytes) / (1024.0 * 1024.0),
                 outDir.string().c_str());

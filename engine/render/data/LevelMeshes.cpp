@@ -1,6 +1,7 @@
 #include "engine/render/data/LevelMeshes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/geometric.hpp>

@@ -301,21 +301,78 @@ void player(Model& m) {
     finish(m, 0.25f);
 }
 
-// Weapons: grip at the origin, barrel along +Z.
-void gun(Model& m, float barrel, float bodyLength, bool stock, bool scope, vec3 bodyColor) {
+// Weapons: grip at the origin, barrel along +Z. Each gun is read by its outline: a receiver with
+// a barrel in front, a magazine below, a stock behind (not on the pistol) and sights on top.
+struct GunDef {
+    float receiverLength;  // metres
+    float receiverHeight;
+    float barrelLength;
+    float barrelDiameter;
+    float magazineLength;  // metres below the receiver
+    float magazineTilt;    // degrees, forward curve of a rifle magazine
+    float stockLength;     // 0: none
+    bool woodFurniture;
+    bool scope;
+    bool foregrip;
+    vec3 bodyColor;
+};
+
+void gun(Model& m, const GunDef& d) {
     ModelPart p;
     MeshBuilder b(p.mesh);
-    const vec3 metal{0.16f, 0.16f, 0.18f}, wood{0.42f, 0.26f, 0.13f};
-    b.box(Place::place({0.f, -0.06f, 0.f}, {0.035f, 0.12f, 0.05f}, {-15.f, 0.f, 0.f}), stock ? wood : metal);  // grip
-    b.box(Place::place({0.f, 0.02f, bodyLength * 0.3f}, {0.05f, 0.07f, bodyLength}), bodyColor);
-    b.cylinder(Place::between({0.f, 0.035f, bodyLength * 0.8f}, {0.f, 0.035f, bodyLength * 0.8f + barrel}, 0.025f), metal, 8);
-    if (stock) b.box(Place::place({0.f, -0.01f, -0.2f}, {0.045f, 0.09f, 0.3f}, {8.f, 0.f, 0.f}), wood);
-    if (scope) {
-        b.cylinder(Place::between({0.f, 0.09f, 0.0f}, {0.f, 0.09f, 0.3f}, 0.045f), metal, 10);
-        b.box(Place::place({0.f, 0.065f, 0.15f}, {0.02f, 0.03f, 0.05f}), metal);
+    const vec3 metal{0.14f, 0.14f, 0.16f}, dark{0.08f, 0.08f, 0.09f}, wood{0.45f, 0.27f, 0.13f};
+    const vec3 furniture = d.woodFurniture ? wood : d.bodyColor;
+    const float w = 0.05f, h = d.receiverHeight;
+    const float front = d.receiverLength * 0.75f, back = -d.receiverLength * 0.25f;
+    const float top = 0.015f + h;  // top of the receiver
+    // Pistol grip, raked back.
+    b.box(Place::place({0.f, -0.055f, -0.01f}, {0.034f, 0.12f, 0.05f}, {-15.f, 0.f, 0.f}), furniture);
+    // Receiver, with a darker top rail.
+    b.box(Place::place({0.f, 0.015f + h * 0.5f, (front + back) * 0.5f}, {w, h, d.receiverLength}), d.bodyColor);
+    b.box(Place::place({0.f, top + 0.004f, (front + back) * 0.5f}, {w * 0.6f, 0.008f, d.receiverLength * 0.9f}), dark);
+    // Trigger guard.
+    b.box(Place::place({0.f, -0.01f, 0.04f}, {0.012f, 0.012f, 0.06f}), dark);
+    // Barrel.
+    const float barrelY = 0.015f + h * 0.65f;
+    const vec3 muzzle(0.f, barrelY, front + d.barrelLength);
+    b.cylinder(Place::between({0.f, barrelY, front - 0.02f}, muzzle, d.barrelDiameter), metal, 8);
+    b.cylinder(Place::between(muzzle - vec3(0.f, 0.f, 0.03f), muzzle, d.barrelDiameter * 1.5f), dark, 8);  // muzzle brake
+    if (d.foregrip)
+        b.box(Place::place({0.f, barrelY - 0.01f, front + d.barrelLength * 0.3f}, {w * 1.1f, h * 0.8f, d.barrelLength * 0.45f}),
+              furniture);
+    // Magazine below the receiver, ahead of the grip (in the grip for the pistol).
+    if (d.stockLength > 0.f) {
+        b.box(Place::place({0.f, 0.015f - d.magazineLength * 0.5f, 0.09f}, {0.03f, d.magazineLength, 0.045f},
+                           {d.magazineTilt, 0.f, 0.f}),
+              dark);
+    } else {
+        b.box(Place::place({0.f, -0.12f, -0.025f}, {0.028f, 0.03f, 0.042f}, {-15.f, 0.f, 0.f}), dark);  // base plate
+    }
+    // Stock: a butt behind the receiver with a darker pad.
+    if (d.stockLength > 0.f) {
+        const float z = back - d.stockLength * 0.5f;
+        b.box(Place::place({0.f, 0.0f, z}, {w * 0.9f, h * 1.1f, d.stockLength}, {6.f, 0.f, 0.f}), furniture);
+        b.box(Place::place({0.f, -0.006f, back - d.stockLength}, {w, h * 1.3f, 0.015f}, {6.f, 0.f, 0.f}), dark);
+    }
+    float sight = top + 0.012f;
+    if (d.scope) {
+        // Scope: a tube on two rings, wider lenses at both ends.
+        const float y = top + 0.045f, z0 = back + 0.02f, z1 = front - 0.02f;
+        b.cylinder(Place::between({0.f, y, z0}, {0.f, y, z1}, 0.04f), dark, 10);
+        b.cylinder(Place::between({0.f, y, z1 - 0.03f}, {0.f, y, z1 + 0.02f}, 0.055f), dark, 10);
+        b.cylinder(Place::between({0.f, y, z0 - 0.02f}, {0.f, y, z0 + 0.03f}, 0.05f), dark, 10);
+        b.cylinder(Place::between({0.f, y, z1 + 0.019f}, {0.f, y, z1 + 0.021f}, 0.045f), {0.3f, 0.45f, 0.6f}, 10);  // lens
+        for (float z : {z0 + 0.06f, z1 - 0.07f}) b.box(Place::place({0.f, top + 0.015f, z}, {0.02f, 0.03f, 0.02f}), metal);
+        sight = y;
+    } else {
+        // Iron sights: a rear notch and a front post.
+        b.box(Place::place({0.f, top + 0.01f, back + 0.02f}, {0.03f, 0.02f, 0.012f}), dark);
+        b.box(Place::place({0.f, top + 0.012f, front - 0.01f}, {0.008f, 0.024f, 0.008f}), dark);
     }
     m.parts.push_back(std::move(p));
     finish(m, 0.05f);
+    m.muzzle = muzzle;
+    m.sightHeight = sight;
 }
 
 void grenade(Model& m) {
@@ -382,10 +439,10 @@ const std::map<std::string, std::function<void(Model&)>, std::less<>>& builders(
         {"stag", stag},
         {"wolf", wolf},
         {"player", player},
-        {"pistol", [](Model& m) { gun(m, 0.06f, 0.18f, false, false, {0.2f, 0.2f, 0.22f}); }},
-        {"smg", [](Model& m) { gun(m, 0.12f, 0.3f, false, false, {0.25f, 0.25f, 0.27f}); }},
-        {"rifle", [](Model& m) { gun(m, 0.35f, 0.45f, true, false, {0.42f, 0.26f, 0.13f}); }},
-        {"sniper", [](Model& m) { gun(m, 0.5f, 0.55f, true, true, {0.2f, 0.24f, 0.18f}); }},
+        {"pistol", [](Model& m) { gun(m, {0.17f, 0.045f, 0.03f, 0.02f, 0.f, 0.f, 0.f, false, false, false, {0.34f, 0.34f, 0.36f}}); }},
+        {"smg", [](Model& m) { gun(m, {0.26f, 0.06f, 0.1f, 0.022f, 0.17f, 0.f, 0.16f, false, false, false, {0.3f, 0.31f, 0.33f}}); }},
+        {"rifle", [](Model& m) { gun(m, {0.32f, 0.065f, 0.32f, 0.024f, 0.16f, 18.f, 0.26f, true, false, true, {0.26f, 0.26f, 0.27f}}); }},
+        {"sniper", [](Model& m) { gun(m, {0.4f, 0.06f, 0.55f, 0.026f, 0.09f, 0.f, 0.32f, false, true, true, {0.36f, 0.44f, 0.28f}}); }},
         {"grenade", grenade},
         {"tree", tree},
         {"rock", rock},

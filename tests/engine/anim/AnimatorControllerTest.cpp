@@ -170,6 +170,15 @@ TEST(AnimatorController, ReportsJsonSyntaxAndMissingFiles) {
     EXPECT_FALSE(r);
     EXPECT_EQ(r.error.rfind("broken.json: not valid JSON: ", 0), 0u) << r.error;
 
+    // A number out of range used to escape as an exception and quit the game; deep nesting overflowed
+    // the stack.
+    for (const std::string& text : {std::string(R"({"entry": "idle", "clips": {"idle": {"length": 1e999}}})"),
+                                    std::string(30000, '[') + std::string(30000, ']')}) {
+        auto bad = AnimatorController::parse(text, "animal.json");
+        EXPECT_FALSE(bad);
+        EXPECT_EQ(bad.error.rfind("animal.json: ", 0), 0u) << bad.error;
+    }
+
     auto f = AnimatorController::loadFile("/nonexistent/anim/x.json");
     EXPECT_FALSE(f);
     EXPECT_EQ(f.error, "/nonexistent/anim/x.json: cannot open the animator controller file");

@@ -85,7 +85,7 @@ TEST_F(Soundgen, WritesEveryGameSoundAudibleUnclippedAndSmall) {
             fullScale += std::abs(s) >= 32767.0f / 32768.0f;
         }
         const double n = static_cast<double>(clip->samples.size());
-        EXPECT_GT(peak, 0.5f) << "too quiet";
+        EXPECT_GT(peak, 0.1f) << "too quiet";  // levels are set by loudness (tests/tools/soundgen)
         EXPECT_EQ(fullScale, 0u) << "clipped";
         EXPECT_GT(std::sqrt(energy / n), 0.02) << "mostly silence";
         EXPECT_LT(std::abs(sum / n), 0.02) << "DC offset";

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -57,3 +60,16 @@ TEST(Clock, SetClockRunsOnWithGameTimeAndCanBeMoved) {
 }
 
 }  // namespace
+
+TEST(Clock, RefusesStepsThatAreNotNumbersOrTooLarge) {
+    // Converting 1e300 seconds to microseconds was undefined behaviour.
+    engine::Clock::reset();
+    engine::Clock::set(*engine::Clock::parse("2026-12-24T10:00:00"));
+    const auto before = engine::Clock::now();
+    for (double bad : {1e300, -1e300, std::nan(""), std::numeric_limits<double>::infinity(), 1.1e10})
+        EXPECT_FALSE(engine::Clock::advance(bad)) << bad;
+    EXPECT_EQ(engine::Clock::format(engine::Clock::now()), engine::Clock::format(before));
+    EXPECT_TRUE(engine::Clock::advance(86400.0 * 365));
+    engine::Clock::reset();
+}
+

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/TypeRegistry.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -105,7 +107,8 @@ TEST_F(LevelTerrainTest, MissingOrBrokenLevelIsLoggedByName) {
     EXPECT_TRUE(logHas("level 'no_such_level' not found"));
     EXPECT_EQ(world.findSystem<engine::NavSystem>(), nullptr);
 
-    const std::string bad = ::testing::TempDir() + "broken_level.json";
+    // A level by path is relative to the working folder.
+    const std::string bad = "broken_level.json";
     FILE* f = std::fopen(bad.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs(R"({"terrain": {"size": [10, 10]}, "boxes": [{"at": [1, 1], "half": [1, 1, 1], "layer": 40}]})", f);
@@ -114,6 +117,31 @@ TEST_F(LevelTerrainTest, MissingOrBrokenLevelIsLoggedByName) {
     t = load(bad);
     EXPECT_FALSE(t->loaded());
     EXPECT_TRUE(logHas("broken_level.json: boxes[0].layer: must be 0..31"));
+    std::remove(bad.c_str());
+}
+
+TEST_F(LevelTerrainTest, ALevelNameNeverReachesOutsideTheLevelsFolder) {
+    // Such names once read a level from anywhere and wrote its baked mesh beside it.
+    for (const std::string name : {"../demo", "../../levels/demo", "/tmp/x.json", "../x.json", "a/../../x.json", "de mo"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(LevelTerrain::checkLevelName(name).empty());
+        engine::Log::clear();
+        LevelTerrain* t = load(name);
+        EXPECT_FALSE(t->loaded());
+        EXPECT_TRUE(logHas("LevelTerrain on Level: level")) << (engine::Log::lines().empty() ? "" : engine::Log::lines()[0]);
+    }
+    for (const std::string name : {"demo", "forest_2", "tests/fixtures/levels/render_meadow.json"})
+        EXPECT_EQ(LevelTerrain::checkLevelName(name), "") << name;
+
+    // Scene loading (and so `hunt validate`) refuses the field with the object and field named.
+    const auto* field = engine::TypeRegistry::find("LevelTerrain")->field("level");
+    ASSERT_NE(field, nullptr);
+    auto* o = world.createUnborn("Probe");
+    auto* t = o->addComponent<LevelTerrain>();
+    engine::NoRefs none;
+    EXPECT_NE(field->set(*t, "../secret", none).find("not a plain name"), std::string::npos);
+    EXPECT_EQ(field->set(*t, "demo", none), "");
+    world.discardUnborn(o);
 }
 
 }  // namespace

@@ -224,9 +224,9 @@ TEST_F(NavCrowdTest, AgentsWalkingHeadOnPassWithoutOverlapping) {
     EXPECT_LT(flatDistance(crowd.position(b), {-15.0f, 0.0f, 12.0f}), 0.5f);
 }
 
-// Near the focus agents steer around each other; far from it they walk their paths and are only
-// pushed apart when they touch, which spares the crowd most of its work. The edge has a band so
-// nobody flickers between the two.
+// Near the focus agents steer around each other; far from it they walk their paths, stepped half
+// of them a tick, which spares the crowd most of its work. The edge has a band so nobody flickers
+// between the two.
 TEST_F(NavCrowdTest, AgentsFarFromTheFocusWalkWithoutSteeringAroundOthers) {
     engine::CrowdSettings settings;
     settings.detailRadius = 10.0f;
@@ -239,14 +239,17 @@ TEST_F(NavCrowdTest, AgentsFarFromTheFocusWalkWithoutSteeringAroundOthers) {
     EXPECT_TRUE(crowd.detailed(a));  // no focus yet: everyone is near
 
     crowd.setFocus({0.0f, 0.0f, -60.0f});  // far from both
-    float closest = 1e9f;
+    float fastest = 0.0f;  // metres per second between two shown frames
+    glm::vec3 last = crowd.position(a);
     for (int i = 0; i < 60 * 15; ++i) {
         crowd.update(kDt);
-        closest = std::min(closest, flatDistance(crowd.position(a), crowd.position(b)));
+        fastest = std::max(fastest, flatDistance(crowd.position(a), last) / kDt);
+        last = crowd.position(a);
     }
     EXPECT_FALSE(crowd.detailed(a));
-    EXPECT_GT(closest, 0.8f) << "touching agents are still pushed apart";
-    EXPECT_LT(flatDistance(crowd.position(a), {15.0f, 0.0f, 12.0f}), 0.5f) << "and both arrive";
+    EXPECT_LT(flatDistance(crowd.position(a), {15.0f, 0.0f, 12.0f}), 0.5f) << "both arrive";
+    // Shown positions never jump: a change of stepping half costs at most half a step's walk.
+    EXPECT_LT(fastest * kDt, 0.15f);
     EXPECT_LT(flatDistance(crowd.position(b), {-15.0f, 0.0f, 12.5f}), 0.5f);
 
     // Coming back within the radius turns steering on; the band keeps it on until well outside.

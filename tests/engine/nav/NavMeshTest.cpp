@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -176,6 +177,66 @@ TEST_F(NavMeshTest, SavesAndLoadsTheSameMeshAndRefusesDamagedFiles) {
         error.clear();
         EXPECT_FALSE(NavMesh::load(c.path, &error)) << c.what;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+// Crafted files whose checksum matches: every count and index is checked before Detour sees it.
+TEST_F(NavMeshTest, CraftedFilesWithAGoodChecksumAreRefusedAndRebaked) {
+    const NavGeometry g = navtest::walled();
+    const auto file = dir_ / "level.bin";
+    ASSERT_TRUE(mustBuild(g).save(file, nullptr));
+    std::vector<char> bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // File: magic, version, source hash, payload hash (FNV-1a), payload size, then the payload:
+    // settings (32 bytes), origin, tile width and height, max tiles, max polygons, tile count,
+    // then each tile's size and Detour data (a 100-byte header, vertices, polygons ...).
+    constexpr size_t kPayload = 32, kTileWidth = kPayload + 32 + 12, kFirstTile = kPayload + 64 + 4;
+    auto sealed = [&](size_t at, const void* value, size_t n) {
+        std::vector<char> out = bytes;
+        std::memcpy(out.data() + at, value, n);
+        uint64_t h = 14695981039346656037ull;
+        for (size_t i = kPayload; i < out.size(); ++i) {
+            h ^= static_cast<unsigned char>(out[i]);
+            h *= 1099511628211ull;
+        }
+        std::memcpy(out.data() + 16, &h, sizeof h);
+        return out;
+    };
+    int32_t vertCount = 0;
+    std::memcpy(&vertCount, bytes.data() + kFirstTile + 28, sizeof vertCount);
+    const size_t firstPolygonVertex = kFirstTile + 100 + ((12 * static_cast<size_t>(vertCount) + 3) & ~size_t{3}) + 4;
+    const float zero = 0.f, nan = std::nanf("");
+    const uint16_t farVertex = 0xfff0;
+    const int32_t noLinks = 0, manyPolygons = 1 << 30;
+    struct Case {
+        const char* what;
+        std::vector<char> content;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"zero tile width", sealed(kTileWidth, &zero, 4), "tile size"},
+        {"origin not a number", sealed(kPayload + 32, &nan, 4), "origin"},
+        {"cell size not a number", sealed(kPayload, &nan, 4), "settings"},
+        {"polygon names a missing vertex", sealed(firstPolygonVertex, &farVertex, 2), "names vertex"},
+        {"no link pool", sealed(kFirstTile + 32, &noLinks, 4), "tile 0 is malformed"},
+        {"max polygons beyond any index", sealed(kPayload + 56, &manyPolygons, 4), "out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = dir_ / "crafted.bin";
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(c.content.data(), static_cast<std::streamsize>(c.content.size()));
+        std::string error;
+        EXPECT_FALSE(NavMesh::load(path, &error));
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        engine::Log::clear();
+        auto rebaked = NavMesh::loadOrBake(path, g, navtest::settings(), &error);
+        ASSERT_TRUE(rebaked) << error;
+        EXPECT_TRUE(rebaked->nearestPoint(glm::vec3(0, 0, 0), 3.f).found);
+        EXPECT_EQ(engine::Log::lines(), std::vector<std::string>{"nav: baked crafted at load (mesh damaged)"});
     }
 }
 

@@ -6,6 +6,7 @@
 #include "tests/engine/prefs/PrefsTestSupport.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,20 +53,35 @@ std::string padFor(std::int32_t counter) { return std::string(static_cast<size_t
 
 }  // namespace
 
-using PrefStoreCrash = TempDirTest;
+// On a memory file system where there is one: a few hundred kills then take seconds, not minutes
+// of fsync.
+class PrefStoreCrash : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        if (!fs::is_directory("/dev/shm")) return;
+        std::string tmpl = "/dev/shm/hunt-prefs-kill-XXXXXX";
+        if (!::mkdtemp(tmpl.data())) return;
+        fs::remove_all(dir_);
+        dir_ = tmpl;
+        file_ = dir_ / "prefs.json";
+        bak_ = dir_ / "prefs.json.bak";
+    }
+};
 
 TEST_F(PrefStoreCrash, KilledDuringFlushesTheFileAlwaysLoadsTheLastReturnedFlush) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayUs(0, 20000);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
 
     std::int32_t lastReported = 0;
     int roundsWithFlushes = 0;
     const auto started = std::chrono::steady_clock::now();
-    // On a slow or busy machine, go on past 40 rounds until enough of them caught flushes.
-    for (int round = 0; round < 40 || roundsWithFlushes < 10; ++round) {
-        if (std::chrono::steady_clock::now() - started > std::chrono::seconds(15)) break;
+    // A few hundred kills; on a slow or busy machine, go on until enough of them caught flushes.
+    int rounds = 0;
+    for (int round = 0; round < 200 || roundsWithFlushes < 50; ++round, ++rounds) {
+        if (std::chrono::steady_clock::now() - started > std::chrono::seconds(12)) break;
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
@@ -76,6 +92,17 @@ TEST_F(PrefStoreCrash, KilledDuringFlushesTheFileAlwaysLoadsTheLastReturnedFlush
             flushForever(file_, fds[1]);
         }
         ::close(fds[1]);
+        // Most kills land among flushes already under way; every fourth may come before the first.
+        std::int32_t reported = 0;
+        bool any = false;
+        if (round % 4 != 0) {
+            pollfd ready{fds[0], POLLIN, 0};
+            if (::poll(&ready, 1, 2000) == 1 && ::read(fds[0], &reported, sizeof reported) == sizeof reported) {
+                EXPECT_GT(reported, lastReported);
+                lastReported = reported;
+                any = true;
+            }
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         int status = 0;
@@ -83,8 +110,6 @@ TEST_F(PrefStoreCrash, KilledDuringFlushesTheFileAlwaysLoadsTheLastReturnedFlush
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the child ended by itself, status " << status;
 
-        std::int32_t reported = 0;
-        bool any = false;
         while (::read(fds[0], &reported, sizeof reported) == sizeof reported) {
             EXPECT_GT(reported, lastReported);
             lastReported = reported;
@@ -117,5 +142,5 @@ TEST_F(PrefStoreCrash, KilledDuringFlushesTheFileAlwaysLoadsTheLastReturnedFlush
         }
     }
     // The kills must have landed while flushes were going on, or the test proved nothing.
-    EXPECT_GE(roundsWithFlushes, 10);
+    EXPECT_GE(roundsWithFlushes, 50) << "of " << rounds << " rounds";
 }

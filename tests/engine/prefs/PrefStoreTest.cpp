@@ -249,7 +249,26 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"EntryNotAnObject", R"({"format": 1, "keys": {"score": 300}})",
                    "key \"score\" is not an object"},
         DamageCase{"EntryWithoutValue", R"({"format": 1, "keys": {"score": {"type": "int"}}})",
-                   "key \"score\" has no \"value\""}),
+                   "key \"score\" has no \"value\""},
+        // Printing a deeply nested value into the message once overflowed the stack.
+        DamageCase{"DeeplyNestedFormat",
+                   "{\"format\": " + std::string(65000, '[') + std::string(65000, ']') + "}",
+                   "nested deeper than 4 levels"},
+        DamageCase{"DeeplyNestedValue",
+                   R"({"format": 1, "keys": {"score": {"type": "int", "value": )" +
+                       std::string(65000, '{') + "}",
+                   "nested deeper than 4 levels"},
+        DamageCase{"BracketsInsideTextAreNotNesting",
+                   R"({"format": 1, "keys": {"s": {"type": "text", "value": "[[[[[[[[\"[["}, )"
+                   R"("score": {"type": "int", "value": ")" + std::string(100000, 'x') + "\"}}}",
+                   "key \"score\" is an int but its value is \"xxxxxxxxx"},
+        DamageCase{"LargerThanTheLimit",
+                   R"({"format": 1, "unknown": [)" + [] {
+                       std::string many;
+                       for (int i = 0; i < 1500000; ++i) many += "[],";
+                       return many;
+                   }() + "[]], \"keys\": {}}",
+                   "the file is larger than 4 MB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(PrefStoreDamage, FallsBackToTheBackupWithOneLineAndKeepsTheDamagedFile) {
@@ -263,6 +282,7 @@ TEST_P(PrefStoreDamage, FallsBackToTheBackupWithOneLineAndKeepsTheDamagedFile) {
     EXPECT_EQ(s.getFloat("FireX"), 12.5f);
     ASSERT_EQ(prefsLogLines(), 1u);
     const std::string line = lastLogLine();
+    EXPECT_LT(line.size(), 400u) << "a message quotes only a short prefix of a bad value";
     EXPECT_NE(line.find("prefs: " + file_.string() + " is damaged ("), std::string::npos) << line;
     EXPECT_NE(line.find(c.problem), std::string::npos) << line;
     EXPECT_NE(line.find("loaded the backup " + bak_.string()), std::string::npos) << line;

@@ -3,9 +3,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -32,6 +35,61 @@ bool onPath(const std::string& program) {
 std::string readAll(const fs::path& file) {
     std::ifstream in(file);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs `hunt play --screenshot` on a fixture scene; the PNG's pixels (RGB) or empty, with the log.
+struct Shot {
+    std::vector<unsigned char> rgb;
+    int width = 0, height = 0;
+    std::string log;
+    const unsigned char* at(int x, int y) const { return rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3; }
+};
+
+Shot screenshot(const std::string& scene) {
+    Shot out;
+    const fs::path dir = fs::temp_directory_path() / ("hunt_screenshot_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path shot = dir / "shot.png", settings = dir / "settings.json", log = dir / "log.txt";
+    std::ofstream(settings) << R"({"startScene": ")" << scene << R"("})";
+    const std::string cmd = "cd '" + std::string(HUNT_SOURCE_DIR) + "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1600x900x24' '" +
+                            std::string(HUNT_BINARY) + "' play --screenshot '" + shot.string() + "' --settings '" +
+                            settings.string() + "' --prefs '" + (dir / "prefs.json").string() + "' > '" +
+                            log.string() + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    out.log = readAll(log);
+    int channels = 0;
+    unsigned char* pixels = rc == 0 ? stbi_load(shot.string().c_str(), &out.width, &out.height, &channels, 3) : nullptr;
+    if (pixels) {
+        out.rgb.assign(pixels, pixels + size_t(out.width) * size_t(out.height) * 3);
+        stbi_image_free(pixels);
+    }
+    fs::remove_all(dir);
+    return out;
+}
+
+bool near(const unsigned char* px, int r, int g, int b, int tolerance = 12) {
+    return std::abs(px[0] - r) <= tolerance && std::abs(px[1] - g) <= tolerance && std::abs(px[2] - b) <= tolerance;
+}
+
+// A shown panel covers the whole HUD: the radar and the crosshair under it are not drawn over
+// it. With keyboard and mouse the on-screen buttons stay out of the view; the gun still shows.
+TEST(WindowScreenshotTest, AShownPanelCoversTheHudAndTouchButtonsStayHiddenOnTheDesktop) {
+    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = screenshot("tests/fixtures/scenes/panel_over_hud.json");
+    ASSERT_EQ(shot.width, 1280) << shot.log;
+    ASSERT_EQ(shot.height, 720);
+    const int panel[3] = {26, 51, 178};  // the panel's colour, [0.1, 0.2, 0.7]
+    // Under the left-hand panel: the radar's face and rim (window y down from the top), the centre line.
+    for (const auto& [x, y] : {std::pair{130, 160}, std::pair{130, 82}, std::pair{52, 160}, std::pair{620, 360}})
+        EXPECT_TRUE(near(shot.at(x, y), panel[0], panel[1], panel[2])) << "HUD drawn over the panel at " << x << ", " << y;
+    // The red fire button is not drawn; the held gun is, low on the right.
+    const unsigned char* fire = shot.at(1100, 320);
+    EXPECT_FALSE(fire[0] > 200 && fire[1] < 60 && fire[2] < 60) << "touch button shown with keyboard and mouse";
+    int dark = 0;
+    for (int y = 560; y < 720; y += 4)
+        for (int x = 760; x < 1000; x += 4) dark += shot.at(x, y)[0] < 70 && shot.at(x, y)[1] < 70 && shot.at(x, y)[2] < 70;
+    EXPECT_GT(dark, 20) << "no gun in the hands";
+    EXPECT_EQ(shot.log.find("error: "), std::string::npos) << shot.log;
 }
 
 TEST(WindowScreenshotTest, DrawsTheSceneAndSavesAPng) {

@@ -62,6 +62,12 @@ protected:
         engine::TemplateLibrary::add("crate", json::parse(R"({"name": "Crate", "tag": "Loot",
             "components": [{"type": "Probe", "fields": {"target": {"ref": "Lid"}}}],
             "children": [{"name": "Lid"}]})"));
+        // Templates that include themselves, directly or through another, and one whose children
+        // are not a list.
+        engine::TemplateLibrary::add("loop", json::parse(R"({"name": "Loop", "children": [{"template": "loop"}]})"));
+        engine::TemplateLibrary::add("ping", json::parse(R"({"name": "Ping", "children": [{"template": "pong"}]})"));
+        engine::TemplateLibrary::add("pong", json::parse(R"({"name": "Pong", "children": [{"template": "ping"}]})"));
+        engine::TemplateLibrary::add("badkids", json::parse(R"({"name": "Bad", "children": 5})"));
     }
     std::vector<engine::LoadError> load(const std::string& text) {
         std::string name;
@@ -177,6 +183,7 @@ struct BadCase {
     const char* name;
     const char* objects;
     const char* expect;  // part of the message
+    const char* file = "test.json";  // the file the message names
 };
 
 class SceneLoadErrors : public SceneLoad, public ::testing::WithParamInterface<BadCase> {};
@@ -188,7 +195,7 @@ TEST_P(SceneLoadErrors, NameWhatWasWrongAndCreateNothing) {
                        c.objects + "]}");
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].text().find(c.expect), std::string::npos) << errors[0].text();
-    EXPECT_EQ(errors[0].file, "test.json");
+    EXPECT_EQ(errors[0].file, c.file);
     EXPECT_EQ(world.objectCount(), before);
 }
 
@@ -207,7 +214,49 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BadOperationArg", R"({"name": "M", "components": [{"type": "Probe"}, {"type": "Button", "fields": {"onClick": [{"target": "M", "component": "Probe", "call": "Add", "arg": "lots"}]}}]})", "Probe.Add: expected int"},
         BadCase{"UnknownKey", R"({"name": "M", "actve": false})", "unknown key \"actve\""},
         BadCase{"BadLayer", R"({"name": "M", "layer": 40})", "field layer: expected a layer from 0 to 31"},
-        BadCase{"BadEnum", R"({"name": "M", "components": [{"type": "Probe", "fields": {"mood": "Sleepy"}}]})", "unknown member 'Sleepy'"}),
+        BadCase{"BadEnum", R"({"name": "M", "components": [{"type": "Probe", "fields": {"mood": "Sleepy"}}]})", "unknown member 'Sleepy'"},
+        BadCase{"TemplateIncludingItself", R"({"template": "loop", "name": "L"})", "template 'loop' includes itself (loop -> loop)", "template loop"},
+        BadCase{"TemplateCycle", R"({"name": "M", "children": [{"template": "ping"}]})", "template 'ping' includes itself (ping -> pong -> ping)", "template pong"},
+        BadCase{"TemplateChildrenNotAList", R"({"template": "badkids", "children": [{"name": "X"}]})", "\"children\" must be a list", "template badkids"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneLoad, NestingBeyondTheLimitIsAnErrorNotAStackOverflow) {
+    // Objects nested in code, below the text limit: the builder stops at its own depth.
+    json deepest = {{"name", "Leaf"}};
+    for (int i = 0; i < engine::SceneBuilder::kMaxObjectDepth + 5; ++i)
+        deepest = {{"name", "N" + std::to_string(i)}, {"children", json::array({deepest})}};
+    const size_t before = world.objectCount();
+    std::string name;
+    auto errors = engine::SceneFiles::buildInto(world, {{"objects", json::array({deepest})}}, "deep.json", name);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].text().find("nested deeper than"), std::string::npos) << errors[0].text();
+    EXPECT_EQ(world.objectCount(), before);
+}
+
+TEST_F(SceneLoad, FilesThatCannotBeParsedSafelyNameTheFileAndTheCause) {
+    const auto dir = std::filesystem::temp_directory_path() / ("hunt-scene-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"huge_number", R"({"name": "T", "objects": [{"name": "M", "layer": 1e999}]})", "number overflow"},
+        {"deep", "{\"name\": \"T\", \"objects\": [" + std::string(20000, '[') + std::string(20000, ']') + "]}",
+         "nested deeper than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = (dir / (std::string(c.name) + ".json")).string();
+        std::ofstream(file) << c.text;
+        std::string error;
+        const json scene = engine::SceneFiles::read(file, error);
+        EXPECT_TRUE(scene.is_null());
+        EXPECT_NE(error.find(file + ": "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
+}
 
 }  // namespace

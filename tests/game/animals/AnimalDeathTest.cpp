@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/animals/AnimalClasses.h"
+#include "fpskit/ShotFeedback.h"
 #include "game/animals/chasenew.h"
 #include "services/minimap/Minimap.h"
 
@@ -44,6 +45,22 @@ TEST_F(AnimalDeath, FourHitsKillAndTheDeathRunsOnce) {
     EXPECT_TRUE(anim->enabled());
     seconds(0.2);
     EXPECT_FALSE(anim->enabled());  // stopped 2.5 s after death
+}
+
+// The crosshair answers: a mark for every hit on an animal, the kill mark for the last one.
+TEST_F(AnimalDeath, HitsAndTheKillAreConfirmedToTheCrosshair) {
+    fpskit::ShotFeedback::reset();
+    auto* cow = spawn("cow", {15, 0, 15});
+    frames(1);
+    auto* health = cow->getComponent<CowHealth>();
+    const double now = engine::Time::realtime();
+    health->ApplyDamage(25.f);
+    EXPECT_EQ(fpskit::ShotFeedback::marker(now), fpskit::HitMarker::Hit);
+    health->ApplyDamage(80.f);
+    EXPECT_EQ(fpskit::ShotFeedback::marker(now), fpskit::HitMarker::Kill);
+    fpskit::ShotFeedback::reset();
+    health->ApplyDamage(25.f);  // the dead take no more, and mark nothing
+    EXPECT_EQ(fpskit::ShotFeedback::marker(now), fpskit::HitMarker::None);
 }
 
 TEST_F(AnimalDeath, BoarStopsItsAnimatorSoonerAndTheBodyFalls) {

@@ -1,0 +1,15 @@
+#pragma once
+// The desktop keys, shown once per install in a short message as level 1 starts.
+
+namespace app {
+
+inline constexpr const char* kKeyHintShownKey = "keyHintShown";  // int, 1 once shown
+inline constexpr double kKeyHintSeconds = 9.0;
+
+// Shows the hint (fpskit::HudMessages) when the saved level is 1 and it was never shown, and
+// marks it shown in the store. Returns whether it showed it now.
+bool showKeyHintOnce(double now);
+
+const char* keyHintText();
+
+}  // namespace app

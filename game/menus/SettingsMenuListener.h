@@ -1,0 +1,31 @@
+#pragma once
+// The sound and music switches of the reward menu's settings panel.
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/ui/Image.h"
+
+namespace game {
+
+class SettingsMenuListener : public engine::Component {
+public:
+    engine::Handle<engine::Image> soundToggleImage;
+    engine::Handle<engine::Image> musicToggleImage;
+    std::string soundOnSprite = "sound_on_check";
+    std::string soundOffSprite = "sound_off_close";
+    std::string musicOnSprite = "music_on_check";
+    std::string musicOffSprite = "music_off_close";
+    int soundState = 1;  // 1 = on
+    int musicState = 1;
+
+    // Each time the panel is shown: the stored values and their pictures.
+    void onEnable() override;
+
+    void ToggleSound();
+    void TogglMusic();
+    void UpdateSoundToggleUI();
+    void UpdateMusicToggleUI();
+};
+
+}  // namespace game

@@ -1,0 +1,46 @@
+#include "services/dailyrewards/DailyRewardView.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace services {
+
+void DailyRewardView::Initialize() {
+    if (auto* t = textDay.get()) t->text = fmt::format("Day {}", day);
+    if (auto* t = textReward.get()) t->text = reward.reward >= 1 ? fmt::format("{} {}", reward.reward, reward.unit) : reward.unit;
+    if (auto* i = imageReward.get(); i && !reward.sprite.empty()) i->sprite = reward.sprite;
+    Refresh();
+}
+
+void DailyRewardView::Refresh() {
+    if (auto* b = background.get()) {
+        b->color = state == DailyRewardState::CLAIMED               ? claimedColor
+                   : state == DailyRewardState::UNCLAIMED_AVAILABLE ? availableColor
+                                                                    : unavailableColor;
+    }
+    if (auto* m = claimedMark.get()) m->setActive(state == DailyRewardState::CLAIMED);
+    if (auto* m = lockedMark.get()) m->setActive(state == DailyRewardState::UNCLAIMED_UNAVAILABLE);
+}
+
+namespace {
+const engine::Registration<DailyRewardView> reg("DailyRewardView", [](auto& t) {
+    t.field("day", &DailyRewardView::day)
+        .field("reward", &DailyRewardView::reward)
+        .field("state", &DailyRewardView::state)
+        .field("textDay", &DailyRewardView::textDay)
+        .field("textReward", &DailyRewardView::textReward)
+        .field("imageReward", &DailyRewardView::imageReward)
+        .field("background", &DailyRewardView::background)
+        .field("claimedMark", &DailyRewardView::claimedMark)
+        .field("lockedMark", &DailyRewardView::lockedMark)
+        .field("availableColor", &DailyRewardView::availableColor)
+        .field("unavailableColor", &DailyRewardView::unavailableColor)
+        .field("claimedColor", &DailyRewardView::claimedColor)
+        .op("Initialize", &DailyRewardView::Initialize)
+        .op("Refresh", &DailyRewardView::Refresh);
+});
+}  // namespace
+
+}  // namespace services

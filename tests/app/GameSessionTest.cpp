@@ -1,0 +1,71 @@
+// One run's wiring: how often the store reaches the disk, and paths the store refuses.
+
+#include "app/GameSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GameSessionStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::setEcho(false);
+        std::string tmpl = (fs::temp_directory_path() / "hunt-session-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        options_.headless = true;
+        options_.prefsPath = (dir_ / "prefs.json").string();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path dir_;
+    app::Options options_;
+};
+
+}  // namespace
+
+TEST_F(GameSessionStore, AKeyWrittenEveryFrameIsFlushedOnceInTenSeconds) {
+    // The store used to be ticked with the time since start, so after two seconds every frame's
+    // change went to disk with an fsync.
+    app::GameSession session(options_, app::GameSession::Store::File);
+    const int frames = 10 * options_.fps;
+    for (int i = 0; i < frames; ++i) {
+        engine::Prefs::setInt("frame", i);
+        session.step();
+    }
+    EXPECT_EQ(session.store().flushCount(), 1u);
+}
+
+TEST_F(GameSessionStore, APreferencePathThatIsNotAFileStopsTheStart) {
+    options_.prefsPath = "/dev/null";
+    try {
+        app::GameSession session(options_, app::GameSession::Store::File);
+        FAIL() << "the session started on /dev/null";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("/dev/null is a device"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(GameSessionStore, AScenarioRunKeepsItsLogWithinTheSameCapAsAGame) {
+    options_.command = "script";
+    app::GameSession session(options_, app::GameSession::Store::Memory);
+    engine::Log::clear();
+    for (size_t i = 0; i < app::GameSession::kLogCaptureLines + 10; ++i) engine::Log::debug("chase");
+    EXPECT_LE(engine::Log::lines().size(), app::GameSession::kLogCaptureLines);
+    EXPECT_GT(engine::Log::droppedLines(), 0u);
+    engine::Log::clear();
+    engine::Log::setCaptureLimit(0);
+}
+

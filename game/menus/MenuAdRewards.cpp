@@ -17,7 +17,7 @@ void offer(const std::function<void(DeductionMoney&)>& grant, void (MainMenuUI::
         if (menu) menu->InternetnotAVAIL();
         return;
     }
-    if (!AdRequests::rewarded) {
+    if (!AdRequests::rewardedLoaded()) {
         if (menu) menu->adnotavailable();
         return;
     }

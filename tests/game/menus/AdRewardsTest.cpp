@@ -38,6 +38,7 @@ protected:
     }
     void TearDown() override {
         game::AdRequests::rewarded = nullptr;
+        game::AdRequests::rewardedReady = nullptr;
         engine::Platform::reset();
         Prefs::use(nullptr);
     }
@@ -65,15 +66,21 @@ TEST_F(AdRewards, OfflineOrWithoutAnAdvertNothingIsPaid) {
     engine::Platform::setReachableOverride(true);
     ads->WatchForGrenade();
     EXPECT_EQ(shownResult(), menu->ADSNotAvailable.get());
+    game::AdRequests::rewardedReady = [] { return false; };  // a facade with nothing loaded
+    game::AdRequests::rewarded = [](std::function<void()> onEarned) { onEarned(); };
+    ads->WatchForHealth();
+    EXPECT_EQ(shownResult(), menu->ADSNotAvailable.get());
     menu->backOffromPanel();
     EXPECT_EQ(shownResult(), nullptr);
     EXPECT_EQ(Prefs::getInt("score"), 0);
     EXPECT_EQ(Prefs::getInt("grenade"), 0);
+    EXPECT_EQ(Prefs::getInt("GiveHealth"), 0);
 }
 
 TEST_F(AdRewards, AnEarnedAdvertPaysItsRewardOnce) {
     engine::Platform::setReachableOverride(true);
     std::function<void()> earn;
+    game::AdRequests::rewardedReady = [] { return true; };
     game::AdRequests::rewarded = [&](std::function<void()> onEarned) { earn = std::move(onEarned); };
     ads->WatchForCoins();
     EXPECT_EQ(Prefs::getInt("score"), 0);  // nothing until the advert was watched

@@ -14,6 +14,7 @@
 #include "app/KeyHint.h"
 #include "app/LaunchTime.h"
 #include "app/MenuBack.h"
+#include "app/MenuWalker.h"
 #include "app/MinimapView.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/sdl/SdlAudioDevice.h"
@@ -279,6 +280,7 @@ int runWindowed(const Options& options) {
     const int screenshotFrames = std::max(1, int(engine::Settings::number("screenshotFrames", kScreenshotFrames)));
     // The bot can play in the window too, for watching it (and for pictures of a hunt in progress).
     if (options.bot) fpskit::Bot::setEnabled(true);
+    MenuWalker menuWalker(options.level);  // and it walks the menus as in a headless run
     int frames = 0;
     int code = 0;
     Uint64 last = SDL_GetPerformanceCounter();
@@ -301,6 +303,7 @@ int runWindowed(const Options& options) {
         window->beginFrame();
         const std::string running = world.activeSceneName();
         world.step(dt);
+        if (options.bot) menuWalker.step(world);
         session.store().tick(dt);  // the frame's own time: the store counts its quiet delay
 
         engine::SceneView view;

@@ -18,6 +18,8 @@
 #include "engine/scene/Assets.h"
 #include "game/animals/HitRouting.h"
 #include "game/progress/GameSetup.h"
+#include "services/ads/AdsPump.h"
+#include "services/remoteconfig/RemoteConfigPump.h"
 
 namespace app {
 
@@ -34,6 +36,7 @@ GameSession::GameSession(const Options& options, Store store) : options_(options
         std::string error;
         if (!engine::Settings::load(*options.settingsFile, error)) throw std::runtime_error(error);
     }
+    if (options.remoteConfigUrl) engine::Settings::set("remote_config_url", *options.remoteConfigUrl);
     engine::Random::seed(options.seed);
     engine::Time::reset();
     engine::Input::reset();
@@ -49,15 +52,88 @@ GameSession::GameSession(const Options& options, Store store) : options_(options
         store_ = std::make_unique<engine::PrefStore>();
     }
     engine::Prefs::use(store_.get());
+
+    // The remote configuration: the shipped default, then the cache beside the preference file,
+    // then a fetch from the configured address (none by default: no network call).
+    services::RemoteConfigDef config;
+    if (auto file = engine::Assets::find("config/remote_config_default.json")) config.defaultFile = *file;
+    if (!store_->file().empty()) config.cacheFile = store_->file().parent_path() / "remote_config.json";
+    config.url = engine::Settings::text("remote_config_url", "");
+    remoteConfig_ = std::make_unique<services::RemoteConfig>(config);
+    services::RemoteConfig::use(remoteConfig_.get());
+
+    services::TestAdDef adDef;
+    adDef.seed = options.seed;
+    adDef.interactive = options.command == "play" && !options.headless;
+    // Scenarios see adverts only when their "ads" object asks for them (fill), so that an
+    // advert never stands a scripted level still by surprise.
+    if (options.command == "script") adDef.fill = 0.0;
+    ads_ = std::make_unique<services::AdNetworkController>(adDef);
+    services::AdNetworkController::use(ads_.get());
+
     world_ = std::make_unique<engine::World>();
     world_->setSceneLoader(&scenes_);
     world_->system<engine::BusyIndicatorSystem>();
+    world_->system<services::RemoteConfigPump>();
+    world_->system<services::AdsPump>();
 }
 
 GameSession::~GameSession() {
     world_.reset();
+    ads_.reset();
+    remoteConfig_.reset();
     store_->flush();
     engine::Prefs::use(nullptr);
+}
+
+void GameSession::useRemoteDocument(const nlohmann::json& document) {
+    services::RemoteConfigDef config;
+    config.fixedDocument = document;
+    remoteConfig_ = std::make_unique<services::RemoteConfig>(config);
+    services::RemoteConfig::use(remoteConfig_.get());
+}
+
+bool GameSession::configureTestAds(const nlohmann::json& ads, std::string& error) {
+    services::TestAdDef def = ads_->sdk().def();
+    for (const auto& [key, v] : ads.items()) {
+        if (key == "fill" && v.is_boolean()) {
+            def.fill = v.get<bool>() ? 1.0 : 0.0;
+        } else if (key == "fill" && v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1) {
+            def.fill = v.get<double>();
+        } else if ((key == "latency" || key == "rewarded_length" || key == "length" || key == "close_delay") &&
+                   v.is_number() && v.get<double>() >= 0) {
+            const double s = v.get<double>();
+            if (key == "latency") def.latency = s;
+            else if (key == "rewarded_length") def.rewardedLength = s;
+            else if (key == "length") def.fullScreenLength = s;
+            else def.closeButtonDelay = s;
+        } else if (key == "close_early" && v.is_boolean()) {
+            def.closeEarly = v.get<bool>();
+        } else if (key == "fail_show" && v.is_boolean()) {
+            def.failShow.fill(v.get<bool>());
+        } else if (key == "fail_show" && v.is_array()) {
+            def.failShow.fill(false);
+            for (const auto& k : v) {
+                const auto kind = k.is_string() ? services::kindFromName(k.get<std::string>()) : std::nullopt;
+                if (!kind) {
+                    error = "\"ads\": fail_show lists kinds (interstitial, rewarded, rewarded_interstitial, app_open), got " + k.dump();
+                    return false;
+                }
+                def.failShow[static_cast<size_t>(*kind)] = true;
+            }
+        } else {
+            error = "\"ads\": " + key + " takes " +
+                    (key == "fill" ? "true, false or a number from 0 to 1"
+                     : key == "close_early" ? "true or false"
+                     : key == "fail_show" ? "true, false or a list of advert kinds"
+                     : key == "latency" || key == "rewarded_length" || key == "length" || key == "close_delay"
+                         ? "seconds"
+                         : "nothing: the keys are fill, latency, close_early, fail_show, length, rewarded_length, close_delay");
+            return false;
+        }
+    }
+    ads_->sdk().configure(def);
+    return true;
 }
 
 void GameSession::step() {

@@ -9,6 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/SceneFiles.h"
+#include "services/ads/AdNetworkController.h"
+#include "services/remoteconfig/RemoteConfig.h"
 
 namespace app {
 
@@ -25,6 +27,13 @@ public:
     const Options& options() const { return options_; }
     double stepSeconds() const { return 1.0 / options_.fps; }
 
+    services::RemoteConfig& remoteConfig() { return *remoteConfig_; }
+    services::AdNetworkController& ads() { return *ads_; }
+    // A document that stands in for every remote-configuration fetch (scenarios).
+    void useRemoteDocument(const nlohmann::json& document);
+    // Test-advert behaviour from a scenario's "ads" object; false with the reason.
+    bool configureTestAds(const nlohmann::json& ads, std::string& error);
+
     // One headless frame of fixed length. Throws std::runtime_error once more frames than the
     // limit have run (fuzzing keeps runs short with it).
     void step();
@@ -35,6 +44,8 @@ private:
     Options options_;
     std::unique_ptr<engine::PrefStore> store_;
     engine::SceneFiles scenes_;
+    std::unique_ptr<services::RemoteConfig> remoteConfig_;
+    std::unique_ptr<services::AdNetworkController> ads_;
     std::unique_ptr<engine::World> world_;
     uint64_t frames_ = 0;
     uint64_t frameLimit_ = 0;

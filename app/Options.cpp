@@ -101,6 +101,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             if (v.empty() || !std::filesystem::is_directory(v, ec))
                 return error = "--assets " + v + " is not a folder", std::nullopt;
             o.assetsDir = v;
+        } else if (a == "--remote-config") {
+            if (!value(v)) return std::nullopt;
+            o.remoteConfigUrl = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
@@ -132,6 +135,7 @@ Common options:
   --offline         behave as if the internet were unreachable
   --settings FILE   JSON settings (web page addresses, service addresses)
   --log FILE        write the log to FILE instead of stderr
+  --remote-config URL  fetch the remote configuration from URL (http://)
   --help            this text
 )";
     if (command == "script") {
@@ -142,7 +146,7 @@ Common options:
     }
     if (command == "bench") {
         return "usage: hunt bench NAME [--components N] [--agents N] [--colliders N] [--count N] [--json] [--baseline]\n\n"
-               "Runs the benchmarks whose name starts with NAME/ (store, frame, physics, nav, animals).\n" +
+               "Runs the benchmarks whose name starts with NAME/ (store, frame, physics, nav, animals, ads).\n" +
                common;
     }
     if (command == "soak") {

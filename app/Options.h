@@ -27,6 +27,7 @@ struct Options {
     std::optional<std::string> logFile;
     std::optional<std::string> reportFile;
     std::optional<std::string> assetsDir;
+    std::optional<std::string> remoteConfigUrl;  // where the remote configuration is fetched from
     std::optional<std::string> screenshot;  // windowed: save a PNG of the first frames and quit
     std::map<std::string, long> benchArgs;  // --components N, --agents N ...
     bool help = false;

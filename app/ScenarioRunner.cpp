@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.h"
 
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <stdexcept>
@@ -8,7 +9,6 @@
 #include <glm/geometric.hpp>
 
 #include "app/Report.h"
-#include "app/SimulatedAdverts.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Input.h"
@@ -116,11 +116,13 @@ void ScenarioRunner::applyTop(const json& s) {
         if (!s["remote_config"].is_object()) throw StepError("\"remote_config\" must be an object of key: text");
         engine::Settings::set("remoteConfig.values", s["remote_config"]);
         engine::Settings::set("remoteConfig.source", "scenario");
+        session_.useRemoteDocument(s["remote_config"]);
     }
     if (s.contains("ads")) {
         if (!s["ads"].is_object()) throw StepError("\"ads\" must be an object");
         engine::Settings::set("ads.simulated", s["ads"]);
-        installSimulatedAdverts(s["ads"]);
+        std::string error;
+        if (!session_.configureTestAds(s["ads"], error)) throw StepError(error);
     }
 }
 
@@ -398,6 +400,20 @@ void ScenarioRunner::runStep(const json& step) {
     } else if (step.contains("expect")) {
         std::string why;
         if (!check(step["expect"], why)) throw StepError("expectation failed: " + why);
+    } else if (step.contains("until") && step.contains("real_timeout")) {
+        // For what arrives from outside the game (a fetch): frames run until the condition holds
+        // or this much wall-clock time has passed.
+        if (!step["real_timeout"].is_number() || step["real_timeout"].get<double>() <= 0 ||
+            step["real_timeout"].get<double>() > 600)
+            throw StepError("\"real_timeout\" takes seconds of real time, more than 0 and at most 600");
+        const double limit = step["real_timeout"].get<double>();
+        const auto started = std::chrono::steady_clock::now();
+        std::string why;
+        while (!check(step["until"], why)) {
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() > limit)
+                throw StepError(fmt::format("not reached within {} s of real time: {}", limit, why));
+            session_.step();
+        }
     } else if (step.contains("until")) {
         const double timeout = step.value("timeout", 60.0);
         if (!(timeout >= 0.0 && timeout <= kMaxSeconds))

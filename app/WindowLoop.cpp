@@ -9,6 +9,7 @@
 #include <imgui.h>
 #include <fmt/format.h>
 
+#include "app/AdView.h"
 #include "app/FirstPersonView.h"
 #include "app/GameSession.h"
 #include "app/KeyHint.h"
@@ -319,6 +320,7 @@ int runWindowed(const Options& options) {
         ui.draw(world, glm::vec2(size), overlay, !window->relativeMouse());
         gui.beginPass();
         world.runGui(gui);
+        drawAdverts(session.ads(), glm::vec2(size));
         window->drawGui();
 
         if (screenshot && ++frames >= screenshotFrames) {

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 
@@ -22,6 +23,10 @@ struct PlatformState {
     bool quit = false;
     bool busy = false;
     Platform::BusyStyle style = Platform::BusyStyle::Small;
+    // The network's state, looked up at most once a second: advert decisions ask for it on every
+    // request and must stay cheap.
+    std::optional<bool> lastLookup;
+    std::chrono::steady_clock::time_point lookedUpAt;
 };
 PlatformState& state() {
     static PlatformState s;
@@ -56,8 +61,14 @@ bool hasUpInterface() {
 }  // namespace
 
 bool Platform::internetReachable() {
-    if (state().reachable) return *state().reachable;
-    return hasUpInterface() && hasDefaultRoute();
+    auto& st = state();
+    if (st.reachable) return *st.reachable;
+    const auto now = std::chrono::steady_clock::now();
+    if (!st.lastLookup || now - st.lookedUpAt >= std::chrono::seconds(1)) {
+        st.lastLookup = hasUpInterface() && hasDefaultRoute();
+        st.lookedUpAt = now;
+    }
+    return *st.lastLookup;
 }
 
 void Platform::setReachableOverride(std::optional<bool> reachable) { state().reachable = reachable; }

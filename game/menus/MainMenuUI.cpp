@@ -10,7 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
-#include "game/progress/AdRequests.h"
+#include "game/ads/AD_Wrapper.h"
 #include "game/progress/PrefKeys.h"
 #include "game/progress/Preference.h"
 
@@ -135,7 +135,7 @@ void MainMenuUI::ShopPan() {
     show(Watch3DoBjectsCamera, false);
     show(ShopPanel, true);
     show(InventoryPanel, false);
-    AdRequests::showInterstitial();
+    if (auto* ads = AD_Wrapper::instance.get()) ads->ShowInterstitial();
 }
 
 void MainMenuUI::CoinPan() {
@@ -166,7 +166,7 @@ void MainMenuUI::InventoryPan() {
     show(MainmenuPanel, false);
     show(ShopPanel, false);
     show(InventoryPanel, true);
-    AdRequests::showInterstitial();
+    if (auto* ads = AD_Wrapper::instance.get()) ads->ShowInterstitial();
 }
 
 void MainMenuUI::DailyBonusPan() {

@@ -6,7 +6,7 @@
 #include "engine/platform/Platform.h"
 #include "game/menus/DeductionMoney.h"
 #include "game/menus/MainMenuUI.h"
-#include "game/progress/AdRequests.h"
+#include "game/ads/AD_Wrapper.h"
 
 namespace game {
 namespace {
@@ -17,11 +17,12 @@ void offer(const std::function<void(DeductionMoney&)>& grant, void (MainMenuUI::
         if (menu) menu->InternetnotAVAIL();
         return;
     }
-    if (!AdRequests::rewardedLoaded()) {
+    auto* ads = AD_Wrapper::instance.get();
+    if (!ads) {
         if (menu) menu->adnotavailable();
         return;
     }
-    AdRequests::showRewarded([grant, resultPanel] {
+    ads->ShowRewarded([grant, resultPanel] {
         if (auto* money = DeductionMoney::instance.get()) grant(*money);
         if (auto* m = MainMenuUI::instance.get()) (m->*resultPanel)();
     });

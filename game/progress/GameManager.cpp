@@ -11,7 +11,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/StoredCount.h"
 #include "fpskit/Weapon.h"
-#include "game/progress/AdRequests.h"
+#include "game/ads/AD_Wrapper.h"
 #include "game/progress/LevelManager.h"
 #include "game/progress/LevelOutcome.h"
 #include "game/progress/PrefKeys.h"
@@ -108,12 +108,12 @@ void GameManager::btn_Next() {
     const Preference after = Preference::Instance();
     if (after._level >= 1 && after._level <= 8) engine::Prefs::setInt(keys::EliteMissionPanel, 1);
     world().loadScene("MainMenu");
-    AdRequests::showInterstitial();
+    if (auto* ads = AD_Wrapper::instance.get()) ads->ShowInterstitial();
 }
 
 void GameManager::btn_Replay() {
     world().reloadActiveScene();
-    AdRequests::showInterstitial();
+    if (auto* ads = AD_Wrapper::instance.get()) ads->ShowInterstitial();
 }
 
 void GameManager::btn_MainMenu() {
@@ -136,7 +136,7 @@ void GameManager::btn_resume() {
     engine::Time::setTimeScale(1.f);
     show(pnGamePlay, true);
     show(pnPause, false);
-    AdRequests::showInterstitial();
+    if (auto* ads = AD_Wrapper::instance.get()) ads->ShowInterstitial();
 }
 
 void GameManager::SettingOn() {
@@ -171,7 +171,9 @@ void GameManager::CustomizationSave() {
 
 void GameManager::WatchAddforCoin() {
     engine::Prefs::setInt(keys::WatchaddCoin, 1);
-    AdRequests::showRewarded([] {
+    auto* ads = AD_Wrapper::instance.get();
+    if (!ads) return;
+    ads->ShowRewarded([] {
         engine::addToStoredCount(keys::Score, kCoinAdvertReward);
         engine::Prefs::flush();
     });

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -48,14 +51,17 @@ TEST_F(GameSessionStore, AKeyWrittenEveryFrameIsFlushedOnceInTenSeconds) {
 }
 
 TEST_F(GameSessionStore, APreferencePathThatIsNotAFileStopsTheStart) {
-    options_.prefsPath = "/dev/null";
+    // A device node of our own: a faulty run must never get to replace the system's /dev/null.
+    const fs::path device = dir_ / "null";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) GTEST_SKIP() << "needs mknod";
+    options_.prefsPath = device.string();
     try {
         app::GameSession session(options_, app::GameSession::Store::File);
-        FAIL() << "the session started on /dev/null";
+        FAIL() << "the session started on a device";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("/dev/null is a device"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(device.string() + " is a device"), std::string::npos) << e.what();
     }
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_character_file(device));
 }
 
 TEST_F(GameSessionStore, AScenarioRunKeepsItsLogWithinTheSameCapAsAGame) {

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,7 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Opening a pipe for reading once waited for a writer for ever.
         NotAFile{"NamedPipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
                  "is a named pipe"},
-        NotAFile{"Device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+        // A device node of our own, never the system's /dev/null (which a faulty run could replace).
+        NotAFile{"Device",
+                 [](const fs::path& p) {
+                     if (::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) GTEST_SKIP() << "needs mknod";
+                 },
                  "is a device"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -126,6 +131,7 @@ TEST_P(PrefStoreRefusal, APathThatIsNotARegularFileIsNeverReadOrReplaced) {
         fs::remove_all(bak_, ec);
         Log::clear();
         GetParam().make(target);
+        if (IsSkipped()) return;
         const auto type = fs::symlink_status(target).type();
         {
             PrefStore s(file_);

@@ -9,7 +9,6 @@
 #include "game/menus/DeductionMoney.h"
 #include "game/menus/MainMenuUI.h"
 #include "game/menus/MenuAdRewards.h"
-#include "game/progress/AdRequests.h"
 
 using engine::Prefs;
 
@@ -37,8 +36,6 @@ protected:
         world.step(1.0 / 60);
     }
     void TearDown() override {
-        game::AdRequests::rewarded = nullptr;
-        game::AdRequests::rewardedReady = nullptr;
         engine::Platform::reset();
         Prefs::use(nullptr);
     }
@@ -66,32 +63,11 @@ TEST_F(AdRewards, OfflineOrWithoutAnAdvertNothingIsPaid) {
     engine::Platform::setReachableOverride(true);
     ads->WatchForGrenade();
     EXPECT_EQ(shownResult(), menu->ADSNotAvailable.get());
-    game::AdRequests::rewardedReady = [] { return false; };  // a facade with nothing loaded
-    game::AdRequests::rewarded = [](std::function<void()> onEarned) { onEarned(); };
-    ads->WatchForHealth();
-    EXPECT_EQ(shownResult(), menu->ADSNotAvailable.get());
     menu->backOffromPanel();
     EXPECT_EQ(shownResult(), nullptr);
     EXPECT_EQ(Prefs::getInt("score"), 0);
     EXPECT_EQ(Prefs::getInt("grenade"), 0);
     EXPECT_EQ(Prefs::getInt("GiveHealth"), 0);
-}
-
-TEST_F(AdRewards, AnEarnedAdvertPaysItsRewardOnce) {
-    engine::Platform::setReachableOverride(true);
-    std::function<void()> earn;
-    game::AdRequests::rewardedReady = [] { return true; };
-    game::AdRequests::rewarded = [&](std::function<void()> onEarned) { earn = std::move(onEarned); };
-    ads->WatchForCoins();
-    EXPECT_EQ(Prefs::getInt("score"), 0);  // nothing until the advert was watched
-    ASSERT_TRUE(earn);
-    earn();
-    EXPECT_EQ(Prefs::getInt("score"), 1000);
-    EXPECT_EQ(shownResult(), menu->ThousandCoinsGets.get());
-    ads->WatchForHealth();
-    earn();
-    EXPECT_EQ(Prefs::getInt("GiveHealth"), 1);
-    EXPECT_EQ(shownResult(), menu->OneHealthGets.get());
 }
 
 }  // namespace

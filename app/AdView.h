@@ -1,0 +1,18 @@
+#pragma once
+// The test adverts in the window: a full-screen overlay for interstitial, app-open and rewarded
+// adverts (with their close button and countdown), banners and medium rectangles at their anchors.
+
+#include <glm/vec2.hpp>
+
+#include "services/ads/AdNetworkController.h"
+
+namespace app {
+
+// Where an advert of `size` (points) sits in a window at an anchor; points scale with the window
+// as the 1280x720 canvas does. Returns the top-left corner in window pixels.
+glm::vec2 anchoredPosition(services::ScreenAnchor anchor, glm::vec2 sizePixels, glm::vec2 window);
+
+// Call inside the ImGui frame, after the game's own UI, so that adverts are on top.
+void drawAdverts(services::AdNetworkController& ads, glm::vec2 window);
+
+}  // namespace app

@@ -1,0 +1,70 @@
+#pragma once
+// The remote switches that decide which kinds of advert may be shown, filled from the key
+// "ADS_ANDROID" of the remote configuration when a fetch completes.
+
+#include <atomic>
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "services/remoteconfig/RemoteConfig.h"
+
+namespace game {
+
+class RemoteConfigHandler : public engine::Component {
+public:
+    // The parsed "ADS_ANDROID" value; members are matched by these exact names.
+    struct AdSettings {
+        bool RemoveAds = false;
+        bool BannerAd = false;
+        bool InterstitialAd = false;
+        bool RewardedAd = false;
+        bool RewardedInterstitialAd = false;
+        bool MrecAd = false;
+        bool AppopenAd = false;
+        // nullopt when the text is not a JSON object or a member is not a boolean.
+        static std::optional<AdSettings> parse(const std::string& json, std::string& error);
+    };
+    // Sent with the fetch: the game has no attributes of its own.
+    struct userAttribute {};
+    struct appAttribute {};
+
+    static inline engine::Handle<RemoteConfigHandler> Instance;
+    // The switches are atomic because the ad SDK's initialisation report, on a worker thread,
+    // reads RemoveAds; main-thread code uses them as plain bools.
+    std::atomic<bool> BannerAd{false};
+    std::atomic<bool> InterstitialAd{false};
+    std::atomic<bool> RewardedAd{false};
+    std::atomic<bool> RewardedInterstitialAd{false};
+    std::atomic<bool> AppOpenAd{false};
+    std::atomic<bool> MRECAd{false};
+    std::atomic<bool> RemoveAds{false};
+    bool isTestMode = false;
+    bool isInitialized = false;
+
+    void onCreate() override;
+    void onStart() override;
+    void onDestroy() override;
+
+    void InitilizeAndFetch();
+    void FetchConfiguration();
+    void ApplyConfig(const services::FetchResponse& response);
+    bool LoadKeyValue(bool defaultVal, const std::string& keyName) const;
+
+    bool CanShowBannerAd() const { return BannerAd; }
+    bool CanShowInterstitialAd() const { return InterstitialAd; }
+    bool CanShowRewardedAd() const { return RewardedAd; }
+    bool CanShowRewardedInterstitialAd() const { return RewardedInterstitialAd; }
+    bool CanShowMRECAd() const { return MRECAd; }
+    bool CanShowAppOpenAd() const { return AppOpenAd; }
+
+    // The remote RemoveAds of the registered instance, readable from any thread (false with none).
+    static bool remoteRemoveAdsFromAnyThread();
+
+private:
+    static inline std::atomic<RemoteConfigHandler*> shared_{nullptr};  // Instance, for other threads
+    int subscription_ = 0;
+    bool registered_ = false;
+};
+
+}  // namespace game

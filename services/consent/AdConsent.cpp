@@ -1,0 +1,44 @@
+#include "services/consent/AdConsent.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/prefs/Prefs.h"
+#include "services/ads/AdNetworkController.h"
+
+namespace services {
+
+void AdConsent::onStart() {
+    // A copy brought in again by a scene load is on its way out; the kept one has done the work.
+    if (object().destroyPending()) return;
+    const bool asked = engine::Prefs::hasKey(kPrefKey);
+    if (auto* d = dialog.get()) d->setActive(!asked);
+    if (asked) finish(engine::Prefs::getInt(kPrefKey, 0) == 1);
+}
+
+void AdConsent::answer(bool personalised) {
+    if (finished_) return;
+    engine::Prefs::setInt(kPrefKey, personalised ? 1 : 0);
+    engine::Prefs::flush();
+    if (auto* d = dialog.get()) d->setActive(false);
+    finish(personalised);
+}
+
+void AdConsent::finish(bool personalised) {
+    if (finished_) return;
+    finished_ = true;
+    if (auto* ads = AdNetworkController::current()) ads->sdk().setUserConsent(personalised);
+    const auto bindings = onConsented;
+    for (const auto& b : bindings) b.invoke();
+}
+
+namespace {
+const engine::Registration<AdConsent> reg("AdConsent", [](auto& t) {
+    t.field("dialog", &AdConsent::dialog)
+        .field("onConsented", &AdConsent::onConsented)
+        .op("Accept", &AdConsent::Accept)
+        .op("Decline", &AdConsent::Decline);
+});
+}  // namespace
+
+}  // namespace services

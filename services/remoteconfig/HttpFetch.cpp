@@ -1,0 +1,141 @@
+#include "services/remoteconfig/HttpFetch.h"
+
+#include <charconv>
+#include <chrono>
+
+#include <fmt/format.h>
+#include <httplib.h>
+
+namespace services {
+
+bool parseHttpAddress(const std::string& url, HttpAddress& out, std::string& error) {
+    const bool secure = url.rfind("https://", 0) == 0;
+    if (!secure && url.rfind("http://", 0) != 0) {
+        error = "only http:// and https:// addresses are supported";
+        return false;
+    }
+    out.secure = secure;
+    std::string rest = url.substr(secure ? 8 : 7);
+    const auto slash = rest.find('/');
+    std::string hostPort = rest.substr(0, slash);
+    out.path = slash == std::string::npos ? "/" : rest.substr(slash);
+    if (hostPort.empty()) {
+        error = "the address names no host";
+        return false;
+    }
+    // Userinfo would let an address carry credentials or point somewhere else than it reads.
+    if (hostPort.find('@') != std::string::npos) {
+        error = "the address must not carry a user name";
+        return false;
+    }
+    const auto colon = hostPort.rfind(':');
+    out.port = secure ? 443 : 80;
+    if (colon != std::string::npos) {
+        const std::string p = hostPort.substr(colon + 1);
+        int port = 0;
+        auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), port);
+        if (ec != std::errc() || end != p.data() + p.size() || port < 1 || port > 65535) {
+            error = "the port is not a number from 1 to 65535";
+            return false;
+        }
+        out.port = port;
+        hostPort.resize(colon);
+    }
+    if (hostPort.empty()) {
+        error = "the address names no host";
+        return false;
+    }
+    for (char c : out.path) {
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) {
+            error = "the path holds spaces or control characters";
+            return false;
+        }
+    }
+    out.host = hostPort;
+    return true;
+}
+
+struct HttpCancelAccess {
+    static void arm(HttpCancel& c, std::function<void()> stop) {
+        std::lock_guard lock(c.mutex_);
+        c.stop_ = std::move(stop);
+        if (c.cancelled_.load() && c.stop_) c.stop_();
+    }
+    static void disarm(HttpCancel& c) {
+        std::lock_guard lock(c.mutex_);
+        c.stop_ = nullptr;
+    }
+};
+
+void HttpCancel::cancel() {
+    std::lock_guard lock(mutex_);
+    cancelled_.store(true);
+    if (stop_) stop_();
+}
+
+HttpFetchResult httpGet(const std::string& url, const HttpFetchDef& def, HttpCancel& cancel) {
+    HttpFetchResult r;
+    HttpAddress address;
+    if (!parseHttpAddress(url, address, r.error)) return r;
+
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const auto deadline = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(def.timeout));
+    const auto timeoutUs = static_cast<long>(def.timeout * 1e6);
+
+    httplib::Client client(fmt::format("{}://{}:{}", address.secure ? "https" : "http", address.host, address.port));
+    if (!client.is_valid()) {
+        r.error = "https is not available in this build";
+        return r;
+    }
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+    client.enable_server_certificate_verification(true);
+#endif
+    client.set_connection_timeout(timeoutUs / 1000000, timeoutUs % 1000000);
+    client.set_read_timeout(timeoutUs / 1000000, timeoutUs % 1000000);
+    client.set_write_timeout(timeoutUs / 1000000, timeoutUs % 1000000);
+    client.set_follow_location(false);
+    HttpCancelAccess::arm(cancel, [&client] { client.stop(); });
+
+    bool tooLarge = false;
+    bool late = false;
+    auto result = client.Get(
+        address.path, httplib::Headers{},
+        [&](const httplib::Response& res) {
+            r.status = res.status;
+            return res.status == 200 && !cancel.cancelled();
+        },
+        [&](const char* data, size_t length) {
+            if (r.body.size() + length > def.maxBytes) {
+                tooLarge = true;
+                return false;
+            }
+            r.body.append(data, length);
+            return true;
+        },
+        [&](uint64_t, uint64_t) {
+            // A server that trickles bytes must not hold the fetch past its time.
+            if (Clock::now() > deadline) late = true;
+            return !late && !cancel.cancelled();
+        });
+    HttpCancelAccess::disarm(cancel);
+
+    if (cancel.cancelled()) {
+        r.error = "cancelled";
+    } else if (tooLarge) {
+        r.error = fmt::format("the answer is larger than {} bytes", def.maxBytes);
+    } else if (late || (!result && (result.error() == httplib::Error::Read || result.error() == httplib::Error::Connection) &&
+                        Clock::now() - started >= std::chrono::duration<double>(def.timeout * 0.95))) {
+        r.error = fmt::format("timed out after {:g} s", def.timeout);
+    } else if (r.status != 0 && r.status != 200) {
+        r.error = fmt::format("HTTP status {}", r.status);
+    } else if (!result) {
+        r.error = "no answer: " + httplib::to_string(result.error());
+    } else {
+        r.ok = true;
+    }
+    if (!r.ok) r.body.clear();
+    return r;
+}
+
+}  // namespace services

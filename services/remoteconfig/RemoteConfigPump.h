@@ -1,0 +1,14 @@
+#pragma once
+// Raises finished remote-configuration fetches on the main thread, at the start of every frame.
+
+#include "engine/core/World.h"
+
+namespace services {
+
+class RemoteConfigPump : public engine::WorldSystem {
+public:
+    void beforeFrame(engine::World&) override;
+    int order() const override { return -100; }  // before the systems that may read the configuration
+};
+
+}  // namespace services

@@ -12,6 +12,8 @@
 #include "app/BotControl.h"
 #include "app/GameSession.h"
 #include "app/LevelCount.h"
+#include "app/LaunchTime.h"
+#include "app/MenuWalker.h"
 #include "app/Report.h"
 #include "app/ScenarioRunner.h"
 #include "app/WindowLoop.h"
@@ -31,18 +33,6 @@ namespace app {
 
 namespace {
 
-// The bot's way through the menus: in a scene without a player, it presses the shown Play button,
-// once per scene load.
-void pressPlayInMenus(engine::World& world, uint64_t& pressedInLoad) {
-    if (fpskit::PlayerCharacter::current || pressedInLoad == world.loadCount()) return;
-    auto* play = world.findByName("Play");
-    auto* button = play ? play->getComponent<engine::Button>() : nullptr;
-    if (!button || !button->canPress()) return;
-    pressedInLoad = world.loadCount();
-    engine::Log::info("bot: presses " + play->path());
-    button->press();
-}
-
 int runHeadless(const Options& o) {
     GameSession session(o, GameSession::Store::File);
     if (o.bot) {
@@ -54,10 +44,15 @@ int runHeadless(const Options& o) {
     }
     // With a level it is saved as the one to play. The bot goes there through the menus; without
     // the bot the level starts straight away.
-    std::string start = engine::Settings::text("startScene", "MainMenu");
+    std::string start = engine::Settings::text("startScene", "Splash");
     if (o.level) {
         engine::Prefs::setInt(game::keys::Level, *o.level);
         if (!o.bot) start = "GamePlay";
+        // The bot picks the level's button in level selection, which must be unlocked for that.
+        if (o.bot && engine::Prefs::getInt(game::keys::LevelUnlock, 1) < *o.level) {
+            engine::Log::info(fmt::format("bot: unlocks levels up to {} for --level", *o.level));
+            engine::Prefs::setInt(game::keys::LevelUnlock, *o.level);
+        }
     }
     if (!session.world().loadSceneNow(start)) {
         std::fprintf(stderr, "hunt: the first scene '%s' did not load\n", start.c_str());
@@ -67,10 +62,13 @@ int runHeadless(const Options& o) {
     // A bot on a level plays until the level ends (or ten minutes of game time pass).
     const bool untilEnd = o.bot && o.level && !o.seconds;
     const double limit = o.seconds.value_or(untilEnd ? 600.0 : 10.0);
-    uint64_t pressedInLoad = 0;
+    MenuWalker walker(o.level, !o.level);
+    FirstFrames firstFrames;
     while (engine::Time::realtime() < limit && !engine::Platform::quitRequested()) {
+        const std::string running = session.world().activeSceneName();
         session.step();
-        if (o.bot) pressPlayInMenus(session.world(), pressedInLoad);
+        firstFrames.shown(running);
+        if (o.bot) walker.step(session.world());
         if (untilEnd && game::LevelOutcome::state() != game::LevelOutcome::State::Playing) {
             session.stepFor(0.5);  // let the end sequence run its first steps
             break;

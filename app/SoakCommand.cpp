@@ -10,6 +10,7 @@
 
 #include "app/BotControl.h"
 #include "app/GameSession.h"
+#include "app/MenuWalker.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -29,16 +30,6 @@ double residentMegabytes() {
     long pages = 0, resident = 0;
     if (!(statm >> pages >> resident)) return 0.0;
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-// In a scene without a player, the bot presses the shown Play button once per scene load.
-void pressPlay(engine::World& world, uint64_t& pressedInLoad) {
-    if (fpskit::PlayerCharacter::current || pressedInLoad == world.loadCount()) return;
-    auto* play = world.findByName("Play");
-    auto* button = play ? play->getComponent<engine::Button>() : nullptr;
-    if (!button || !button->canPress()) return;
-    pressedInLoad = world.loadCount();
-    button->press();
 }
 
 int levelCount(const game::GameManager& manager) {
@@ -71,7 +62,8 @@ int runSoak(const Options& o) {
     const double every = o.interval.value_or(30.0);
     double nextReport = 0.0;
     int levels = 0, won = 0, lost = 0, menus = 0, replays = 0;
-    uint64_t pressedInLoad = 0;
+    // Through the menus as a player goes, into the saved level; the loop below ends each level.
+    MenuWalker walker(std::nullopt, false, true);
     double endedAt = -1.0, levelStarted = engine::Time::realtime();
     int choice = 0;
     for (;;) {
@@ -85,7 +77,7 @@ int runSoak(const Options& o) {
         }
         if (elapsed >= minutes * 60.0) break;
         session.step();
-        pressPlay(session.world(), pressedInLoad);
+        walker.step(session.world());
 
         auto* manager = game::GameManager::instance.get();
         if (!manager) continue;

@@ -17,6 +17,9 @@
 #include "app/FirstPersonView.h"
 #include "app/GameSession.h"
 #include "app/KeyHint.h"
+#include "app/LaunchTime.h"
+#include "app/MenuBack.h"
+#include "app/MenuWalker.h"
 #include "app/MinimapView.h"
 #include "app/PauseKey.h"
 #include "app/RedrawGate.h"
@@ -205,6 +208,7 @@ private:
                 break;
             default:
                 release(window);
+                if (!livePlayer()) pressMenuBack(world);  // menus: back one panel
                 break;
         }
     }
@@ -332,12 +336,14 @@ int runWindowed(const Options& options) {
     DesktopInput input;
     FirstPersonView firstPerson;
     RedrawGate redraw;
+    FirstFrames firstFrames;
     int measured = 0;      // frames after the first second, for the frame-time line at exit
     double measuredSeconds = 0.0;
     const bool screenshot = options.screenshot.has_value();
     const int screenshotFrames = std::max(1, int(engine::Settings::number("screenshotFrames", kScreenshotFrames)));
     // The bot can play in the window too, for watching it (and for pictures of a hunt in progress).
     if (options.bot) fpskit::Bot::setEnabled(true);
+    MenuWalker menuWalker(options.level);  // and it walks the menus as in a headless run
     int frames = 0;
     int code = 0;
     Uint64 last = SDL_GetPerformanceCounter();
@@ -362,7 +368,9 @@ int runWindowed(const Options& options) {
         }
 
         input.frame(*window);
+        const std::string running = world.activeSceneName();
         world.step(dt);
+        if (options.bot) menuWalker.step(world);
         session.store().tick(dt);  // the frame's own time: the store counts its quiet delay
 
         fpskit::PlayerCharacter* player = livePlayer();
@@ -396,6 +404,7 @@ int runWindowed(const Options& options) {
                 break;
             }
             window->present();
+            firstFrames.shown(running);
         }
         if (!screenshot) {
             const double sleep = pacer.sleepBefore(double(SDL_GetPerformanceCounter()) * tick);

@@ -6,6 +6,10 @@
 
 namespace engine {
 
+void SceneLink::onStart() {
+    if (loadAfter >= 0.f) invoke(loadAfter, [this] { Load(); }, "loadAfter");
+}
+
 void SceneLink::Load() {
     if (scene.empty()) {
         Log::warn("SceneLink on '" + object().path() + "': no scene named");
@@ -20,7 +24,9 @@ void SceneLink::Load() {
 
 namespace {
 const Registration<SceneLink> reg("SceneLink", [](auto& t) {
-    t.field("scene", &SceneLink::scene).field("async", &SceneLink::async).op("Load", &SceneLink::Load);
+    t.field("scene", &SceneLink::scene).field("async", &SceneLink::async)
+        .field("loadAfter", &SceneLink::loadAfter)
+        .op("Load", &SceneLink::Load);
 });
 }
 

@@ -10,7 +10,7 @@ void setupDefaults() {
     // Web pages the main menu opens; an installation may point them elsewhere with --settings.
     Settings::setDefault("privacyPolicyUrl", "https://hunt-game.example/privacy");
     Settings::setDefault("storeListingUrl", "https://hunt-game.example/store");
-    Settings::setDefault("startScene", "MainMenu");
+    Settings::setDefault("startScene", "Splash");
 }
 
 std::string levelResult() { return LevelOutcome::text(); }

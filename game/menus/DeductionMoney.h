@@ -1,0 +1,30 @@
+#pragma once
+// The shop's purchases: a buy button passes its price, and the open purchase tab (as of the last
+// frame) decides what that price buys. Also the plain grants the daily chest pays through.
+
+#include "engine/core/Component.h"
+
+namespace game {
+
+class DeductionMoney : public engine::Component {
+public:
+    static inline engine::Handle<DeductionMoney> instance;
+
+    engine::Handle<engine::SceneObject> GrenadesPanel, HealthPanel, GunPanel;
+    bool isGrenade = false, isHealth = false, isGunPanel = false;
+    int coin = 0;     // working balance of the purchase in progress
+    int Grenade = 0;  // grenade count after the last grenade grant
+
+    void onStart() override;
+    void onFrame() override;
+
+    void DeductCoin(int value);
+    void GiveCoin(int value);
+    void TransferHealth(int value);
+    void GiveGrenade(int value2);
+    void WatchAddforCoin();
+    void WatchAddforHealth();
+    void WatchAddforGrendae();
+};
+
+}  // namespace game

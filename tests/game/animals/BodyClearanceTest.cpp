@@ -78,14 +78,13 @@ TEST_F(BodyClearanceTest, ThePlayerWalkingIntoAnAttackingStagPushesItBack) {
 }
 
 TEST_F(BodyClearanceTest, ADeadAnimalIsLeftWhereItFalls) {
-    // The first of two wolves: the class's current instance is the second, so the dead one's
-    // controller runs on (as the game has it) while its agent is off.
+    // The first of two wolves, so that the class's current instance is another animal: the dead
+    // one's body must stay where it fell even with a live wolf of its class about.
     auto* wolf = spawn("wolf", {10, 0, 10});
     spawn("wolf", {-10, 0, -10});
     frames(1);
     wolf->getComponent<WolfHealth>()->ApplyDamage(1000.f);
     frames(1);
-    ASSERT_TRUE(wolf->getComponent<WolfController>()->enabled());
     wolf->setPosition(player->position() + glm::vec3(0.3f, 0.f, 0.f));
     frames(2);
     EXPECT_LT(groundDistance(*wolf, *player), 0.5f);

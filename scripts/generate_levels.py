@@ -208,7 +208,7 @@ def briefing(n, level):
         "children": [
             text("Title", [0, 76, 0], [460, 30], f"Level {n}: {level['title']}", 24),
             text("Mission", [0, 40, 0], [460, 36], hunt, 18),
-            text("Story", [0, -10, 0], [460, 58], level["brief"], 15),
+            text("Story", [0, -10, 0], [460, 58], "", 15),  # typed out by the briefing's TypeWriter
             {"name": "Close", "transform": {"position": [0, -72, 0]},
              "components": [{"type": "RectTransform", "fields": {"sizeDelta": [180, 38]}},
                             {"type": "Image", "fields": {"color": [0.2, 0.45, 0.2, 0.95]}},
@@ -222,7 +222,12 @@ def briefing(n, level):
         "components": [{"type": "Canvas", "fields": {"sortOrder": -1}},
                        {"type": "MissionUI", "fields": {"panelMission": {"ref": path + "/Panel"},
                                                         "txtMission": {"ref": path + "/Panel/Mission", "component": "Text"},
-                                                        "missions": [{"ref": path + "/Panel/Story", "component": "Text"}]}}],
+                                                        "missions": [{"ref": path + "/Panel/Story", "component": "Text"}]}},
+                       # On the briefing's root, which lives as long as the level, so the typing
+                       # goes on to the end even when the panel hides itself.
+                       {"type": "TypeWriter", "fields": {"text": level["brief"],
+                                                         "textField": {"ref": path + "/Panel/Story", "component": "Text"},
+                                                         "typeCharInterval": 0.03}}],
         "children": [panel],
     }
 

@@ -36,6 +36,9 @@ float modelReach(const std::string& name) {
     return r;
 }
 
+// The clearance gives way to the attack distance: an animal must still come close enough to bite.
+float clearanceCap(float attackDistance) { return std::max(0.f, attackDistance * 0.95f); }
+
 }  // namespace
 
 float BodyClearance::reach(const engine::SceneObject& animal) {
@@ -65,16 +68,18 @@ float BodyClearance::playerRadius(const engine::SceneObject& player) {
 float BodyClearance::minimumDistance(const engine::SceneObject& animal, const engine::SceneObject& player,
                                      float attackDistance) {
     const float wanted = reach(animal) + playerRadius(player) + kMargin;
-    // Never so far that the animal could not reach its attack distance: its own margin gives way first.
-    return std::min(wanted, std::max(0.f, attackDistance * 0.95f));
+    return std::min(wanted, clearanceCap(attackDistance));
 }
 
 bool BodyClearance::keepClear(engine::SceneObject& animal, engine::NavMeshAgent* agent,
                               const engine::SceneObject& player, float attackDistance) {
-    const float minimum = minimumDistance(animal, player, attackDistance);
     const glm::vec3 from = player.position(), at = animal.position();
     glm::vec3 away(at.x - from.x, 0.f, at.z - from.z);
     const float d = glm::length(away);
+    // Almost every animal is beyond the cap; measuring its body (a search of its components) is
+    // what costs, so only the near ones do.
+    if (d >= clearanceCap(attackDistance)) return false;
+    const float minimum = minimumDistance(animal, player, attackDistance);
     if (d >= minimum) return false;
     // Standing on the player's very spot: back off the way the animal faces away.
     away = d > 1e-4f ? away / d : -glm::vec3(animal.forward().x, 0.f, animal.forward().z);

@@ -3,8 +3,8 @@
 // after the player, and on death turns the animal into a falling body that pays the kill reward.
 // One template for all 24 health classes.
 
-#include "engine/core/Component.h"
 #include "game/animals/AnimalFamily.h"
+#include "game/animals/LivingAnimal.h"
 
 namespace engine {
 class Animator;
@@ -19,7 +19,7 @@ template <Species S, int N>
 class AnimalController;
 
 template <Species S, int N>
-class AnimalHealth : public engine::Component {
+class AnimalHealth : public LivingAnimal {
 public:
     static constexpr Species species = S;
     static constexpr int number = N;
@@ -36,6 +36,8 @@ public:
     void onStart() override;
     void ApplyDamage(float damage);
     void Die();
+    bool dead() const override { return isDead; }
+    bool counted() const override { return !onRespawnPath(); }
 
 private:
     AnimalController<S, N>* controller();

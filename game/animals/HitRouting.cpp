@@ -1,6 +1,7 @@
 #include "game/animals/HitRouting.h"
 
 #include <array>
+#include <unordered_map>
 
 #include <glm/geometric.hpp>
 #include <string>
@@ -97,19 +98,21 @@ void collectLivingAnimals(std::vector<engine::SceneObject*>& out) {
     const auto* player = fpskit::PlayerCharacter::current.get();
     std::vector<engine::SceneObject*> respawning;
     const size_t first = out.size();
-    world->forEachObject([&](engine::SceneObject& o) {
-        if (o.layer() != kAnimalLayer || !o.activeInHierarchy()) return;
-        bool alive = false, counted = false;
-        forEveryAnimalClass([&]<Species S, int N>() {
-            if (auto* h = o.getComponent<AnimalHealth<S, N>>(); h && !h->isDead) {
-                alive = true;
-                counted = counted || !(respawns(S, N) && h->IsRandomEnemy);
-            }
-        });
-        if (!alive) return;
-        if (counted) out.push_back(&o);
-        else respawning.push_back(&o);
-    });
+    // An object with several health classes is listed once, as counted if any of them is.
+    std::unordered_map<engine::SceneObject*, bool> seen;
+    for (LivingAnimal* h : LivingAnimal::enabled()) {
+        engine::SceneObject& o = h->object();
+        if (&o.world() != world || h->dead() || o.layer() != kAnimalLayer || !o.activeInHierarchy()) continue;
+        auto [at, added] = seen.try_emplace(&o, h->counted());
+        if (!added) at->second = at->second || h->counted();
+    }
+    for (LivingAnimal* h : LivingAnimal::enabled()) {
+        engine::SceneObject& o = h->object();
+        auto at = seen.find(&o);
+        if (at == seen.end()) continue;
+        (at->second ? out : respawning).push_back(&o);
+        seen.erase(at);
+    }
     const bool countedLeft = out.size() > first;
     for (auto* o : respawning)
         if (!countedLeft || !player || glm::distance(o->position(), player->object().position()) <= kRespawningThreat)

@@ -1,0 +1,34 @@
+#include "game/animals/LivingAnimal.h"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+std::vector<LivingAnimal*>& list() {
+    static std::vector<LivingAnimal*> animals;
+    return animals;
+}
+}  // namespace
+
+LivingAnimal::~LivingAnimal() { leave(); }
+
+const std::vector<LivingAnimal*>& LivingAnimal::enabled() { return list(); }
+
+void LivingAnimal::onEnable() {
+    if (listed_) return;
+    list().push_back(this);
+    listed_ = true;
+}
+
+void LivingAnimal::onDisable() { leave(); }
+
+void LivingAnimal::leave() {
+    if (!listed_) return;
+    auto& l = list();
+    // Order is kept: the bot looks at its targets in a stable order.
+    if (auto it = std::find(l.begin(), l.end(), this); it != l.end()) l.erase(it);
+    listed_ = false;
+}
+
+}  // namespace game

@@ -63,7 +63,7 @@ class LevelRun {
 public:
     explicit LevelRun(int level) : session_(std::make_unique<app::GameSession>(benchOptions(), app::GameSession::Store::Memory)) {
         engine::Log::setCaptureLimit(20000);
-        ok_ = app::startBotLevel(*session_, level, "average", error_);
+        ok_ = app::startBotLevel(*session_, level, session_->options().botSkill, error_);
         // The first frame starts every component of the level: start-up, not play.
         if (ok_) session_->step();
         engine::Log::clear();

@@ -136,6 +136,7 @@ void NavMeshAgent::onEnable() {
 
 void NavMeshAgent::onDisable() {
     if (NavCrowd* c = crowd()) c->setEnabled(id_, false);
+    if (system_) system_->deactivate(this);
 }
 
 void NavMeshAgent::onDestroy() {

@@ -51,6 +51,7 @@ private:
 
     NavSystem* system_ = nullptr;
     AgentId id_{};
+    int activeSlot_ = -1;  // index in the system's list of enabled agents
     bool hasDestination_ = false;
     glm::vec3 destination_{0.f};
     bool arrived_ = false;           // reached it and halted; the destination is kept

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,14 @@ constexpr int kShippedLevels = 9;
 constexpr long kFrames = 7200;  // two minutes of play at 60 Hz: the longest level ends within it
 constexpr double kFrameBudgetMs = 1.0;  // the bot's frame is to stay under it
 constexpr int kStillLimit = 600;  // untimed frames in a row before a run gives up (offline: time stands still)
+
+// This thread's processor time: a frame's own work, without the time the scheduler gave to
+// others on a shared machine.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 app::Options benchOptions() {
     app::Options o;
@@ -118,26 +127,34 @@ void botLevel(benchmark::State& state) {
     const AnimalCount atStart = countAnimals(run->session().world());
     bench::FrameStats stats;
     Ends ends;
-    long overBudget = 0;
+    long overBudget = 0, cpuOverBudget = 0;
     double worst = 0.0, worstAt = 0.0;  // the slowest frame, and how far into its level it came
+    double cpuWorst = 0.0, cpuWorstAt = 0.0;
     for (auto _ : state) {
         if (!untilInPlay(run, level, ends, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
         const double levelTime = engine::Time::realtime();
+        const double cpu0 = threadCpuMs();
         stats.begin();
         run->session().step();
         const double ms = stats.end();
+        const double cpuMs = threadCpuMs() - cpu0;
         state.SetIterationTime(ms / 1000.0);
         if (ms > kFrameBudgetMs) ++overBudget;
+        if (cpuMs > kFrameBudgetMs) ++cpuOverBudget;
         if (ms > worst) worst = ms, worstAt = levelTime;
+        if (cpuMs > cpuWorst) cpuWorst = cpuMs, cpuWorstAt = levelTime;
         engine::Log::clear();
     }
     stats.note("animals", static_cast<double>(atStart.walking));
     stats.note("hunted", static_cast<double>(atStart.hunted));
     stats.note("over_1ms", static_cast<double>(overBudget));
     stats.note("worst_at_s", worstAt);
+    stats.note("cpu_over_1ms", static_cast<double>(cpuOverBudget));
+    stats.note("cpu_worst_ms", cpuWorst);
+    stats.note("cpu_worst_at_s", cpuWorstAt);
     stats.note("won", static_cast<double>(ends.won));
     stats.note("lost", static_cast<double>(ends.lost));
     stats.report(state, "bot/level", level);

@@ -472,10 +472,8 @@ bool NavCrowd::isEnabled(AgentId id) const {
 }
 
 glm::vec3 NavCrowd::velocity(AgentId id) const {
-    const Slot* s = impl_->find(id);
-    if (!s || s->crowdIndex < 0) return glm::vec3(0.0f);
-    const dtCrowdAgent* ag = impl_->crowd->getAgent(s->crowdIndex);
-    return glm::vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
+    Motion m;
+    return motion(id, m) ? m.velocity : glm::vec3(0.0f);
 }
 
 bool NavCrowd::setVelocity(AgentId id, glm::vec3 velocity) {
@@ -499,12 +497,8 @@ bool NavCrowd::setVelocity(AgentId id, glm::vec3 velocity) {
 }
 
 glm::vec3 NavCrowd::position(AgentId id) const {
-    const Slot* s = impl_->find(id);
-    if (!s) return glm::vec3(0.0f);
-    if (s->crowdIndex < 0) return s->position;
-    const dtCrowdAgent* ag = impl_->crowd->getAgent(s->crowdIndex);
-    const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
-    return s->previous + (now - s->previous) * impl_->alphaOf(*s);
+    Motion m;
+    return motion(id, m) ? m.position : glm::vec3(0.0f);
 }
 
 bool NavCrowd::teleport(AgentId id, glm::vec3 position) {
@@ -527,6 +521,22 @@ bool NavCrowd::teleport(AgentId id, glm::vec3 position) {
         return false;
     }
     s->position = snapped;
+    return true;
+}
+
+bool NavCrowd::motion(AgentId id, Motion& out) const {
+    const Slot* s = impl_->find(id);
+    if (!s) return false;
+    out.stopped = s->stopped;
+    if (s->crowdIndex < 0) {
+        out.position = s->position;
+        out.velocity = glm::vec3(0.0f);
+        return true;
+    }
+    const dtCrowdAgent* ag = impl_->crowd->getAgent(s->crowdIndex);
+    const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
+    out.position = s->previous + (now - s->previous) * impl_->alphaOf(*s);
+    out.velocity = glm::vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
     return true;
 }
 

@@ -59,6 +59,10 @@ private:
     glm::vec3 lastRequest_{0.f};     // the last setDestination argument and its answer
     bool lastAnswer_ = false;
     glm::vec3 writtenPosition_{0.f};  // where the crowd last put the object
+    // Facing the way it walks, unturned by anyone since: the same velocity needs no new turn.
+    bool faced_ = false;
+    glm::vec3 facedVelocity_{0.f};
+    glm::quat facedRotation_{1.f, 0.f, 0.f, 0.f};
     bool joinWarned_ = false;
 };
 

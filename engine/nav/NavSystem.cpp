@@ -140,15 +140,15 @@ void NavSystem::beforeFrame(World&) {
     }
     crowd_->update(dt);
     if (dt <= 0.f) return;
+    NavCrowd::Motion m;
     for (NavMeshAgent* a : active_) {
-        if (!crowd_->contains(a->id_)) continue;
+        if (!crowd_->motion(a->id_, m)) continue;
         SceneObject& o = a->object();
-        const glm::vec3 pos = crowd_->position(a->id_);
-        const glm::vec3 vel = crowd_->velocity(a->id_);
-        o.setPosition(pos);
+        const glm::vec3 vel = m.velocity;
+        o.setPosition(m.position);
         a->writtenPosition_ = o.position();
         a->turn(vel, dt);
-        if (a->hasDestination_ && !a->arrived_ && !crowd_->isStopped(a->id_)) {
+        if (a->hasDestination_ && !a->arrived_ && !m.stopped) {
             const float left = crowd_->remainingDistance(a->id_);
             const float speed = glm::length(vel);
             if (left <= std::max(a->stoppingDistance, kArrive) || (left <= a->radius && speed < kStillSpeed)) a->halt();

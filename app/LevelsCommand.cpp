@@ -14,8 +14,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "app/BotControl.h"
 #include "app/GameSession.h"
+#include "app/LevelStart.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavLevel.h"
@@ -31,8 +31,6 @@ namespace app {
 namespace {
 
 constexpr double kTimeLimit = 300.0;  // seconds of game time before a run counts as not won
-constexpr int kStartPacks = 2;        // every run starts with two health packs and two grenades
-constexpr int kStartGrenades = 2;
 
 struct LevelInfo {
     int number = 0;
@@ -145,13 +143,9 @@ LevelRun playLevel(const Options& base, int level, const std::string& skill, uin
     engine::Log::setEcho(false);
     engine::Log::setCaptureLimit(20000);
     GameSession session(o, GameSession::Store::Memory);
-    engine::Prefs::setInt(game::keys::Level, level);
-    engine::Prefs::setInt(game::keys::LevelUnlock, level);
-    engine::Prefs::setInt(game::keys::GiveHealth, kStartPacks);
-    engine::Prefs::setInt(game::keys::Grenade, kStartGrenades);
     std::string error;
     LevelRun r;
-    if (!setBotEnabled(true, error) || !setBotSkill(skill, error) || !session.world().loadSceneNow("GamePlay")) return r;
+    if (!startBotLevel(session, level, skill, error)) return r;
     const double start = engine::Time::realtime();
     while (game::LevelOutcome::state() == game::LevelOutcome::State::Playing &&
            engine::Time::realtime() - start < kTimeLimit)

@@ -177,8 +177,9 @@ Common options:
                common;
     }
     if (command == "bench") {
-        return "usage: hunt bench NAME [--components N] [--agents N] [--colliders N] [--count N] [--json] [--baseline]\n\n"
-               "Runs the benchmarks whose name starts with NAME/ (store, frame, physics, nav, animals, ads).\n" +
+        return "usage: hunt bench NAME [--components N] [--agents N] [--colliders N] [--count N] [--level N] [--json] [--baseline]\n\n"
+               "Runs the benchmarks whose name starts with NAME/ (store, frame, physics, nav, animals, ads, menu, bot);\n"
+               "--level N keeps the runs of level N (bot).\n" +
                common;
     }
     if (command == "soak") {

@@ -153,6 +153,8 @@ int runBench(const app::Options& o, const char* argv0) {
     // The bare baseline runs beside the engine's own animals on request.
     const bool baseline = o.positional[0] == "animals" && bench::arg("baseline", 0);
     if (baseline) filter = "--benchmark_filter=^animals(_baseline)?/scaling/";
+    // Benchmarks measured per level take the level as their last argument (`bot/level/8`).
+    if (o.level) filter += ".*/" + std::to_string(*o.level) + "(/|$)";
     std::vector<std::string> args = {argv0, filter};
     for (size_t i = 1; i < o.positional.size(); ++i) args.push_back(o.positional[i]);
     std::vector<char*> cargs;
@@ -164,7 +166,8 @@ int runBench(const app::Options& o, const char* argv0) {
     if (bench::arg("json", 0)) bench::printJsonLines();
     if (baseline) bench::printRatios("animals/scaling", "animals_baseline/scaling");
     if (ran == 0) {
-        std::fprintf(stderr, "hunt bench: no benchmark named %s\n", o.positional[0].c_str());
+        const std::string atLevel = o.level ? " at level " + std::to_string(*o.level) : "";
+        std::fprintf(stderr, "hunt bench: no benchmark named %s%s\n", o.positional[0].c_str(), atLevel.c_str());
         return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -14,16 +15,22 @@ namespace bench {
 class FrameStats {
 public:
     void begin() { start_ = std::chrono::steady_clock::now(); }
-    void end() {
+    // The frame's milliseconds.
+    double end() {
         frames_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count());
+        return frames_.back();
     }
     // Sets the median_ms, p95_ms and worst_ms counters and keeps the run for the JSON lines.
     // `perUnit` names a counter of microseconds per unit of `size` (per animal, per ray).
     void report(benchmark::State& state, const std::string& name, long size, const char* perUnit = nullptr);
+    // A figure of the run besides the frames (live animals, restarts), shown as a counter and in
+    // the JSON line; call before `report`.
+    void note(const std::string& key, double value) { notes_.emplace_back(key, value); }
 
 private:
     std::chrono::steady_clock::time_point start_;
     std::vector<double> frames_;
+    std::vector<std::pair<std::string, double>> notes_;
 };
 
 // Prints the JSON line of every run that reported, the last run of each name and size.

@@ -34,6 +34,7 @@ check 2 'headless, run `hunt script FILE`' "$hunt" play --headless --script x.js
 check 1 "--level 99: the game has levels 1 to" "$hunt" play --headless --level 99 "${p[@]}"
 check 1 "--level 99: the game has levels 1 to" "$hunt" play --headless --bot --level 99 "${p[@]}"
 check 1 "--level 99: the game has levels 1 to" "$hunt" play --level 99 "${p[@]}"
+check 1 "no benchmark named bot at level 99" "$hunt" bench bot --level 99
 check 1 "no display found" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$hunt" play "${p[@]}"
 # Every shipped scene keeps its panels on screen; a panel whose button leaves it is rejected.
 check 0 "ok: every scene" "$hunt" validate

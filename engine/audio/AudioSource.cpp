@@ -43,7 +43,11 @@ void AudioSource::syncFields() {
     }
 }
 
-void AudioSource::onCreate() { ensureChannel(); }
+void AudioSource::onCreate() {
+    ensureChannel();
+    // Read with the scene, not in the frame an animal first calls.
+    preload(clip);
+}
 
 void AudioSource::onEnable() {
     if (playOnAwake) play();

@@ -43,6 +43,13 @@ void swapRemove(std::vector<T*>& v, uint32_t i, IndexOf indexOf) {
     v.pop_back();
 }
 
+// Components lie scattered on the heap: asks for one a few steps ahead of a scan over them.
+template <class T>
+void prefetchAhead(const std::vector<T*>& v, size_t i) {
+    constexpr size_t kAhead = 8;
+    if (i + kAhead < v.size()) __builtin_prefetch(v[i + kAhead]);
+}
+
 template <class Fn>
 void forEachLayer(uint32_t layers, Fn fn) {
     for (uint32_t m = layers; m; m &= m - 1) fn(std::countr_zero(m));
@@ -281,7 +288,9 @@ bool PhysicsSystem::onlyQueriesSee(const Rigidbody& b) const {
 
 void PhysicsSystem::syncForStep() {
     createPending();
-    for (Rigidbody* b : bodies_) {
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        Rigidbody* b = bodies_[i];
+        prefetchAhead(bodies_, i);
         bool queryOnly = onlyQueriesSee(*b);
         if (!queryOnly) {
             syncBodyBeforeStep(*b);
@@ -290,7 +299,9 @@ void PhysicsSystem::syncForStep() {
         b->queryOnly_ = queryOnly;
     }
     if (attachmentsDirty_) refreshAttachments();
-    for (Collider* c : colliders_) {
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider* c = colliders_[i];
+        prefetchAhead(colliders_, i);
         // A collider on such a body can only change the step by turning solid or changing shape.
         Rigidbody* body = c->body_;
         if (body && body->queryOnly_ && c->built_ && c->id_ && c->isTrigger == c->appliedTrigger_ &&
@@ -318,8 +329,10 @@ void PhysicsSystem::syncLayers(uint32_t layers) {
     ++syncRound_;
     // Bodies first: pushing one places all its colliders, whatever their layer.
     forEachLayer(layers, [&](int layer) {
-        for (Collider* c : layerColliders_[static_cast<size_t>(layer)]) {
-            Rigidbody* b = c->body_;
+        const auto& list = layerColliders_[static_cast<size_t>(layer)];
+        for (size_t i = 0; i < list.size(); ++i) {
+            prefetchAhead(list, i);
+            Rigidbody* b = list[i]->body_;
             if (!b || b->syncedRound_ == syncRound_) continue;
             b->syncedRound_ = syncRound_;
             syncBodyBeforeStep(*b);
@@ -327,7 +340,11 @@ void PhysicsSystem::syncLayers(uint32_t layers) {
     });
     if (attachmentsDirty_) refreshAttachments();  // a rebuilt body takes its colliders back
     forEachLayer(layers, [&](int layer) {
-        for (Collider* c : layerColliders_[static_cast<size_t>(layer)]) syncCollider(*c);
+        const auto& list = layerColliders_[static_cast<size_t>(layer)];
+        for (size_t i = 0; i < list.size(); ++i) {
+            prefetchAhead(list, i);
+            syncCollider(*list[i]);
+        }
     });
 }
 

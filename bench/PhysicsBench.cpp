@@ -105,6 +105,8 @@ void runRaycast(benchmark::State& state, const char* name, long colliders, float
     }
     size_t found = 0;
     int frame = 0;
+    // The first query after a bulk load rebuilds the tree (part of loading, not of a frame's rays).
+    benchmark::DoNotOptimize(scene.world.raycast(scene.probes[0], dirs[0], 50.0f, kAllLayers));
     bench::FrameStats stats;
     for (auto _ : state) {
         state.PauseTiming();  // the rays are measured, not the colliders that walk between frames

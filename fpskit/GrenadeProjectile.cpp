@@ -56,7 +56,7 @@ void GrenadeProjectile::detonate() {
     const glm::vec3 at = object().position();
     auto* bang = world().createObject("GrenadeExplosion");
     bang->setPosition(at);
-    bang->addComponent<engine::AudioSource>()->playOneShot("grenade_explosion");
+    bang->addComponent<engine::AudioSource>()->playOneShot(kExplosionSound);
     world().destroy(bang, kBangSeconds);
     ShotFeedback::blast(at, radius, engine::Time::realtime());
     explode(at, radius, damage, playerDamageScale);

@@ -26,6 +26,7 @@ public:
     float damage = 100.f;            // hit points handed to each collider reached
     float playerDamageScale = 0.5f;  // share of damage the player takes
     engine::Handle<engine::SceneObject> thrower;  // its colliders do not stop the flight
+    static constexpr const char* kExplosionSound = "grenade_explosion";
 
     void onFrame() override;
 

@@ -24,7 +24,10 @@ void PlayerCharacter::onCreate() {
     if (Bot::enabled()) world().system<BotSystem>();
 }
 
-void PlayerCharacter::onStart() { startHitPoints = hitPoints; }
+void PlayerCharacter::onStart() {
+    startHitPoints = hitPoints;
+    if (auto* source = getComponent<engine::AudioSource>()) source->preload(painSound);
+}
 
 void PlayerCharacter::onDestroy() {
     if (current.get() == this) current.reset();

@@ -15,6 +15,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "fpskit/GrenadeProjectile.h"
 #include "fpskit/HudMessages.h"
 #include "fpskit/InputActions.h"
 #include "fpskit/PlayerCharacter.h"
@@ -79,6 +80,14 @@ void PlayerWeapons::onStart() {
             break;
         }
     refreshText();
+    // Sounds are read from disk here, not in the frame of the first shot or blast.
+    if (auto* s = object().getComponent<engine::AudioSource>()) {
+        for (auto* w : weapons()) {
+            s->preload(w->fireSound);
+            s->preload(w->reloadSound);
+        }
+        if (grenade()) s->preload(GrenadeProjectile::kExplosionSound);
+    }
 }
 
 bool PlayerWeapons::select(Weapon* gun) {

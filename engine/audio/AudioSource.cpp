@@ -93,6 +93,11 @@ void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
     system_->mixer().play(system_->clips().get(clipName), volumeScale, false, channel_);
 }
 
+void AudioSource::preload(const std::string& clipName) {
+    if (clipName.empty() || !ensureChannel()) return;
+    system_->clips().get(clipName);  // a missing clip is reported now, once, as a play would
+}
+
 bool AudioSource::isPlaying() const { return system_ && main_ && system_->mixer().isPlaying(main_); }
 
 bool AudioSource::isSounding() const { return system_ && channel_ && system_->mixer().isPlaying(channel_); }

@@ -34,6 +34,8 @@ public:
     void stop();
     // Layers `clipName` at `volumeScale` times the source volume; never cuts another voice.
     void playOneShot(const std::string& clipName, float volumeScale = 1.f);
+    // Reads the clip now, so that its first play does not read a file in the middle of a frame.
+    void preload(const std::string& clipName);
     // Whether the main clip (of play()) is still sounding; paused counts as playing.
     bool isPlaying() const;
     // Whether any voice of this source, one-shots included, is still sounding.

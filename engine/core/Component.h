@@ -69,6 +69,7 @@ private:
     bool startQueued_ = false;
     bool hasFrameHook_ = false;
     bool hasGuiHook_ = false;
+    uint32_t frameSlot_ = UINT32_MAX;  // index in the world's per-frame list
 };
 
 }  // namespace engine

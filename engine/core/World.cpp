@@ -63,13 +63,38 @@ void World::discardUnborn(SceneObject* root) {
     forEachInTree(root, [](SceneObject& o) { o.dead_ = true; });
     removeFromParentOrRoots(root);
     auto dead = [](Component* c) { return c && c->object_->dead_; };
-    std::erase_if(frameComponents_, dead);
+    dropDeadFrameComponents();
     std::erase_if(guiComponents_, dead);
     std::erase_if(objects_, [](const auto& o) { return o->dead_; });
 }
 
+void World::markRunnable(Component* c) {
+    if (c->frameSlot_ >= frameComponents_.size() || frameComponents_[c->frameSlot_] != c) return;
+    frameRunnable_[c->frameSlot_] = c->started_ && c->enabled_ && c->object_->activeInHierarchy_ && !c->object_->dead_;
+}
+
+// Keeps creation order: the frame runs components in the order they were made.
+void World::dropDeadFrameComponents() {
+    size_t out = 0;
+    for (size_t i = 0; i < frameComponents_.size(); ++i) {
+        Component* c = frameComponents_[i];
+        if (!c || c->object_->dead_) continue;
+        c->frameSlot_ = static_cast<uint32_t>(out);
+        frameComponents_[out] = c;
+        frameRunnable_[out] = frameRunnable_[i];
+        ++out;
+    }
+    frameComponents_.resize(out);
+    frameRunnable_.resize(out);
+}
+
 void World::componentAdded(Component* c) {
-    if (c->hasFrameHook_) frameComponents_.push_back(c);
+    if (c->hasFrameHook_) {
+        c->frameSlot_ = static_cast<uint32_t>(frameComponents_.size());
+        frameComponents_.push_back(c);
+        frameRunnable_.push_back(0);
+        markRunnable(c);
+    }
     if (c->hasGuiHook_) guiComponents_.push_back(c);
     SceneObject* o = c->object_;
     if (o->born_ && o->activeInHierarchy_) activateComponent(c);
@@ -81,6 +106,7 @@ void World::activationChanged(SceneObject* obj) {
 }
 
 void World::componentEnabledChanged(Component* c) {
+    markRunnable(c);
     SceneObject* o = c->object_;
     if (!o->born_ || !o->activeInHierarchy_) return;
     if (c->enabled_) {
@@ -109,6 +135,7 @@ void World::refreshActivation(SceneObject* obj, bool parentActive) {
             deactivateComponent(c);
         }
     }
+    for (auto& c : obj->components_) markRunnable(c.get());
     const auto children = obj->children_;
     for (auto* child : children) refreshActivation(child, obj->activeInHierarchy_);
 }
@@ -148,6 +175,7 @@ void World::runStarts() {
         c->startQueued_ = false;
         if (c->started_ || !c->isActiveAndEnabled() || c->object_->dead_) continue;
         c->started_ = true;
+        markRunnable(c);
         c->onStart();
     }
     startQueue_.clear();
@@ -160,6 +188,7 @@ void World::step(double unscaledSeconds) {
     runStarts();
     const size_t n = frameComponents_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (!frameRunnable_[i]) continue;
         Component* c = frameComponents_[i];
         if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->onFrame();
     }
@@ -236,7 +265,10 @@ void World::retireTree(SceneObject* obj) {
     for (auto* o : tree) {
         if (!o->activeInHierarchy_) continue;
         o->activeInHierarchy_ = false;
-        for (auto& c : o->components_) deactivateComponent(c.get());
+        for (auto& c : o->components_) {
+            markRunnable(c.get());
+            deactivateComponent(c.get());
+        }
     }
     for (auto* o : tree) {
         for (auto& c : o->components_) {
@@ -251,7 +283,7 @@ void World::retireTree(SceneObject* obj) {
 
 void World::purgeDead() {
     auto dead = [](Component* c) { return c && c->object_->dead_; };
-    std::erase_if(frameComponents_, dead);
+    dropDeadFrameComponents();
     std::erase_if(guiComponents_, dead);
     for (auto& c : startQueue_)
         if (c && c->object_->dead_) c = nullptr;

@@ -147,6 +147,11 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     std::vector<Component*> frameComponents_;  // those with a per-frame hook, in creation order
+    // Beside each: whether it runs this frame (started, enabled, its object active). The frame
+    // then reads one byte for each idle component, not the component and its object.
+    std::vector<uint8_t> frameRunnable_;
+    void markRunnable(Component* c);
+    void dropDeadFrameComponents();
     std::vector<Component*> guiComponents_;
     std::vector<Component*> startQueue_;
     std::vector<SceneObject*> destroyQueue_;

@@ -32,6 +32,11 @@ constexpr float kAdjustTolerance = 0.05f;  // metres
 constexpr float kReplanInterval = 1.0f;  // seconds
 constexpr float kReplanMove = 1.0f;      // metres
 constexpr uint32_t kVisibilityEvery = 4;  // crowd steps between an agent's path shortcut checks
+// The crowd ticks twice per step: near agents step on even ticks, a third of the far ones on each
+// odd tick, so a far agent walks at a third of the step rate (10 Hz at 30) and no tick pays for
+// the whole crowd.
+constexpr int kFarGroups = 3;
+constexpr float kFarCell = 16.0f;  // metres; far agents are grouped by cell, so neighbours step together
 
 struct Slot {
     uint32_t generation = 1;
@@ -48,7 +53,9 @@ struct Slot {
     glm::vec3 requested{0.0f};  // target of the last full path request
     float requestTime = -1e9f;  // crowd clock at that request
     bool far = false;           // beyond the detail radius at the last step
-    int group = 0;              // which half-step ticks step it: near agents 0, far ones by place
+    int group = 0;              // which ticks step it: near agents 0, far ones 1..kFarGroups by place
+    uint32_t stepTick = 0;      // the crowd's tick count right after the agent's last step
+    float stepDt = 0.0f;        // seconds that step simulated
 };
 
 std::string str(glm::vec3 v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
@@ -78,20 +85,35 @@ struct NavCrowd::Impl {
     float alpha = 1.0f;    // how far positions are between the last two steps (stepping once per update)
     uint32_t steps = 0;
     uint32_t ticks = 0;
-    // Seconds since each group's last step. The crowd ticks twice per step and steps one group a
-    // tick: the near agents with half of the far ones, then the other half, so that no frame pays
-    // for the whole crowd.
-    float sinceStep[2] = {0.0f, 0.0f};
-    std::vector<int> resting;  // crowd indices left out of this tick's step
+    std::vector<int> resting;   // crowd indices left out of this tick's step
+    std::vector<Slot*> moved;   // slots stepped this tick
 
+    // How far the agent is shown between where its last step started and where it ended.
     float alphaOf(const Slot& s) const {
         if (step <= 0.0f) return alpha;
-        return std::min(1.0f, (sinceStep[s.group] + pending) / step);
+        if (s.stepDt <= 0.0f) return 1.0f;
+        const float since = static_cast<float>(ticks - s.stepTick) * step * 0.5f + pending;
+        return std::min(1.0f, since / s.stepDt);
+    }
+    // Which ticks step the agent next: near ones every step, far ones by the cell they stand in.
+    int groupOf(const Slot& s, const dtCrowdAgent& ag) const {
+        if (!s.far) return 0;
+        const auto cx = static_cast<int64_t>(std::floor(ag.npos[0] / kFarCell));
+        const auto cz = static_cast<int64_t>(std::floor(ag.npos[2] / kFarCell));
+        const int64_t g = (cx + 2 * cz) % kFarGroups;
+        return 1 + static_cast<int>(g < 0 ? g + kFarGroups : g);
     }
     bool hasFocus = false;
     glm::vec3 focus{0.0f};
 
-    // Sets the agent's steering for this step: full near the focus, path following far from it.
+    // Steering and step group for an agent that entered the crowd or got new parameters.
+    void place(Slot& s) const {
+        dtCrowdAgent& ag = *crowd->getEditableAgent(s.crowdIndex);
+        applyDetail(s, ag);
+        s.group = groupOf(s, ag);
+    }
+
+    // Sets the agent's steering for its next step: full near the focus, path following far from it.
     void applyDetail(Slot& s, dtCrowdAgent& ag) const {
         if (!hasFocus) {
             s.far = false;
@@ -221,7 +243,9 @@ struct NavCrowd::Impl {
         crowd = std::move(bigger);
         capacity = cap;
         for (size_t i = 0; i < slots.size(); ++i) {
-            if (moved[i] >= 0) slots[i].crowdIndex = moved[i];
+            if (moved[i] < 0) continue;
+            slots[i].crowdIndex = moved[i];
+            place(slots[i]);
         }
         for (Slot& s : slots) {
             if (s.live && s.crowdIndex >= 0 && s.hasTarget && !s.stopped) request(s);
@@ -237,6 +261,8 @@ struct NavCrowd::Impl {
         if (idx < 0) return false;
         s.crowdIndex = idx;
         s.previous = pos;
+        s.stepDt = 0.0f;
+        place(s);
         if (s.hasTarget && !s.stopped) request(s);
         return true;
     }
@@ -397,6 +423,7 @@ bool NavCrowd::setSpeed(AgentId id, float speed) {
     if (s->crowdIndex >= 0) {
         const dtCrowdAgentParams p = impl_->detourParams(s->params);
         impl_->crowd->updateAgentParameters(s->crowdIndex, &p);
+        impl_->applyDetail(*s, *impl_->agent(*s));
     }
     return true;
 }
@@ -445,10 +472,8 @@ bool NavCrowd::isEnabled(AgentId id) const {
 }
 
 glm::vec3 NavCrowd::velocity(AgentId id) const {
-    const Slot* s = impl_->find(id);
-    if (!s || s->crowdIndex < 0) return glm::vec3(0.0f);
-    const dtCrowdAgent* ag = impl_->crowd->getAgent(s->crowdIndex);
-    return glm::vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
+    Motion m;
+    return motion(id, m) ? m.velocity : glm::vec3(0.0f);
 }
 
 bool NavCrowd::setVelocity(AgentId id, glm::vec3 velocity) {
@@ -472,12 +497,8 @@ bool NavCrowd::setVelocity(AgentId id, glm::vec3 velocity) {
 }
 
 glm::vec3 NavCrowd::position(AgentId id) const {
-    const Slot* s = impl_->find(id);
-    if (!s) return glm::vec3(0.0f);
-    if (s->crowdIndex < 0) return s->position;
-    const dtCrowdAgent* ag = impl_->crowd->getAgent(s->crowdIndex);
-    const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
-    return s->previous + (now - s->previous) * impl_->alphaOf(*s);
+    Motion m;
+    return motion(id, m) ? m.position : glm::vec3(0.0f);
 }
 
 bool NavCrowd::teleport(AgentId id, glm::vec3 position) {
@@ -500,6 +521,22 @@ bool NavCrowd::teleport(AgentId id, glm::vec3 position) {
         return false;
     }
     s->position = snapped;
+    return true;
+}
+
+bool NavCrowd::motion(AgentId id, Motion& out) const {
+    const Slot* s = impl_->find(id);
+    if (!s) return false;
+    out.stopped = s->stopped;
+    if (s->crowdIndex < 0) {
+        out.position = s->position;
+        out.velocity = glm::vec3(0.0f);
+        return true;
+    }
+    const dtCrowdAgent* ag = impl_->crowd->getAgent(s->crowdIndex);
+    const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
+    out.position = s->previous + (now - s->previous) * impl_->alphaOf(*s);
+    out.velocity = glm::vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
     return true;
 }
 
@@ -544,38 +581,45 @@ void NavCrowd::update(float dt) {
     const float tick = m.step * 0.5f;
     m.pending = std::min(m.pending + dt, m.step * kMaxSteps);
     while (m.pending >= tick) {
-        const int group = static_cast<int>(m.ticks++ % 2);
+        const uint32_t t = m.ticks++;
+        const int group = t % 2 == 0 ? 0 : 1 + static_cast<int>((t / 2) % kFarGroups);
+        const float stepDt = group == 0 ? m.step : m.step * kFarGroups;
         if (group == 0) ++m.steps;
         m.resting.clear();
+        m.moved.clear();
         for (Slot& s : m.slots) {
             if (!s.live || s.crowdIndex < 0) continue;
             dtCrowdAgent* ag = m.crowd->getEditableAgent(s.crowdIndex);
-            m.applyDetail(s, *ag);
-            // Far agents go by a checkerboard of 16 m cells, so that neighbours mostly step
-            // together and still push each other apart; only across a cell edge they may not.
-            const int own = s.far ? static_cast<int>(static_cast<int64_t>(std::floor(ag->npos[0] / 16.0f)) +
-                                                     static_cast<int64_t>(std::floor(ag->npos[2] / 16.0f))) & 1
-                                  : 0;
-            if (own != group) {
+            if (s.group != group) {
                 // Out of this tick's step: unseen by it, moved by it not at all.
                 m.resting.push_back(s.crowdIndex);
                 ag->active = false;
                 continue;
             }
-            s.group = own;
-            s.previous = glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
+            m.moved.push_back(&s);
+            // Starts from where it is shown. An agent that changed group steps before its last
+            // step is fully shown, and catches up over this one instead of jumping ahead.
+            const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
+            const float shown =
+                s.stepDt > 0.0f ? std::min(1.0f, static_cast<float>(m.ticks - s.stepTick) * tick / s.stepDt) : 1.0f;
+            s.previous += (now - s.previous) * shown;
             // Each agent looks for a shortcut past its next corner every few steps, not every one:
             // the visibility ray casts were a tenth of the crowd's cost.
             const bool look = (static_cast<uint32_t>(s.crowdIndex) + m.steps) % kVisibilityEvery == 0;
             ag->params.updateFlags = look ? (ag->params.updateFlags | DT_CROWD_OPTIMIZE_VIS)
                                           : (ag->params.updateFlags & ~DT_CROWD_OPTIMIZE_VIS);
         }
-        m.crowd->update(m.step, nullptr);
+        m.crowd->update(stepDt, nullptr);
         // Back at once: the crowd takes an inactive agent's slot for the next one added.
         for (int index : m.resting) m.crowd->getEditableAgent(index)->active = true;
-        m.sinceStep[0] += tick;
-        m.sinceStep[1] += tick;
-        m.sinceStep[group] = 0.0f;
+        // Near or far, and so when it steps next, is settled where the step left it.
+        for (Slot* s : m.moved) {
+            dtCrowdAgent* ag = m.crowd->getEditableAgent(s->crowdIndex);
+            s->stepTick = m.ticks;
+            s->stepDt = stepDt;
+            m.applyDetail(*s, *ag);
+            s->group = m.groupOf(*s, *ag);
+        }
         m.pending -= tick;
     }
     m.alpha = m.pending / m.step;

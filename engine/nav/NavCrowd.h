@@ -92,6 +92,15 @@ public:
     // refused when nothing is near. Its destination is kept.
     bool teleport(AgentId id, glm::vec3 position);
 
+    // Where it is shown, how fast it goes and whether it is stopped, in one look-up; false for an
+    // unknown id.
+    struct Motion {
+        glm::vec3 position{0.0f};
+        glm::vec3 velocity{0.0f};
+        bool stopped = false;
+    };
+    bool motion(AgentId id, Motion& out) const;
+
     bool hasPath(AgentId id) const;  // a destination is set and a path toward it exists
     // Metres along the path to the destination (0 without one); past the next few corners
     // it counts straight-line distance, so it may be short on a winding path.

@@ -466,12 +466,20 @@ dtPolyRef closestPolygon(const dtNavMeshQuery& query, const dtQueryFilter& filte
                          glm::vec3* closest) {
     if (!finite(p) || !std::isfinite(maxDistance) || maxDistance < 0.0f) return 0;
     const float centre[3] = {p.x, p.y, p.z};
-    // The box holds the whole sphere; the exact 3D limit is applied per polygon.
-    const float half[3] = {maxDistance, maxDistance, maxDistance};
-    ClosestQuery q(query, p, maxDistance);
-    if (dtStatusFailed(query.queryPolygons(centre, half, &filter, &q))) return 0;
-    if (q.best() && closest) *closest = q.point();
-    return q.best();
+    // Most points lie close to the mesh while the search distance may be tens of metres, which
+    // visits thousands of polygons. Search a small box first and widen it: a hit no farther than
+    // the box's half size is the nearest of all, since anything nearer lies inside the box too.
+    constexpr float kFirstReach = 2.0f;  // metres
+    for (float reach = std::min(maxDistance, kFirstReach);; reach = std::min(maxDistance, reach * 4.0f)) {
+        // The box holds the whole sphere; the exact 3D limit is applied per polygon.
+        const float half[3] = {reach, reach, reach};
+        ClosestQuery q(query, p, reach);
+        if (dtStatusFailed(query.queryPolygons(centre, half, &filter, &q))) return 0;
+        if (q.best() || reach >= maxDistance) {
+            if (q.best() && closest) *closest = q.point();
+            return q.best();
+        }
+    }
 }
 
 }  // namespace nav_detail

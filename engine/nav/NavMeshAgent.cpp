@@ -120,13 +120,19 @@ void NavMeshAgent::halt() {
 void NavMeshAgent::turn(glm::vec3 v, float dt) {
     const glm::vec2 flat(v.x, v.z);
     if (glm::dot(flat, flat) < 1e-4f) return;
+    const glm::quat now = object().rotation();
+    // Most agents keep one velocity for several frames (far ones step at a few hertz).
+    if (faced_ && v == facedVelocity_ && now == facedRotation_) return;
     const float want = std::atan2(flat.x, flat.y);
     const glm::vec3 f = object().forward();
     const float have = std::atan2(f.x, f.z);
-    float diff = std::remainder(want - have, 6.28318530718f);
+    const float left = std::remainder(want - have, 6.28318530718f);
     const float step = glm::radians(std::max(angularSpeed, 0.f)) * dt;
-    diff = std::clamp(diff, -step, step);
+    const float diff = std::clamp(left, -step, step);
     object().setRotation(glm::angleAxis(have + diff, glm::vec3(0, 1, 0)));
+    faced_ = std::fabs(left) <= step;
+    facedVelocity_ = v;
+    facedRotation_ = object().rotation();
 }
 
 void NavMeshAgent::onEnable() {
@@ -136,6 +142,7 @@ void NavMeshAgent::onEnable() {
 
 void NavMeshAgent::onDisable() {
     if (NavCrowd* c = crowd()) c->setEnabled(id_, false);
+    if (system_) system_->deactivate(this);
 }
 
 void NavMeshAgent::onDestroy() {

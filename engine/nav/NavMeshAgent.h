@@ -51,6 +51,7 @@ private:
 
     NavSystem* system_ = nullptr;
     AgentId id_{};
+    int activeSlot_ = -1;  // index in the system's list of enabled agents
     bool hasDestination_ = false;
     glm::vec3 destination_{0.f};
     bool arrived_ = false;           // reached it and halted; the destination is kept
@@ -58,6 +59,10 @@ private:
     glm::vec3 lastRequest_{0.f};     // the last setDestination argument and its answer
     bool lastAnswer_ = false;
     glm::vec3 writtenPosition_{0.f};  // where the crowd last put the object
+    // Facing the way it walks, unturned by anyone since: the same velocity needs no new turn.
+    bool faced_ = false;
+    glm::vec3 facedVelocity_{0.f};
+    glm::quat facedRotation_{1.f, 0.f, 0.f, 0.f};
     bool joinWarned_ = false;
 };
 

@@ -26,6 +26,7 @@ NavSystem::~NavSystem() {
     for (NavMeshAgent* a : agents_) {
         a->system_ = nullptr;
         a->id_ = {};
+        a->activeSlot_ = -1;
     }
     crowd_.reset();  // before the mesh it walks
 }
@@ -60,6 +61,10 @@ void NavSystem::clearMesh(HandleId owner) {
 
 void NavSystem::add(NavMeshAgent* a) {
     if (std::find(agents_.begin(), agents_.end(), a) == agents_.end()) agents_.push_back(a);
+    if (a->activeSlot_ < 0) {
+        a->activeSlot_ = static_cast<int>(active_.size());
+        active_.push_back(a);
+    }
     if (!crowd_) return;
     if (crowd_->contains(a->id_)) {
         // Back from disabled: where its object stands now, if that moved meanwhile.
@@ -73,7 +78,17 @@ void NavSystem::add(NavMeshAgent* a) {
     }
 }
 
+void NavSystem::deactivate(NavMeshAgent* a) {
+    const int slot = a->activeSlot_;
+    if (slot < 0 || slot >= static_cast<int>(active_.size()) || active_[static_cast<size_t>(slot)] != a) return;
+    active_[static_cast<size_t>(slot)] = active_.back();
+    active_[static_cast<size_t>(slot)]->activeSlot_ = slot;
+    active_.pop_back();
+    a->activeSlot_ = -1;
+}
+
 void NavSystem::remove(NavMeshAgent* a) {
+    deactivate(a);
     if (crowd_) crowd_->remove(a->id_);
     a->id_ = {};
     auto it = std::find(agents_.begin(), agents_.end(), a);
@@ -113,8 +128,7 @@ bool NavSystem::join(NavMeshAgent& a) {
 void NavSystem::beforeFrame(World&) {
     if (!crowd_) return;
     const float dt = Time::delta();
-    for (NavMeshAgent* a : agents_) {
-        if (!a->isActiveAndEnabled()) continue;
+    for (NavMeshAgent* a : active_) {
         if (!crowd_->contains(a->id_)) {
             join(*a);
             continue;
@@ -126,15 +140,15 @@ void NavSystem::beforeFrame(World&) {
     }
     crowd_->update(dt);
     if (dt <= 0.f) return;
-    for (NavMeshAgent* a : agents_) {
-        if (!a->isActiveAndEnabled() || !crowd_->contains(a->id_)) continue;
+    NavCrowd::Motion m;
+    for (NavMeshAgent* a : active_) {
+        if (!crowd_->motion(a->id_, m)) continue;
         SceneObject& o = a->object();
-        const glm::vec3 pos = crowd_->position(a->id_);
-        const glm::vec3 vel = crowd_->velocity(a->id_);
-        o.setPosition(pos);
+        const glm::vec3 vel = m.velocity;
+        o.setPosition(m.position);
         a->writtenPosition_ = o.position();
         a->turn(vel, dt);
-        if (a->hasDestination_ && !a->arrived_ && !crowd_->isStopped(a->id_)) {
+        if (a->hasDestination_ && !a->arrived_ && !m.stopped) {
             const float left = crowd_->remainingDistance(a->id_);
             const float speed = glm::length(vel);
             if (left <= std::max(a->stoppingDistance, kArrive) || (left <= a->radius && speed < kStillSpeed)) a->halt();

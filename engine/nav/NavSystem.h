@@ -34,8 +34,9 @@ public:
     void setFocus(glm::vec3 point);
 
     // Agent side (NavMeshAgent calls these from its hooks).
-    void add(NavMeshAgent* a);
-    void remove(NavMeshAgent* a);
+    void add(NavMeshAgent* a);         // enabled (again)
+    void deactivate(NavMeshAgent* a);  // disabled: it stays known but leaves the frame's work
+    void remove(NavMeshAgent* a);      // destroyed
     // Puts the agent into the crowd at the mesh point nearest its object; false without a mesh
     // or with nothing near.
     bool join(NavMeshAgent& a);
@@ -47,6 +48,8 @@ private:
     std::unique_ptr<NavCrowd> crowd_;
     HandleId owner_{};
     std::vector<NavMeshAgent*> agents_;
+    // The enabled ones, which the frame walks; a disabled agent costs nothing per frame.
+    std::vector<NavMeshAgent*> active_;
     bool hasFocus_ = false;
     glm::vec3 focus_{0.0f};
 };

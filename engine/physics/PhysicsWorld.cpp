@@ -83,7 +83,6 @@ struct ColliderRec {
     uint64_t userData = 0;
     uint32_t body = 0;  // owning body's slot + 1, or 0
     bool inQueryWorld = false;
-    uint32_t rayStamp = 0;  // the last closest-hit ray that tested it
 };
 
 struct BodyRec {
@@ -208,7 +207,7 @@ struct PhysicsWorld::Impl {
     // Reused by queries so that the hot path allocates nothing once warm.
     std::vector<int> overlapScratch;
     std::vector<RawRayHit> rayScratch;
-    uint32_t rayCount = 0;
+    std::vector<std::pair<const btDbvtNode*, btScalar>> rayStack;  // nodes still to visit, with entry distance
     // Colliders added to the query tree since the last query. Bullet's tree grows by one-at-a-time
     // insertion, which leaves it loose after a level loads thousands at once; queries then visit far
     // more nodes than they need. A rebuild from the top after such a bulk load keeps rays and
@@ -399,6 +398,8 @@ struct PhysicsWorld::Impl {
     RayHit rayHit(int slot, float fraction, glm::vec3 normal, glm::vec3 origin, glm::vec3 dir, float length) const;
     // Tests one collider against a ray (`dir` of unit length); the hit's fraction is of `length`.
     bool rayTestCollider(int slot, const btVector3& from, const btVector3& dir, btScalar length, RawRayHit& hit);
+    void closestAlongRay(const btVector3& from, const btVector3& dir, btScalar length, uint32_t mask,
+                         bool includeTriggers, RawRayHit& best);
 };
 
 namespace {
@@ -1255,38 +1256,73 @@ bool PhysicsWorld::Impl::rayTestCollider(int slot, const btVector3& from, const 
     return true;
 }
 
+// Walks both broadphase trees nearest box first and skips every box that starts beyond the best hit
+// so far: the cost follows the tree's depth and what lies near the ray before its first hit, not
+// the level's size or the ray's length.
+void PhysicsWorld::Impl::closestAlongRay(const btVector3& from, const btVector3& dir, btScalar length, uint32_t mask,
+                                         bool includeTriggers, RawRayHit& best) {
+    btVector3 inverse;
+    for (int i = 0; i < 3; ++i) inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+    btScalar limit = length;  // metres to the best hit so far
+    // Where the ray enters the box, if it does before `limit`.
+    auto entry = [&](const btDbvtVolume& box, btScalar& t) {
+        btScalar near = 0, far = limit;
+        for (int i = 0; i < 3; ++i) {
+            btScalar t0 = (box.Mins()[i] - from[i]) * inverse[i], t1 = (box.Maxs()[i] - from[i]) * inverse[i];
+            if (t0 > t1) std::swap(t0, t1);
+            near = std::max(near, t0);
+            far = std::min(far, t1);
+            if (near > far) return false;
+        }
+        t = near;
+        return true;
+    };
+    rayStack.clear();
+    for (const btDbvt& tree : queryBroadphase.m_sets) {
+        btScalar t;
+        if (tree.m_root && entry(tree.m_root->volume, t)) rayStack.emplace_back(tree.m_root, t);
+    }
+    // The nearer root on top.
+    if (rayStack.size() == 2 && rayStack[0].second < rayStack[1].second) std::swap(rayStack[0], rayStack[1]);
+    while (!rayStack.empty()) {
+        const auto [node, at] = rayStack.back();
+        rayStack.pop_back();
+        if (at > limit) continue;  // the best hit so far lies before this box
+        if (node->isleaf()) {
+            const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+            if (!passes(proxy, mask, includeTriggers)) continue;
+            const int slot = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
+            RawRayHit hit;
+            if (rayTestCollider(slot, from, dir, length, hit) && hit.fraction < best.fraction) {
+                best = hit;
+                limit = std::min(limit, hit.fraction * length);
+            }
+            continue;
+        }
+        btScalar t0 = 0, t1 = 0;
+        const bool in0 = entry(node->childs[0]->volume, t0), in1 = entry(node->childs[1]->volume, t1);
+        // The farther child goes below the nearer one, which is visited first.
+        if (in0 && in1) {
+            const bool firstNearer = t0 <= t1;
+            rayStack.emplace_back(node->childs[firstNearer ? 1 : 0], firstNearer ? t1 : t0);
+            rayStack.emplace_back(node->childs[firstNearer ? 0 : 1], firstNearer ? t0 : t1);
+        } else if (in0) {
+            rayStack.emplace_back(node->childs[0], t0);
+        } else if (in1) {
+            rayStack.emplace_back(node->childs[1], t1);
+        }
+    }
+}
+
 std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                             uint32_t layerMask, bool includeTriggers) {
     RaySetup ray;
     if (!setUpRay("raycast", origin, direction, maxDistance, ray) || layerMask == 0) return std::nullopt;
     Impl& w = *impl_;
     const btVector3 from = toBt(origin), dir = toBt(ray.dir);
-    const uint32_t stamp = ++w.rayCount == 0 ? ++w.rayCount : w.rayCount;
     w.tidyQueryTree();
-    std::vector<int>& candidates = w.overlapScratch;
     RawRayHit best{-1, 2.0f, glm::vec3(0.0f)};
-    // Front to back in growing stretches, so that a ray stops soon after its first hit instead of
-    // testing everything its whole length passes: the cost follows what is near, not the level size.
-    float start = 0.0f, stretch = 4.0f;
-    while (start < ray.length) {
-        const float end = std::min(ray.length, start + stretch);
-        candidates.clear();
-        RayCandidates collect(from + dir * start, from + dir * end);
-        collect.mask = layerMask;
-        collect.includeTriggers = includeTriggers;
-        collect.found = &candidates;
-        w.queryBroadphase.rayTest(from + dir * start, from + dir * end, collect);
-        for (int slot : candidates) {
-            ColliderRec& rec = w.colliders.recs[static_cast<size_t>(slot)];
-            if (rec.rayStamp == stamp) continue;  // tested in an earlier stretch
-            rec.rayStamp = stamp;
-            RawRayHit hit;
-            if (w.rayTestCollider(slot, from, dir, ray.length, hit) && hit.fraction < best.fraction) best = hit;
-        }
-        if (best.slot >= 0 && best.fraction * ray.length <= end) break;
-        start = end;
-        stretch *= 2.0f;
-    }
+    w.closestAlongRay(from, dir, ray.length, layerMask, includeTriggers, best);
     if (best.slot < 0) return std::nullopt;
     return w.rayHit(best.slot, best.fraction, best.normal, origin, ray.dir, ray.length);
 }

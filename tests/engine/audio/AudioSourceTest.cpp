@@ -121,6 +121,26 @@ TEST_F(AudioSourceTest, ClipsEndUnlessLoopedAndLoopAppliesToThePlayingClip) {
     EXPECT_EQ(lines, 1u);
 }
 
+// Preloading reads the clip before its first play, silently; a missing one is reported then, once.
+TEST_F(AudioSourceTest, PreloadReadsTheClipWithoutPlayingIt) {
+    AudioSource* s = source();
+    auto count = [](const char* what) {
+        size_t n = 0;
+        for (const auto& l : Log::lines()) n += l.find(what) != std::string::npos;
+        return n;
+    };
+    s->preload("beep");
+    s->preload("missing_blast");
+    steps(2);
+    EXPECT_EQ(records("beep"), 0u);
+    EXPECT_EQ(count("missing_blast"), 1u);
+    s->playOneShot("missing_blast");
+    EXPECT_EQ(count("missing_blast"), 1u);
+    s->playOneShot("beep");
+    steps(1);
+    EXPECT_EQ(records("beep"), 1u);
+}
+
 TEST_F(AudioSourceTest, MutedSourcesKeepTimeSilently) {
     AudioSource* s = source();
     s->setMute(true);

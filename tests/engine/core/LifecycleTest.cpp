@@ -55,6 +55,36 @@ TEST_F(WorldTest, DisabledComponentDoesNotStartUntilEnabled) {
     EXPECT_EQ(r->frames, 1);
 }
 
+// The frame skips idle components by a flag kept beside each; every change of state must reach it,
+// and it must follow its component when others before it are freed.
+TEST_F(WorldTest, FramesRunExactlyWhileStartedEnabledAndShown) {
+    auto* level = world.createObject("level");
+    auto* doomed = world.createObject("doomed");
+    doomed->addComponent<Recorder>();
+    auto* animal = world.createObject("animal", level);
+    auto* r = animal->addComponent<Recorder>();
+    frames(1);
+    EXPECT_EQ(r->frames, 1);
+    r->setEnabled(false);
+    frames(2);
+    EXPECT_EQ(r->frames, 1);
+    r->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(r->frames, 2);
+    level->setActive(false);
+    frames(2);
+    EXPECT_EQ(r->frames, 2);
+    world.destroy(doomed);  // freed at the end of this frame: the list closes up
+    level->setActive(true);
+    frames(1);
+    EXPECT_EQ(r->frames, 3);
+    r->setEnabled(false);
+    frames(1);
+    r->setEnabled(true);
+    frames(2);
+    EXPECT_EQ(r->frames, 5);
+}
+
 TEST_F(WorldTest, DestructionWaitsForTheEndOfTheFrameAndEmptiesHandles) {
     auto* o = world.createObject("a");
     auto* r = o->addComponent<Recorder>();

@@ -224,8 +224,8 @@ TEST_F(NavCrowdTest, AgentsWalkingHeadOnPassWithoutOverlapping) {
     EXPECT_LT(flatDistance(crowd.position(b), {-15.0f, 0.0f, 12.0f}), 0.5f);
 }
 
-// Near the focus agents steer around each other; far from it they walk their paths, stepped half
-// of them a tick, which spares the crowd most of its work. The edge has a band so nobody flickers
+// Near the focus agents steer around each other; far from it they walk their paths, a third of
+// them stepped at a time, which spares the crowd most of its work. The edge has a band so nobody flickers
 // between the two.
 TEST_F(NavCrowdTest, AgentsFarFromTheFocusWalkWithoutSteeringAroundOthers) {
     engine::CrowdSettings settings;
@@ -248,7 +248,7 @@ TEST_F(NavCrowdTest, AgentsFarFromTheFocusWalkWithoutSteeringAroundOthers) {
     }
     EXPECT_FALSE(crowd.detailed(a));
     EXPECT_LT(flatDistance(crowd.position(a), {15.0f, 0.0f, 12.0f}), 0.5f) << "both arrive";
-    // Shown positions never jump: a change of stepping half costs at most half a step's walk.
+    // Shown positions never jump: an agent that changes group catches up instead.
     EXPECT_LT(fastest * kDt, 0.15f);
     EXPECT_LT(flatDistance(crowd.position(b), {-15.0f, 0.0f, 12.5f}), 0.5f);
 

@@ -203,8 +203,9 @@ TEST_F(PhysicsWorldTest, RaycastFindsClosestAllAndMisses) {
     EXPECT_TRUE(world.raycastAll({0, 0, 0}, {0, 0, 1}, 100, kAllLayers & ~layerBit(1) & ~layerBit(2)).empty());
 }
 
-// The closest hit walks the ray front to back in stretches; it must agree with the full list, for
-// hits near and far, on turned boxes, spheres and capsules, and on rays that start inside one.
+// The closest hit walks the broadphase trees nearest box first and stops at the first hit; it must
+// agree with the full list, for hits near and far, on turned boxes, spheres and capsules, and on
+// rays that start inside one.
 TEST_F(PhysicsWorldTest, ClosestHitAgreesWithTheFullListAmongManyShapes) {
     uint32_t seed = 7;
     auto next = [&seed](float lo, float hi) {
@@ -243,7 +244,7 @@ TEST_F(PhysicsWorldTest, ClosestHitAgreesWithTheFullListAmongManyShapes) {
         EXPECT_LT(glm::dot(closest->normal, dir), 0.0f) << "ray " << r;
     }
     EXPECT_GT(hits, 100);
-    EXPECT_GT(far, 10);  // some first hits lie past the first stretches
+    EXPECT_GT(far, 10);  // some first hits lie far along the ray
 }
 
 TEST_F(PhysicsWorldTest, TerrainIsWhereItsOriginSays) {

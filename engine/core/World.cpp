@@ -117,7 +117,9 @@ void World::componentEnabledChanged(Component* c) {
     }
 }
 
-void World::layerChanged(SceneObject*) {}
+void World::layerChanged(SceneObject* obj) {
+    for (auto& [type, s] : systems_) s->onLayerChanged(*this, *obj);
+}
 
 void World::refreshActivation(SceneObject* obj, bool parentActive) {
     const bool now = obj->born_ && !obj->dead_ && obj->activeSelf_ && parentActive;

@@ -26,6 +26,7 @@ public:
     virtual void beforeFrame(World&) {}  // after the clock advanced, before the frame hooks
     virtual void afterFrame(World&) {}   // after the frame hooks and routines
     virtual void onSceneUnloaded(World&) {}
+    virtual void onLayerChanged(World&, SceneObject&) {}  // after SceneObject::setLayer
     virtual int order() const { return 0; }  // lower runs first
 };
 

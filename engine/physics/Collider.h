@@ -3,6 +3,7 @@
 // it is enabled and its object is active; it follows the object's world pose, scale and layer.
 
 #include <array>
+#include <cstdint>
 
 #include <glm/vec3.hpp>
 
@@ -49,9 +50,16 @@ private:
     glm::quat pushedRotation_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 pushedScale_{1.f};
     glm::vec3 appliedCenter_{0.f};
-    HandleId body_{};         // the Rigidbody it is attached to in the physics world
+    // The body it is attached to in the physics world, or null. The system refreshes attachments
+    // before every scan, so a removed body is never read through it.
+    Rigidbody* body_ = nullptr;
+    BodyId bodyId_{};          // that body's physics id when attached: a rebuilt body has a new one
     bool registered_ = false;  // known to the PhysicsSystem
     bool built_ = false;       // creation was tried with builtKey_ (a bad shape is not retried)
+    // Where the system lists it: among all colliders, and among those of its object's layer.
+    uint32_t allIndex_ = 0;
+    int listedLayer_ = 0;
+    uint32_t layerIndex_ = 0;
 };
 
 }  // namespace engine

@@ -8,10 +8,11 @@ namespace engine {
 
 namespace {
 
-PhysicsSystem* systemForQuery() {
+// The active world's physics, with the layers the query looks at brought up to date.
+PhysicsSystem* systemForQuery(LayerMask mask) {
     World* w = World::active();
     PhysicsSystem* sys = w ? w->findSystem<PhysicsSystem>() : nullptr;
-    if (sys) sys->syncForQuery();
+    if (sys) sys->syncForQuery(mask.bits);
     return sys;
 }
 
@@ -31,7 +32,7 @@ bool toHit(const PhysicsSystem& sys, const RayHit& in, RaycastHit& out) {
 int Physics::overlapSphere(glm::vec3 centre, float radius, LayerMask mask, std::vector<Collider*>& out,
                            bool includeTriggers) {
     out.clear();
-    PhysicsSystem* sys = systemForQuery();
+    PhysicsSystem* sys = systemForQuery(mask);
     if (!sys) return 0;
     static thread_local std::vector<ColliderHit> hits;
     sys->physics().overlapSphere(centre, radius, mask.bits, hits, includeTriggers);
@@ -42,7 +43,7 @@ int Physics::overlapSphere(glm::vec3 centre, float radius, LayerMask mask, std::
 
 std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
                                            bool includeTriggers) {
-    PhysicsSystem* sys = systemForQuery();
+    PhysicsSystem* sys = systemForQuery(mask);
     if (!sys) return std::nullopt;
     const auto hit = sys->physics().raycast(origin, direction, maxDistance, mask.bits, includeTriggers);
     RaycastHit out;
@@ -53,7 +54,7 @@ std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction
 void Physics::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
                          std::vector<RaycastHit>& out, bool includeTriggers) {
     out.clear();
-    PhysicsSystem* sys = systemForQuery();
+    PhysicsSystem* sys = systemForQuery(mask);
     if (!sys) return;
     static thread_local std::vector<RayHit> hits;
     sys->physics().raycastAll(origin, direction, maxDistance, mask.bits, hits, includeTriggers);

@@ -1,6 +1,6 @@
 #include "engine/physics/PhysicsSystem.h"
 
-#include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Handle.h"
@@ -16,11 +16,6 @@ namespace {
 Rigidbody* bodyFor(const Collider& c) {
     Rigidbody* b = c.attachedRigidbody();
     return b && b->physicsId() ? b : nullptr;
-}
-
-Rigidbody* bodyOf(HandleId id) {
-    auto* comp = static_cast<Component*>(HandleTable::get(id));
-    return comp ? dynamic_cast<Rigidbody*>(comp) : nullptr;
 }
 
 // The collider's pose as the physics world wants it: world pose when free, relative to the
@@ -39,12 +34,25 @@ bool moved(glm::vec3 a, glm::vec3 b, glm::quat qa, glm::quat qb) {
     return glm::dot(d, d) > 1e-10f || std::fabs(glm::dot(qa, qb)) < 1.f - 1e-7f;
 }
 
-template <class T>
-void eraseOne(std::vector<T*>& v, T* p) {
-    auto it = std::find(v.begin(), v.end(), p);
-    if (it == v.end()) return;
-    *it = v.back();
+// Removes v[i] by moving the last element into its place, as its index says.
+template <class T, class IndexOf>
+void swapRemove(std::vector<T*>& v, uint32_t i, IndexOf indexOf) {
+    T* last = v.back();
+    v[i] = last;
+    indexOf(*last) = i;
     v.pop_back();
+}
+
+// Components lie scattered on the heap: asks for one a few steps ahead of a scan over them.
+template <class T>
+void prefetchAhead(const std::vector<T*>& v, size_t i) {
+    constexpr size_t kAhead = 8;
+    if (i + kAhead < v.size()) __builtin_prefetch(v[i + kAhead]);
+}
+
+template <class Fn>
+void forEachLayer(uint32_t layers, Fn fn) {
+    for (uint32_t m = layers; m; m &= m - 1) fn(std::countr_zero(m));
 }
 
 }  // namespace
@@ -55,6 +63,8 @@ PhysicsSystem::~PhysicsSystem() {
     // Components that outlive the system (a world torn down around them) must not point into it.
     for (Collider* c : colliders_) {
         c->id_ = {};
+        c->body_ = nullptr;
+        c->bodyId_ = {};
         c->registered_ = false;
     }
     for (Rigidbody* b : bodies_) {
@@ -76,7 +86,9 @@ void PhysicsSystem::add(Collider* c) {
     if (c->registered_) return;
     c->registered_ = true;
     c->built_ = false;
+    c->allIndex_ = static_cast<uint32_t>(colliders_.size());
     colliders_.push_back(c);
+    listInLayer(*c, c->object().layer());
     pending_ = true;
 }
 
@@ -84,13 +96,43 @@ void PhysicsSystem::remove(Collider* c) {
     if (!c->registered_) return;
     destroyCollider(*c);
     c->registered_ = false;
-    eraseOne(colliders_, c);
+    swapRemove(colliders_, c->allIndex_, [](Collider& o) -> uint32_t& { return o.allIndex_; });
+    unlistFromLayer(*c);
+}
+
+void PhysicsSystem::listInLayer(Collider& c, int layer) {
+    auto& list = layerColliders_[static_cast<size_t>(layer)];
+    c.listedLayer_ = layer;
+    c.layerIndex_ = static_cast<uint32_t>(list.size());
+    list.push_back(&c);
+}
+
+void PhysicsSystem::unlistFromLayer(Collider& c) {
+    swapRemove(layerColliders_[static_cast<size_t>(c.listedLayer_)], c.layerIndex_,
+               [](Collider& o) -> uint32_t& { return o.layerIndex_; });
+}
+
+void PhysicsSystem::onLayerChanged(World&, SceneObject& object) {
+    const int layer = object.layer();
+    for (const auto& comp : object.components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c || !c->registered_ || c->listedLayer_ == layer) continue;
+        unlistFromLayer(*c);
+        listInLayer(*c, layer);
+        // Off the old layer's queries now; the new layer's next query pushes its pose.
+        if (c->id_ && c->appliedLayer_ != layer) {
+            physics_.setLayer(c->id_, layer);
+            c->appliedLayer_ = layer;
+        }
+        syncedLayers_ &= ~layerBit(layer);
+    }
 }
 
 void PhysicsSystem::add(Rigidbody* b) {
     if (b->registered_) return;
     b->registered_ = true;
     b->built_ = false;
+    b->index_ = static_cast<uint32_t>(bodies_.size());
     bodies_.push_back(b);
     pending_ = true;
 }
@@ -100,8 +142,8 @@ void PhysicsSystem::remove(Rigidbody* b) {
     if (b->id_) physics_.removeBody(b->id_);  // its colliders stay, as free colliders
     b->id_ = {};
     b->registered_ = false;
-    eraseOne(bodies_, b);
-    attachmentsDirty_ = true;
+    swapRemove(bodies_, b->index_, [](Rigidbody& o) -> uint32_t& { return o.index_; });
+    attachmentsDirty_ = true;  // its colliders still point at it until the next refresh
 }
 
 void PhysicsSystem::createBody(Rigidbody& b) {
@@ -144,13 +186,15 @@ void PhysicsSystem::createCollider(Collider& c) {
     c.appliedCenter_ = c.center;
     c.appliedTrigger_ = c.isTrigger;
     c.appliedLayer_ = def.layer;
-    c.body_ = body && c.id_ ? body->handleId() : HandleId{};
+    c.body_ = body && c.id_ ? body : nullptr;
+    c.bodyId_ = c.body_ ? body->physicsId() : BodyId{};
 }
 
 void PhysicsSystem::destroyCollider(Collider& c) {
     if (c.id_) physics_.removeCollider(c.id_);
     c.id_ = {};
-    c.body_ = {};
+    c.body_ = nullptr;
+    c.bodyId_ = {};
     c.built_ = false;
 }
 
@@ -170,10 +214,12 @@ void PhysicsSystem::refreshAttachments() {
     for (Collider* c : colliders_) {
         if (!c->id_) continue;
         Rigidbody* body = bodyFor(*c);
-        const HandleId want = body ? body->handleId() : HandleId{};
-        if (want == c->body_) continue;
-        physics_.attachCollider(c->id_, body ? body->physicsId() : BodyId{});
-        c->body_ = want;
+        // By physics id: a body rebuilt in place (a new mass) let its colliders go free.
+        const BodyId want = body ? body->physicsId() : BodyId{};
+        c->body_ = body;
+        if (want == c->bodyId_) continue;
+        physics_.attachCollider(c->id_, want);
+        c->bodyId_ = want;
         c->posePushed_ = false;  // its pose is now taken relative to another body
         const Pose p = poseFor(*c, body);
         physics_.setColliderPose(c->id_, p.position, p.rotation, c->object().lossyScale());
@@ -196,7 +242,7 @@ void PhysicsSystem::syncCollider(Collider& c) {
         physics_.setLayer(c.id_, layer);
         c.appliedLayer_ = layer;
     }
-    const Pose p = poseFor(c, bodyOf(c.body_));
+    const Pose p = poseFor(c, c.body_);
     const glm::vec3 scale = c.object().lossyScale();
     if (c.posePushed_ && scale == c.pushedScale_ && !moved(p.position, c.pushedPosition_, p.rotation, c.pushedRotation_))
         return;
@@ -242,26 +288,64 @@ bool PhysicsSystem::onlyQueriesSee(const Rigidbody& b) const {
 
 void PhysicsSystem::syncForStep() {
     createPending();
-    for (Rigidbody* b : bodies_)
-        if (!onlyQueriesSee(*b)) syncBodyBeforeStep(*b);
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        Rigidbody* b = bodies_[i];
+        prefetchAhead(bodies_, i);
+        bool queryOnly = onlyQueriesSee(*b);
+        if (!queryOnly) {
+            syncBodyBeforeStep(*b);
+            queryOnly = onlyQueriesSee(*b);
+        }
+        b->queryOnly_ = queryOnly;
+    }
     if (attachmentsDirty_) refreshAttachments();
-    for (Collider* c : colliders_) {
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider* c = colliders_[i];
+        prefetchAhead(colliders_, i);
         // A collider on such a body can only change the step by turning solid or changing shape.
-        const Rigidbody* body = c->body_.index ? bodyOf(c->body_) : nullptr;
-        if (body && c->built_ && c->id_ && onlyQueriesSee(*body) && c->isTrigger == c->appliedTrigger_ &&
+        Rigidbody* body = c->body_;
+        if (body && body->queryOnly_ && c->built_ && c->id_ && c->isTrigger == c->appliedTrigger_ &&
             c->shapeKey() == c->builtKey_ && c->center == c->appliedCenter_)
             continue;
         syncCollider(*c);
+        // Turning solid may have put the body into the simulation: its other colliders follow.
+        if (c->body_) c->body_->queryOnly_ = false;
     }
 }
 
-void PhysicsSystem::syncForQuery() {
-    if (Time::frameCount() != queriedFrame_) {
-        queriedFrame_ = Time::frameCount();
-        sync();
-    } else {
-        createPending();
+void PhysicsSystem::syncForQuery(uint32_t layers) {
+    createPending();
+    if (Time::frameCount() != syncedFrame_) {
+        syncedFrame_ = Time::frameCount();
+        syncedLayers_ = 0;
     }
+    const uint32_t stale = layers & ~syncedLayers_;
+    if (!stale) return;
+    syncedLayers_ |= stale;
+    syncLayers(stale);
+}
+
+void PhysicsSystem::syncLayers(uint32_t layers) {
+    ++syncRound_;
+    // Bodies first: pushing one places all its colliders, whatever their layer.
+    forEachLayer(layers, [&](int layer) {
+        const auto& list = layerColliders_[static_cast<size_t>(layer)];
+        for (size_t i = 0; i < list.size(); ++i) {
+            prefetchAhead(list, i);
+            Rigidbody* b = list[i]->body_;
+            if (!b || b->syncedRound_ == syncRound_) continue;
+            b->syncedRound_ = syncRound_;
+            syncBodyBeforeStep(*b);
+        }
+    });
+    if (attachmentsDirty_) refreshAttachments();  // a rebuilt body takes its colliders back
+    forEachLayer(layers, [&](int layer) {
+        const auto& list = layerColliders_[static_cast<size_t>(layer)];
+        for (size_t i = 0; i < list.size(); ++i) {
+            prefetchAhead(list, i);
+            syncCollider(*list[i]);
+        }
+    });
 }
 
 void PhysicsSystem::beforeFrame(World&) {
@@ -276,8 +360,9 @@ void PhysicsSystem::beforeFrame(World&) {
         b->writtenPosition_ = o.position();
         b->writtenRotation_ = o.rotation();
     }
-    // Dynamic bodies carried their colliders; the frame's first query pushes whatever moves next.
-    queriedFrame_ = UINT64_MAX;
+    // Dynamic bodies carried their colliders; each layer's next query pushes whatever moves next.
+    syncedFrame_ = UINT64_MAX;
+    syncedLayers_ = 0;
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ PhysicsWorld* physicsOf(const Component& c) {
 
 BodyId Rigidbody::ensureBody() {
     if (!registered_) return {};
-    if (!id_) world().system<PhysicsSystem>().syncForQuery();
+    if (!id_) world().system<PhysicsSystem>().syncForQuery(0);  // creates it, pushes nothing
     return id_;
 }
 

@@ -2,6 +2,8 @@
 // A rigid body for its object's colliders (those on the object and its children). A dynamic body
 // drives the object's transform after each physics step; a kinematic one follows the object.
 
+#include <cstdint>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -47,6 +49,9 @@ private:
     glm::quat writtenRotation_{1.f, 0.f, 0.f, 0.f};
     bool registered_ = false;
     bool built_ = false;  // creation was tried with builtMass_ (a bad mass is not retried)
+    uint32_t index_ = 0;         // in the system's body list
+    bool queryOnly_ = false;     // only queries see it, as the step sync found (read by that sync only)
+    uint64_t syncedRound_ = 0;   // the last query sync that pushed it
 };
 
 }  // namespace engine

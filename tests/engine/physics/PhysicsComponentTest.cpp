@@ -180,6 +180,150 @@ TEST_F(PhysicsComponents, RaycastReturnsColliderAndItsBody) {
     EXPECT_FALSE(Physics::raycast({30, 10, 7}, kDown, 100.f));
 }
 
+// An animal as the game builds one: a kinematic, gravity-free body with a trigger box on layer 20.
+Rigidbody* kinematicAnimal(engine::World& world, const char* name, glm::vec3 at, SceneObject* parent = nullptr) {
+    auto* o = world.createUnborn(name, parent);
+    o->setLayer(20);
+    o->transform().localPosition = at;
+    auto* body = o->addComponent<Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    o->addComponent<BoxCollider>()->isTrigger = true;
+    world.enter(o);
+    return body;
+}
+
+TEST_F(PhysicsComponents, EachLayersFirstQueryInAFrameSeesThatLayerWhereItIsNow) {
+    box("Player", {0, 0, 0}, glm::vec3(1), 9);
+    auto* herd = world.createObject("Herd");
+    Rigidbody* animal = kinematicAnimal(world, "Animal", {10, 0, 0}, herd);
+    BoxCollider* post = box("Post", {-10, 0, 0}, glm::vec3(1), 20);
+    auto* ball = world.createUnborn("Ball");
+    ball->setLayer(3);
+    ball->transform().localPosition = {20, 10, 0};
+    ball->addComponent<Rigidbody>();
+    ball->addComponent<SphereCollider>();
+    world.enter(ball);
+    frames(1);
+
+    const LayerMask animals = LayerMask::of({20});
+    for (int frame = 0; frame < 3; ++frame) {
+        // The player's layer is queried first, as attack points do; the animals' layer stays unpushed.
+        EXPECT_EQ(overlap({0, 0, 0}, 0.5f, LayerMask::of({9})).size(), 1u);
+        const float x = 30.f + 5.f * static_cast<float>(frame);
+        herd->transform().localPosition = {x - 10.f, 0, 0};  // the animal moves through its parent
+        post->object().transform().localPosition = {-x, 0, 0};
+        const auto atAnimal = overlap({x, 0, 0}, 0.2f, animals);
+        ASSERT_EQ(atAnimal.size(), 1u) << "frame " << frame;
+        EXPECT_EQ(atAnimal[0]->attachedRigidbody(), animal);
+        EXPECT_TRUE(has(overlap({-x, 0, 0}, 0.2f, animals), post)) << "frame " << frame;
+
+        // Within the frame a pushed layer is not pushed again, until syncTransforms.
+        post->object().transform().localPosition = {-x, 5, 0};
+        EXPECT_TRUE(overlap({-x, 5, 0}, 0.2f, animals).empty());
+        Physics::syncTransforms();
+        EXPECT_TRUE(has(overlap({-x, 5, 0}, 0.2f, animals), post));
+
+        // The falling ball is found where the step left it.
+        auto hit = Physics::raycast({20, 20, 0}, kDown, 40.f, LayerMask::of({3}));
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->point.y, ball->position().y + 0.5f, 1e-3f);
+        frames(1);
+    }
+    EXPECT_LT(ball->position().y, 10.f);
+}
+
+TEST_F(PhysicsComponents, ColliderChangingLayerIsFoundOnItsNewLayerAtOnce) {
+    Rigidbody* animal = kinematicAnimal(world, "Animal", {0, 0, 0});
+    SceneObject& o = animal->object();
+    const LayerMask oldLayer = LayerMask::of({20}), newLayer = LayerMask::of({5});
+    frames(1);
+    // Both layers were pushed this frame before the change.
+    ASSERT_EQ(overlap({0, 0, 0}, 0.2f, oldLayer).size(), 1u);
+    ASSERT_TRUE(overlap({0, 0, 0}, 0.2f, newLayer).empty());
+
+    o.setLayer(5);
+    o.transform().localPosition = {3, 0, 0};
+    EXPECT_TRUE(overlap({3, 0, 0}, 0.2f, oldLayer).empty());
+    EXPECT_TRUE(overlap({0, 0, 0}, 0.2f, oldLayer).empty());
+    EXPECT_EQ(overlap({3, 0, 0}, 0.2f, newLayer).size(), 1u);
+
+    // In later frames it is pushed with its new layer and no longer with the old one.
+    for (const float x : {6.f, 9.f}) {
+        frames(1);
+        o.transform().localPosition = {x, 0, 0};
+        EXPECT_TRUE(overlap({x, 0, 0}, 0.2f, oldLayer).empty());
+        EXPECT_EQ(overlap({x, 0, 0}, 0.2f, newLayer).size(), 1u) << x;
+    }
+    // And back again; a disabled collider changing layer comes back on its object's layer.
+    o.setLayer(20);
+    EXPECT_EQ(overlap({9, 0, 0}, 0.2f, oldLayer).size(), 1u);
+    auto* hull = o.getComponent<BoxCollider>();
+    hull->setEnabled(false);
+    o.setLayer(7);
+    hull->setEnabled(true);
+    frames(1);
+    EXPECT_TRUE(overlap({9, 0, 0}, 0.2f, oldLayer).empty());
+    EXPECT_EQ(overlap({9, 0, 0}, 0.2f, LayerMask::of({7})).size(), 1u);
+}
+
+TEST_F(PhysicsComponents, CollidersOfAGoneBodyStayAsFreeColliders) {
+    auto* carrier = world.createUnborn("Carrier");
+    carrier->setLayer(20);
+    auto* body = carrier->addComponent<Rigidbody>();
+    body->isKinematic = true;
+    auto* crateObj = world.createUnborn("Crate", carrier);
+    crateObj->setLayer(20);
+    crateObj->transform().localPosition = {0, 0, 4};
+    auto* crate = crateObj->addComponent<BoxCollider>();
+    world.enter(carrier);
+    const LayerMask mask = LayerMask::of({20});
+    auto hit = Physics::raycast({0, 10, 4}, kDown, 20.f, mask);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->rigidbody, body);
+
+    // The body disabled, then its object destroyed mid-frame after the child was taken out.
+    body->setEnabled(false);
+    crateObj->setParent(nullptr);
+    world.destroyNow(carrier);
+    hit = Physics::raycast({0, 10, 4}, kDown, 20.f, mask);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, crate);
+    EXPECT_EQ(hit->rigidbody, nullptr);
+    frames(1);
+    crateObj->transform().localPosition = {7, 0, 0};
+    EXPECT_FALSE(Physics::raycast({0, 10, 4}, kDown, 20.f, mask));
+    hit = Physics::raycast({7, 10, 0}, kDown, 20.f, mask);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, crate);
+}
+
+TEST_F(PhysicsComponents, BodyRebuiltForANewMassKeepsItsColliders) {
+    auto* o = world.createUnborn("Animal");
+    o->transform().localPosition = {0, 0, 5};
+    auto* body = o->addComponent<Rigidbody>();
+    body->isKinematic = true;
+    o->addComponent<BoxCollider>();
+    auto* headObj = world.createUnborn("Head", o);
+    headObj->transform().localPosition = {0, 0, 2};
+    auto* head = headObj->addComponent<SphereCollider>();
+    world.enter(o);
+    frames(1);
+
+    body->mass = 50.f;
+    frames(1);
+    o->transform().localPosition = {20, 0, 5};
+    frames(1);
+    auto hit = Physics::raycast({20, 10, 5}, kDown, 20.f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->rigidbody, body);
+    hit = Physics::raycast({20, 10, 7}, kDown, 20.f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, head);
+    EXPECT_EQ(hit->rigidbody, body);
+    EXPECT_FALSE(Physics::raycast({0, 10, 5}, kDown, 20.f));
+}
+
 TEST_F(PhysicsComponents, BodyFallsOnceNoLongerKinematicAndLandsOnTheFloor) {
     box("Floor", {0, -0.5f, 0}, {40, 1, 40});
     auto* o = world.createUnborn("Crate");

@@ -130,7 +130,8 @@ struct NavCrowd::Impl {
         constexpr unsigned char kSteer = DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
         flags &= static_cast<unsigned char>(~kSteer);
         if (!s.far) {
-            if (s.params.avoidance) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+            // A stopped agent plans no way around anyone; it is still pushed apart from others.
+            if (s.params.avoidance && !s.stopped) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
             if (s.params.separation) flags |= DT_CROWD_SEPARATION;
         }
         ag.params.updateFlags = flags;
@@ -439,6 +440,7 @@ bool NavCrowd::setStopped(AgentId id, bool stopped) {
     if (s->stopped == stopped) return true;
     s->stopped = stopped;
     if (s->crowdIndex < 0) return true;
+    impl_->applyDetail(*s, *impl_->agent(*s));
     if (stopped) {
         impl_->crowd->resetMoveTarget(s->crowdIndex);
         impl_->zeroMotion(*s, impl_->agent(*s));

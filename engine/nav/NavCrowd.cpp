@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
+#include "engine/core/BackgroundJob.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavDetour.h"
 
@@ -38,13 +39,39 @@ constexpr uint32_t kVisibilityEvery = 4;  // crowd steps between an agent's path
 constexpr int kFarGroups = 3;
 constexpr float kFarCell = 16.0f;  // metres; far agents are grouped by cell, so neighbours step together
 
+// The step's own part of a slot: while a threaded step runs only it touches these.
+struct Sim {
+    glm::vec3 previous{0.0f};  // where the last fixed step started
+    bool far = false;           // beyond the detail radius at the last step
+    int group = 0;              // which ticks step it: near agents 0, far ones 1..kFarGroups by place
+    uint32_t stepTick = 0;      // the crowd's tick count right after the agent's last step
+    float stepDt = 0.0f;        // seconds that step simulated
+    bool stopped = false;       // as the crowd last heard
+};
+
+// What callers see of an agent in the crowd, copied after each step and each change, so that
+// reading it never touches a crowd that a step may be moving.
+struct View {
+    glm::vec3 previous{0.0f};
+    glm::vec3 now{0.0f};
+    glm::vec3 velocity{0.0f};
+    glm::vec3 target{0.0f};  // the crowd's own target
+    uint32_t stepTick = 0;
+    float stepDt = 0.0f;
+    bool far = false;
+    unsigned char targetState = DT_CROWDAGENT_TARGET_NONE;
+    bool replanning = false;  // a new destination waits for the next step
+    bool lastIsEnd = false;   // the last corner is the end of the path
+    int corners = 0;
+    float cornerVerts[DT_CROWDAGENT_MAX_CORNERS * 3] = {};
+};
+
 struct Slot {
     uint32_t generation = 1;
     bool live = false;
     int crowdIndex = -1;  // -1 while disabled
-    AgentParams params;
+    AgentParams params;   // a running step reads radius and steering flags; only speed changes later
     glm::vec3 position{0.0f};  // kept while out of the crowd
-    glm::vec3 previous{0.0f};  // in the crowd: where the last fixed step started
     bool enabled = true;
     bool stopped = false;
     bool hasTarget = false;
@@ -52,10 +79,25 @@ struct Slot {
     dtPolyRef targetRef = 0;
     glm::vec3 requested{0.0f};  // target of the last full path request
     float requestTime = -1e9f;  // crowd clock at that request
-    bool far = false;           // beyond the detail radius at the last step
-    int group = 0;              // which ticks step it: near agents 0, far ones 1..kFarGroups by place
-    uint32_t stepTick = 0;      // the crowd's tick count right after the agent's last step
-    float stepDt = 0.0f;        // seconds that step simulated
+    Sim sim;
+    View view;
+};
+
+// A change made while a step runs, made to the crowd when it is done.
+enum class Change : uint8_t { Retarget, Stop, Release, Speed, Halt, Velocity, Clear };
+struct PendingChange {
+    uint32_t slot = 0;
+    uint32_t generation = 0;
+    Change change = Change::Retarget;
+    glm::vec3 value{0.0f};  // where it halts (Stop, Halt) or the velocity (Velocity)
+};
+
+// One tick of the crowd: which group steps, for how long, and the counts right after it.
+struct Tick {
+    int group = 0;  // -1: every agent (stepping once per update)
+    float dt = 0.0f;
+    uint32_t ticksAfter = 0;
+    uint32_t steps = 0;
 };
 
 std::string str(glm::vec3 v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
@@ -82,60 +124,106 @@ struct NavCrowd::Impl {
     float clock = 0.0f;
     float step = 0.0f;     // seconds per crowd step; 0 = one step per update
     float pending = 0.0f;  // seconds not yet simulated
-    float alpha = 1.0f;    // how far positions are between the last two steps (stepping once per update)
     uint32_t steps = 0;
     uint32_t ticks = 0;
-    std::vector<int> resting;   // crowd indices left out of this tick's step
-    std::vector<Slot*> moved;   // slots stepped this tick
+    bool hasFocus = false;
+    glm::vec3 focus{0.0f};
+
+    // The step's own, untouched by callers while it runs: its plan, focus and scratch lists.
+    std::vector<Tick> plan;
+    bool stepHasFocus = false;
+    glm::vec3 stepFocus{0.0f};
+    std::vector<int> resting;   // crowd indices left out of a tick's step
+    std::vector<Slot*> ticked;  // slots stepped in a tick
+    std::vector<Slot*> moved;   // slots stepped by the whole step, to be shown when it is done
+    bool planned = false;       // a step was started and is not yet shown
+    // The clock as the shown positions stand: the last shown step's tick count and leftover time.
+    uint32_t shownTicks = 0;
+    float shownPending = 0.0f;
+    uint32_t plannedTicks = 0;
+    float plannedPending = 0.0f;
+    std::vector<PendingChange> changes;  // made while a step ran, in order
+    BackgroundJob worker;                // last: it ends first, before what a step reads
+
+    ~Impl() { worker.wait(); }
+
+    bool stepping() const { return worker.running(); }
 
     // How far the agent is shown between where its last step started and where it ended.
-    float alphaOf(const Slot& s) const {
-        if (step <= 0.0f) return alpha;
-        if (s.stepDt <= 0.0f) return 1.0f;
-        const float since = static_cast<float>(ticks - s.stepTick) * step * 0.5f + pending;
-        return std::min(1.0f, since / s.stepDt);
+    float alphaOf(const View& v) const {
+        if (step <= 0.0f || v.stepDt <= 0.0f) return 1.0f;
+        const float since = static_cast<float>(shownTicks - v.stepTick) * step * 0.5f + shownPending;
+        return std::min(1.0f, since / v.stepDt);
+    }
+    glm::vec3 shown(const Slot& s) const {
+        if (s.crowdIndex < 0) return s.position;
+        return s.view.previous + (s.view.now - s.view.previous) * alphaOf(s.view);
     }
     // Which ticks step the agent next: near ones every step, far ones by the cell they stand in.
-    int groupOf(const Slot& s, const dtCrowdAgent& ag) const {
-        if (!s.far) return 0;
+    static int groupOf(const Slot& s, const dtCrowdAgent& ag) {
+        if (!s.sim.far) return 0;
         const auto cx = static_cast<int64_t>(std::floor(ag.npos[0] / kFarCell));
         const auto cz = static_cast<int64_t>(std::floor(ag.npos[2] / kFarCell));
         const int64_t g = (cx + 2 * cz) % kFarGroups;
         return 1 + static_cast<int>(g < 0 ? g + kFarGroups : g);
     }
-    bool hasFocus = false;
-    glm::vec3 focus{0.0f};
 
     // Steering and step group for an agent that entered the crowd or got new parameters.
     void place(Slot& s) const {
         dtCrowdAgent& ag = *crowd->getEditableAgent(s.crowdIndex);
         applyDetail(s, ag);
-        s.group = groupOf(s, ag);
+        s.sim.group = groupOf(s, ag);
     }
 
     // Sets the agent's steering for its next step: full near the focus, path following far from it.
     void applyDetail(Slot& s, dtCrowdAgent& ag) const {
-        if (!hasFocus) {
-            s.far = false;
+        if (!stepHasFocus) {
+            s.sim.far = false;
         } else {
-            const float dx = ag.npos[0] - focus.x, dz = ag.npos[2] - focus.z;
+            const float dx = ag.npos[0] - stepFocus.x, dz = ag.npos[2] - stepFocus.z;
             const float d2 = dx * dx + dz * dz;
             const float r = settings.detailRadius;
             // A band between the two radii keeps an agent from flickering at the edge.
-            if (s.far && d2 < r * r) s.far = false;
-            else if (!s.far && d2 > 1.21f * r * r) s.far = true;
+            if (s.sim.far && d2 < r * r) s.sim.far = false;
+            else if (!s.sim.far && d2 > 1.21f * r * r) s.sim.far = true;
         }
         const float radius = std::min(s.params.radius, settings.maxAgentRadius);
         unsigned char flags = ag.params.updateFlags;
         constexpr unsigned char kSteer = DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
         flags &= static_cast<unsigned char>(~kSteer);
-        if (!s.far) {
+        if (!s.sim.far) {
             // A stopped agent plans no way around anyone; it is still pushed apart from others.
-            if (s.params.avoidance && !s.stopped) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+            if (s.params.avoidance && !s.sim.stopped) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
             if (s.params.separation) flags |= DT_CROWD_SEPARATION;
         }
         ag.params.updateFlags = flags;
-        ag.params.collisionQueryRange = radius * (s.far ? 2.0f : 8.0f);
+        ag.params.collisionQueryRange = radius * (s.sim.far ? 2.0f : 8.0f);
+    }
+
+    // Copies what callers read of the agent; only while no step runs.
+    void refresh(Slot& s) const {
+        View& v = s.view;
+        v.replanning = false;
+        if (s.crowdIndex < 0) {
+            v.previous = v.now = s.position;
+            v.velocity = glm::vec3(0.0f);
+            v.stepDt = 0.0f;
+            v.targetState = DT_CROWDAGENT_TARGET_NONE;
+            v.corners = 0;
+            return;
+        }
+        const dtCrowdAgent& ag = *crowd->getAgent(s.crowdIndex);
+        v.previous = s.sim.previous;
+        v.now = glm::vec3(ag.npos[0], ag.npos[1], ag.npos[2]);
+        v.velocity = glm::vec3(ag.vel[0], ag.vel[1], ag.vel[2]);
+        v.target = glm::vec3(ag.targetPos[0], ag.targetPos[1], ag.targetPos[2]);
+        v.stepTick = s.sim.stepTick;
+        v.stepDt = s.sim.stepDt;
+        v.far = s.sim.far;
+        v.targetState = ag.targetState;
+        v.corners = std::clamp(ag.ncorners, 0, DT_CROWDAGENT_MAX_CORNERS);
+        std::copy_n(ag.cornerVerts, v.corners * 3, v.cornerVerts);
+        v.lastIsEnd = v.corners > 0 && (ag.cornerFlags[v.corners - 1] & DT_STRAIGHTPATH_END);
     }
 
     // Many agents chase the same point each frame; snap it once.
@@ -170,16 +258,15 @@ struct NavCrowd::Impl {
     }
     const Slot* find(AgentId id) const { return const_cast<Impl*>(this)->find(id); }
 
-    // Halts the agent where it is shown (between two fixed steps), not where it was simulated to.
-    void zeroMotion(Slot& s, dtCrowdAgent* ag) {
-        const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
-        const glm::vec3 shown = s.previous + (now - s.previous) * alphaOf(s);
-        const float p[3] = {shown.x, shown.y, shown.z};
+    // Halts the agent at `at`, where it was shown when told to halt.
+    void zeroMotion(Slot& s, glm::vec3 at) {
+        dtCrowdAgent* ag = agent(s);
+        const float p[3] = {at.x, at.y, at.z};
         if (ag->corridor.getPathCount() > 0) {
             ag->corridor.movePosition(p, query.get(), &filter);
             dtVcopy(ag->npos, ag->corridor.getPos());
         }
-        s.previous = glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
+        s.sim.previous = glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
         dtVset(ag->vel, 0, 0, 0);
         dtVset(ag->nvel, 0, 0, 0);
         dtVset(ag->dvel, 0, 0, 0);
@@ -231,25 +318,26 @@ struct NavCrowd::Impl {
         const int cap = capacity * 2;
         std::unique_ptr<dtCrowd, CrowdDeleter> bigger;
         if (!makeCrowd(cap, &bigger)) return false;
-        std::vector<int> moved(slots.size(), -1);
+        std::vector<int> movedTo(slots.size(), -1);
         for (size_t i = 0; i < slots.size(); ++i) {
             const Slot& s = slots[i];
             if (!s.live || s.crowdIndex < 0) continue;
             const dtCrowdAgent* old = crowd->getAgent(s.crowdIndex);
             const dtCrowdAgentParams p = detourParams(s.params);
-            moved[i] = bigger->addAgent(old->npos, &p);
-            if (moved[i] < 0) return false;
-            dtVcopy(bigger->getEditableAgent(moved[i])->vel, old->vel);
+            movedTo[i] = bigger->addAgent(old->npos, &p);
+            if (movedTo[i] < 0) return false;
+            dtVcopy(bigger->getEditableAgent(movedTo[i])->vel, old->vel);
         }
         crowd = std::move(bigger);
         capacity = cap;
         for (size_t i = 0; i < slots.size(); ++i) {
-            if (moved[i] < 0) continue;
-            slots[i].crowdIndex = moved[i];
+            if (movedTo[i] < 0) continue;
+            slots[i].crowdIndex = movedTo[i];
             place(slots[i]);
         }
         for (Slot& s : slots) {
             if (s.live && s.crowdIndex >= 0 && s.hasTarget && !s.stopped) request(s);
+            if (s.live) refresh(s);
         }
         return true;
     }
@@ -261,10 +349,12 @@ struct NavCrowd::Impl {
         if (idx < 0 && grow()) idx = crowd->addAgent(at, &p);
         if (idx < 0) return false;
         s.crowdIndex = idx;
-        s.previous = pos;
-        s.stepDt = 0.0f;
+        s.sim.previous = pos;
+        s.sim.stepDt = 0.0f;
+        s.sim.stopped = s.stopped;
         place(s);
         if (s.hasTarget && !s.stopped) request(s);
+        refresh(s);
         return true;
     }
 
@@ -274,6 +364,7 @@ struct NavCrowd::Impl {
         s.position = glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
         crowd->removeAgent(s.crowdIndex);
         s.crowdIndex = -1;
+        refresh(s);
     }
 
     // A fresh path search toward the slot's target.
@@ -316,6 +407,143 @@ struct NavCrowd::Impl {
                 return;
         }
     }
+
+    // Makes a change to the crowd now, or once the running step is done. Either way callers see
+    // it at once, as far as it can be known before the crowd has made it.
+    void change(Slot& s, Change c, glm::vec3 value = glm::vec3(0.0f)) {
+        if (s.crowdIndex < 0) return;
+        switch (c) {
+            case Change::Stop:
+            case Change::Halt:
+                s.view.previous = s.view.now = value;
+                s.view.velocity = glm::vec3(0.0f);
+                s.view.stepDt = 0.0f;
+                break;
+            case Change::Velocity: s.view.velocity = value; break;
+            case Change::Retarget:
+            case Change::Release: s.view.replanning = true; break;
+            default: break;
+        }
+        if (stepping()) {
+            changes.push_back({static_cast<uint32_t>(&s - slots.data()), s.generation, c, value});
+            return;
+        }
+        make(s, c, value);
+        refresh(s);
+    }
+
+    void make(Slot& s, Change c, glm::vec3 value) {
+        dtCrowdAgent* ag = agent(s);
+        if (!ag) return;
+        switch (c) {
+            case Change::Retarget:
+                if (s.hasTarget && !s.stopped) retarget(s);
+                break;
+            case Change::Stop:
+                s.sim.stopped = true;
+                applyDetail(s, *ag);
+                crowd->resetMoveTarget(s.crowdIndex);
+                zeroMotion(s, value);
+                break;
+            case Change::Release:
+                s.sim.stopped = false;
+                applyDetail(s, *ag);
+                if (s.hasTarget && !s.stopped) request(s);
+                break;
+            case Change::Speed: {
+                const dtCrowdAgentParams p = detourParams(s.params);
+                crowd->updateAgentParameters(s.crowdIndex, &p);
+                applyDetail(s, *ag);
+                break;
+            }
+            case Change::Halt:
+                crowd->resetMoveTarget(s.crowdIndex);
+                zeroMotion(s, value);
+                break;
+            case Change::Velocity:
+                dtVcopy(ag->vel, &value.x);
+                break;
+            case Change::Clear:
+                crowd->resetMoveTarget(s.crowdIndex);
+                break;
+        }
+    }
+
+    // Waits for the running step, shows where it left the agents, then makes the changes made
+    // meanwhile. Afterwards the crowd is the caller's alone until the next step starts.
+    void finishStep() {
+        if (!planned) return;
+        worker.wait();
+        planned = false;
+        shownTicks = plannedTicks;
+        shownPending = plannedPending;
+        for (Slot* s : moved)
+            if (s->live) refresh(*s);
+        moved.clear();
+        for (const PendingChange& c : changes) {
+            Slot& s = slots[c.slot];
+            if (!s.live || s.generation != c.generation) continue;
+            make(s, c.change, c.value);
+            refresh(s);
+        }
+        changes.clear();
+        stepHasFocus = hasFocus;
+        stepFocus = focus;
+    }
+
+    // The step itself: the planned ticks, touching only the crowd and the slots' Sim parts.
+    void runPlan() {
+        for (const Tick& t : plan) {
+            resting.clear();
+            ticked.clear();
+            if (t.group < 0) {
+                for (Slot& s : slots) {
+                    if (!s.live || s.crowdIndex < 0) continue;
+                    applyDetail(s, *crowd->getEditableAgent(s.crowdIndex));
+                    moved.push_back(&s);
+                }
+                crowd->update(t.dt, nullptr);
+                continue;
+            }
+            const float tick = step * 0.5f;
+            for (Slot& s : slots) {
+                if (!s.live || s.crowdIndex < 0) continue;
+                dtCrowdAgent* ag = crowd->getEditableAgent(s.crowdIndex);
+                if (s.sim.group != t.group) {
+                    // Out of this tick's step: unseen by it, moved by it not at all.
+                    resting.push_back(s.crowdIndex);
+                    ag->active = false;
+                    continue;
+                }
+                ticked.push_back(&s);
+                // Starts from where it is shown. An agent that changed group steps before its last
+                // step is fully shown, and catches up over this one instead of jumping ahead.
+                const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
+                const float shownPart =
+                    s.sim.stepDt > 0.0f
+                        ? std::min(1.0f, static_cast<float>(t.ticksAfter - s.sim.stepTick) * tick / s.sim.stepDt)
+                        : 1.0f;
+                s.sim.previous += (now - s.sim.previous) * shownPart;
+                // Each agent looks for a shortcut past its next corner every few steps, not every one:
+                // the visibility ray casts were a tenth of the crowd's cost.
+                const bool look = (static_cast<uint32_t>(s.crowdIndex) + t.steps) % kVisibilityEvery == 0;
+                ag->params.updateFlags = look ? (ag->params.updateFlags | DT_CROWD_OPTIMIZE_VIS)
+                                              : (ag->params.updateFlags & ~DT_CROWD_OPTIMIZE_VIS);
+            }
+            crowd->update(t.dt, nullptr);
+            // Back at once: the crowd takes an inactive agent's slot for the next one added.
+            for (int index : resting) crowd->getEditableAgent(index)->active = true;
+            // Near or far, and so when it steps next, is settled where the step left it.
+            for (Slot* s : ticked) {
+                dtCrowdAgent* ag = crowd->getEditableAgent(s->crowdIndex);
+                s->sim.stepTick = t.ticksAfter;
+                s->sim.stepDt = t.dt;
+                applyDetail(*s, *ag);
+                s->sim.group = groupOf(*s, *ag);
+                moved.push_back(s);
+            }
+        }
+    }
 };
 
 NavCrowd::NavCrowd(const NavMesh& mesh, const CrowdSettings& settings) : impl_(std::make_unique<Impl>()) {
@@ -350,6 +578,7 @@ AgentId NavCrowd::add(glm::vec3 position, const AgentParams& params) {
                               impl_->settings.placementDistance, str(position)));
         return {};
     }
+    impl_->finishStep();  // the slots may move
     uint32_t index;
     if (!impl_->freeSlots.empty()) {
         index = impl_->freeSlots.back();
@@ -377,6 +606,7 @@ AgentId NavCrowd::add(glm::vec3 position, const AgentParams& params) {
 void NavCrowd::remove(AgentId id) {
     Slot* s = impl_->find(id);
     if (!s) return;
+    impl_->finishStep();
     impl_->leave(*s);
     s->live = false;
     s->generation = s->generation == UINT32_MAX ? 1 : s->generation + 1;
@@ -399,7 +629,7 @@ bool NavCrowd::setDestination(AgentId id, glm::vec3 target) {
     s->hasTarget = true;
     s->target = snapped;
     s->targetRef = ref;
-    if (!s->stopped) impl_->retarget(*s);
+    if (!s->stopped) impl_->change(*s, Change::Retarget);
     return true;
 }
 
@@ -413,7 +643,7 @@ void NavCrowd::clearDestination(AgentId id) {
     Slot* s = impl_->find(id);
     if (!s) return;
     s->hasTarget = false;
-    if (s->crowdIndex >= 0) impl_->crowd->resetMoveTarget(s->crowdIndex);
+    impl_->change(*s, Change::Clear);
 }
 
 bool NavCrowd::setSpeed(AgentId id, float speed) {
@@ -421,11 +651,7 @@ bool NavCrowd::setSpeed(AgentId id, float speed) {
     if (!s || !std::isfinite(speed) || speed < 0.0f) return false;
     if (s->params.speed == speed) return true;
     s->params.speed = speed;
-    if (s->crowdIndex >= 0) {
-        const dtCrowdAgentParams p = impl_->detourParams(s->params);
-        impl_->crowd->updateAgentParameters(s->crowdIndex, &p);
-        impl_->applyDetail(*s, *impl_->agent(*s));
-    }
+    impl_->change(*s, Change::Speed);
     return true;
 }
 
@@ -439,14 +665,8 @@ bool NavCrowd::setStopped(AgentId id, bool stopped) {
     if (!s) return false;
     if (s->stopped == stopped) return true;
     s->stopped = stopped;
-    if (s->crowdIndex < 0) return true;
-    impl_->applyDetail(*s, *impl_->agent(*s));
-    if (stopped) {
-        impl_->crowd->resetMoveTarget(s->crowdIndex);
-        impl_->zeroMotion(*s, impl_->agent(*s));
-    } else if (s->hasTarget) {
-        impl_->request(*s);
-    }
+    if (stopped) impl_->change(*s, Change::Stop, impl_->shown(*s));
+    else impl_->change(*s, Change::Release);
     return true;
 }
 
@@ -459,6 +679,7 @@ bool NavCrowd::setEnabled(AgentId id, bool enabled) {
     Slot* s = impl_->find(id);
     if (!s) return false;
     if (s->enabled == enabled) return true;
+    impl_->finishStep();
     if (enabled) {
         if (!impl_->enter(*s, s->position)) return false;
     } else {
@@ -485,16 +706,12 @@ bool NavCrowd::setVelocity(AgentId id, glm::vec3 velocity) {
         Log::warn(fmt::format("nav: velocity {} is not finite; ignored", str(velocity)));
         return false;
     }
-    dtCrowdAgent* ag = impl_->agent(*s);
     if (glm::dot(velocity, velocity) < 1e-12f) {
         s->hasTarget = false;
-        impl_->crowd->resetMoveTarget(s->crowdIndex);
-        impl_->zeroMotion(*s, ag);
+        impl_->change(*s, Change::Halt, impl_->shown(*s));
         return true;
     }
-    ag->vel[0] = velocity.x;
-    ag->vel[1] = velocity.y;
-    ag->vel[2] = velocity.z;
+    impl_->change(*s, Change::Velocity, velocity);
     return true;
 }
 
@@ -514,8 +731,10 @@ bool NavCrowd::teleport(AgentId id, glm::vec3 position) {
     if (!impl_->snap(position, impl_->settings.placementDistance, &snapped)) return false;
     if (s->crowdIndex < 0) {
         s->position = snapped;
+        impl_->refresh(*s);
         return true;
     }
+    impl_->finishStep();
     // Re-entering resets the path corridor, which must start where the agent now stands.
     impl_->leave(*s);
     if (!impl_->enter(*s, snapped)) {
@@ -530,114 +749,91 @@ bool NavCrowd::motion(AgentId id, Motion& out) const {
     const Slot* s = impl_->find(id);
     if (!s) return false;
     out.stopped = s->stopped;
-    if (s->crowdIndex < 0) {
-        out.position = s->position;
-        out.velocity = glm::vec3(0.0f);
-        return true;
-    }
-    const dtCrowdAgent* ag = impl_->crowd->getAgent(s->crowdIndex);
-    const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
-    out.position = s->previous + (now - s->previous) * impl_->alphaOf(*s);
-    out.velocity = glm::vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
+    out.position = impl_->shown(*s);
+    out.velocity = s->crowdIndex < 0 ? glm::vec3(0.0f) : s->view.velocity;
     return true;
 }
 
 bool NavCrowd::hasPath(AgentId id) const {
     const Slot* s = impl_->find(id);
     if (!s || !s->hasTarget) return false;
-    if (s->stopped || s->crowdIndex < 0) return true;
-    const dtCrowdAgent* ag = impl_->crowd->getAgent(s->crowdIndex);
-    return ag->targetState != DT_CROWDAGENT_TARGET_FAILED && ag->targetState != DT_CROWDAGENT_TARGET_NONE;
+    if (s->stopped || s->crowdIndex < 0 || s->view.replanning) return true;
+    return s->view.targetState != DT_CROWDAGENT_TARGET_FAILED && s->view.targetState != DT_CROWDAGENT_TARGET_NONE;
 }
 
 float NavCrowd::remainingDistance(AgentId id) const {
     const Slot* s = impl_->find(id);
     if (!s || !s->hasTarget) return 0.0f;
-    const glm::vec3 from = position(id);
+    const glm::vec3 from = impl_->shown(*s);
+    const View& v = s->view;
     if (s->crowdIndex < 0 || s->stopped) return glm::distance(from, s->target);
-    const dtCrowdAgent* ag = impl_->crowd->getAgent(s->crowdIndex);
-    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0) return glm::distance(from, s->target);
+    if (v.targetState != DT_CROWDAGENT_TARGET_VALID || v.corners == 0) return glm::distance(from, s->target);
     float total = 0.0f;
     glm::vec3 at = from;
-    for (int i = 0; i < ag->ncorners; ++i) {
-        const glm::vec3 c(ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1], ag->cornerVerts[i * 3 + 2]);
+    for (int i = 0; i < v.corners; ++i) {
+        const glm::vec3 c(v.cornerVerts[i * 3], v.cornerVerts[i * 3 + 1], v.cornerVerts[i * 3 + 2]);
         total += glm::distance(at, c);
         at = c;
     }
-    if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) total += glm::distance(at, s->target);
+    // A path that ends at an older target goes on to the new one.
+    if (!v.lastIsEnd || v.replanning) total += glm::distance(at, s->target);
     return total;
 }
 
 void NavCrowd::update(float dt) {
     if (!std::isfinite(dt) || dt <= 0.0f) return;
     Impl& m = *impl_;
+    m.finishStep();
     m.clock += dt;
+    m.plan.clear();
     if (m.step <= 0.0f) {
-        for (Slot& s : m.slots)
-            if (s.live && s.crowdIndex >= 0) m.applyDetail(s, *m.crowd->getEditableAgent(s.crowdIndex));
-        m.crowd->update(dt, nullptr);
+        m.plan.push_back({-1, dt, 0, 0});
+    } else {
+        // At most a few steps per call: a long stall is dropped rather than caught up on.
+        constexpr int kMaxSteps = 4;
+        const float tick = m.step * 0.5f;
+        m.pending = std::min(m.pending + dt, m.step * kMaxSteps);
+        while (m.pending >= tick) {
+            const uint32_t t = m.ticks++;
+            const int group = t % 2 == 0 ? 0 : 1 + static_cast<int>((t / 2) % kFarGroups);
+            if (group == 0) ++m.steps;
+            m.plan.push_back({group, group == 0 ? m.step : m.step * kFarGroups, m.ticks, m.steps});
+            m.pending -= tick;
+        }
+    }
+    // Threaded, even an update with no tick to step is shown one update late, like the others,
+    // so that what is shown never goes back in time.
+    m.planned = true;
+    m.plannedTicks = m.ticks;
+    m.plannedPending = m.pending;
+    if (m.settings.threaded) {
+        if (!m.plan.empty()) m.worker.run([&m] { m.runPlan(); });
         return;
     }
-    // At most a few steps per call: a long stall is dropped rather than caught up on.
-    constexpr int kMaxSteps = 4;
-    const float tick = m.step * 0.5f;
-    m.pending = std::min(m.pending + dt, m.step * kMaxSteps);
-    while (m.pending >= tick) {
-        const uint32_t t = m.ticks++;
-        const int group = t % 2 == 0 ? 0 : 1 + static_cast<int>((t / 2) % kFarGroups);
-        const float stepDt = group == 0 ? m.step : m.step * kFarGroups;
-        if (group == 0) ++m.steps;
-        m.resting.clear();
-        m.moved.clear();
-        for (Slot& s : m.slots) {
-            if (!s.live || s.crowdIndex < 0) continue;
-            dtCrowdAgent* ag = m.crowd->getEditableAgent(s.crowdIndex);
-            if (s.group != group) {
-                // Out of this tick's step: unseen by it, moved by it not at all.
-                m.resting.push_back(s.crowdIndex);
-                ag->active = false;
-                continue;
-            }
-            m.moved.push_back(&s);
-            // Starts from where it is shown. An agent that changed group steps before its last
-            // step is fully shown, and catches up over this one instead of jumping ahead.
-            const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
-            const float shown =
-                s.stepDt > 0.0f ? std::min(1.0f, static_cast<float>(m.ticks - s.stepTick) * tick / s.stepDt) : 1.0f;
-            s.previous += (now - s.previous) * shown;
-            // Each agent looks for a shortcut past its next corner every few steps, not every one:
-            // the visibility ray casts were a tenth of the crowd's cost.
-            const bool look = (static_cast<uint32_t>(s.crowdIndex) + m.steps) % kVisibilityEvery == 0;
-            ag->params.updateFlags = look ? (ag->params.updateFlags | DT_CROWD_OPTIMIZE_VIS)
-                                          : (ag->params.updateFlags & ~DT_CROWD_OPTIMIZE_VIS);
-        }
-        m.crowd->update(stepDt, nullptr);
-        // Back at once: the crowd takes an inactive agent's slot for the next one added.
-        for (int index : m.resting) m.crowd->getEditableAgent(index)->active = true;
-        // Near or far, and so when it steps next, is settled where the step left it.
-        for (Slot* s : m.moved) {
-            dtCrowdAgent* ag = m.crowd->getEditableAgent(s->crowdIndex);
-            s->stepTick = m.ticks;
-            s->stepDt = stepDt;
-            m.applyDetail(*s, *ag);
-            s->group = m.groupOf(*s, *ag);
-        }
-        m.pending -= tick;
-    }
-    m.alpha = m.pending / m.step;
+    m.runPlan();
+    m.finishStep();
 }
+
+void NavCrowd::finish() { impl_->finishStep(); }
 
 void NavCrowd::setFocus(glm::vec3 point) {
     if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return;
     impl_->hasFocus = true;
     impl_->focus = point;
+    if (!impl_->stepping()) {
+        impl_->stepHasFocus = true;
+        impl_->stepFocus = point;
+    }
 }
 
-void NavCrowd::clearFocus() { impl_->hasFocus = false; }
+void NavCrowd::clearFocus() {
+    impl_->hasFocus = false;
+    if (!impl_->stepping()) impl_->stepHasFocus = false;
+}
 
 bool NavCrowd::detailed(AgentId id) const {
     const Slot* s = impl_->find(id);
-    return s && !s->far;
+    return s && !s->view.far;
 }
 
 int NavCrowd::size() const { return impl_->live; }

@@ -44,6 +44,11 @@ struct CrowdSettings {
     // follow their paths without avoidance or separation and look for neighbours only close by,
     // which is most of a crowd's cost. Without a focus every agent gets the full treatment.
     float detailRadius = 40.0f;  // metres
+    // Steps the crowd on a thread of its own between update() calls, beside the rest of the frame.
+    // Callers then see the crowd as the previous step left it (one update late), and changes made
+    // meanwhile reach it at the next update; adding, removing, enabling or teleporting an agent
+    // waits for the running step.
+    bool threaded = false;
 };
 
 class NavCrowd {
@@ -106,8 +111,11 @@ public:
     // it counts straight-line distance, so it may be short on a winding path.
     float remainingDistance(AgentId id) const;
 
-    // Moves every enabled agent by dt seconds; dt <= 0 or not finite moves nothing.
+    // Moves every enabled agent by dt seconds; dt <= 0 or not finite moves nothing. Threaded,
+    // it starts the move and shows the one the previous call started.
     void update(float dt);
+    // Threaded: waits for the running step and shows its result; otherwise nothing to do.
+    void finish();
 
     // Where the player is: agents near it steer around each other, far ones simply walk.
     void setFocus(glm::vec3 point);

@@ -437,16 +437,31 @@ class ClosestQuery final : public dtPolyQuery {
 public:
     ClosestQuery(const dtNavMeshQuery& q, glm::vec3 p, float maxDistance)
         : q_(q), p_(p), best2_(maxDistance * maxDistance) {}
-    void process(const dtMeshTile*, dtPoly**, dtPolyRef* refs, int count) override {
+    // Polygons are measured nearest bounding box first, and one whose box lies beyond the best
+    // point so far is not measured at all: a point far above the ground has tens of metres of
+    // mesh in its search box, and measuring each polygon exactly was the whole cost.
+    void process(const dtMeshTile* tile, dtPoly** polys, dtPolyRef* refs, int count) override {
         const float pos[3] = {p_.x, p_.y, p_.z};
-        for (int i = 0; i < count; ++i) {
-            float c[3];
-            if (dtStatusFailed(q_.closestPointOnPoly(refs[i], pos, c, nullptr))) continue;
-            const float d2 = dtVdistSqr(c, pos);
-            if (d2 <= best2_) {
-                best2_ = d2;
-                best_ = refs[i];
-                point_ = glm::vec3(c[0], c[1], c[2]);
+        int order[kBatch];
+        float bound[kBatch];
+        for (int start = 0; start < count; start += kBatch) {
+            const int n = std::min(kBatch, count - start);
+            for (int i = 0; i < n; ++i) {
+                bound[i] = boxDistance2(tile, polys[start + i], pos);
+                order[i] = i;
+            }
+            std::sort(order, order + n, [&](int a, int b) { return bound[a] < bound[b]; });
+            for (int k = 0; k < n; ++k) {
+                const int i = order[k];
+                if (bound[i] > best2_) break;
+                float c[3];
+                if (dtStatusFailed(q_.closestPointOnPoly(refs[start + i], pos, c, nullptr))) continue;
+                const float d2 = dtVdistSqr(c, pos);
+                if (d2 <= best2_) {
+                    best2_ = d2;
+                    best_ = refs[start + i];
+                    point_ = glm::vec3(c[0], c[1], c[2]);
+                }
             }
         }
     }
@@ -454,6 +469,35 @@ public:
     glm::vec3 point() const { return point_; }
 
 private:
+    static constexpr int kBatch = 32;  // Detour hands polygons over in batches of this size or less
+
+    // Squared distance from p to the box round the polygon and its detail surface, which holds
+    // every point closestPointOnPoly can answer; 0 where that is not known.
+    static float boxDistance2(const dtMeshTile* tile, const dtPoly* poly, const float* p) {
+        if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION) return 0.0f;
+        float lo[3], hi[3];
+        dtVcopy(lo, &tile->verts[poly->verts[0] * 3]);
+        dtVcopy(hi, lo);
+        for (int j = 1; j < poly->vertCount; ++j) {
+            dtVmin(lo, &tile->verts[poly->verts[j] * 3]);
+            dtVmax(hi, &tile->verts[poly->verts[j] * 3]);
+        }
+        const auto index = static_cast<int>(poly - tile->polys);
+        if (tile->detailMeshes && index < tile->header->detailMeshCount) {
+            const dtPolyDetail& d = tile->detailMeshes[index];
+            for (unsigned int k = 0; k < d.vertCount; ++k) {
+                dtVmin(lo, &tile->detailVerts[(d.vertBase + k) * 3]);
+                dtVmax(hi, &tile->detailVerts[(d.vertBase + k) * 3]);
+            }
+        }
+        float d2 = 0.0f;
+        for (int a = 0; a < 3; ++a) {
+            const float out = std::max({lo[a] - p[a], 0.0f, p[a] - hi[a]});
+            d2 += out * out;
+        }
+        return d2;
+    }
+
     const dtNavMeshQuery& q_;
     glm::vec3 p_;
     float best2_;

@@ -40,7 +40,9 @@ void NavSystem::setMesh(NavMesh mesh, HandleId owner) {
     dropCrowd();
     mesh_ = std::make_unique<NavMesh>(std::move(mesh));
     owner_ = owner;
-    crowd_ = std::make_unique<NavCrowd>(*mesh_);
+    CrowdSettings settings;
+    settings.threaded = true;  // the crowd steps beside the rest of the frame
+    crowd_ = std::make_unique<NavCrowd>(*mesh_, settings);
     if (hasFocus_) crowd_->setFocus(focus_);
     for (NavMeshAgent* a : agents_)
         if (a->isActiveAndEnabled()) join(*a);

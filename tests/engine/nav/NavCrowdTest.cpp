@@ -22,7 +22,9 @@ constexpr float kDt = 1.0f / 60.0f;
 float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)); }
 float speedOf(glm::vec3 v) { return glm::length(v); }
 
-class NavCrowdTest : public ::testing::Test {
+// Every case runs twice: stepping in the caller's thread, and stepping on the crowd's own thread,
+// where what callers see lags one update behind.
+class NavCrowdTest : public ::testing::TestWithParam<bool> {
 protected:
     static void SetUpTestSuite() {
         engine::Log::setEcho(false);
@@ -34,6 +36,11 @@ protected:
         mesh_ = nullptr;
     }
     void SetUp() override { engine::Log::clear(); }
+    static engine::CrowdSettings crowdSettings() {
+        engine::CrowdSettings settings;
+        settings.threaded = GetParam();
+        return settings;
+    }
 
     // Steps until the agent has come to rest at its destination, at most `seconds`.
     void runUntilArrived(NavCrowd& crowd, AgentId id, float seconds) {
@@ -49,8 +56,8 @@ protected:
 
 NavMesh* NavCrowdTest::mesh_ = nullptr;
 
-TEST_F(NavCrowdTest, WalksAroundTheWallAndStopsAtItsDestination) {
-    NavCrowd crowd(*mesh_);
+TEST_P(NavCrowdTest, WalksAroundTheWallAndStopsAtItsDestination) {
+    NavCrowd crowd(*mesh_, crowdSettings());
     engine::AgentParams params;
     params.speed = 4.0f;
     const AgentId id = crowd.add({-10.0f, 0.0f, 0.0f}, params);
@@ -83,8 +90,8 @@ TEST_F(NavCrowdTest, WalksAroundTheWallAndStopsAtItsDestination) {
     EXPECT_LT(crowd.remainingDistance(id), 0.5f);
 }
 
-TEST_F(NavCrowdTest, ZeroVelocityStopsAtOnceAndStoppedKeepsTheDestination) {
-    NavCrowd crowd(*mesh_);
+TEST_P(NavCrowdTest, ZeroVelocityStopsAtOnceAndStoppedKeepsTheDestination) {
+    NavCrowd crowd(*mesh_, crowdSettings());
     const AgentId a = crowd.add({-15.0f, 0.0f, 12.0f});
     const AgentId b = crowd.add({-15.0f, 0.0f, -12.0f});
     const glm::vec3 goalA(15.0f, 0.0f, 12.0f);
@@ -115,8 +122,8 @@ TEST_F(NavCrowdTest, ZeroVelocityStopsAtOnceAndStoppedKeepsTheDestination) {
     EXPECT_LT(flatDistance(crowd.position(b), goalB), 0.5f);
 }
 
-TEST_F(NavCrowdTest, OffMeshDestinationsAreRefusedOrSnappedAndNeverLeaveTheMesh) {
-    NavCrowd crowd(*mesh_);
+TEST_P(NavCrowdTest, OffMeshDestinationsAreRefusedOrSnappedAndNeverLeaveTheMesh) {
+    NavCrowd crowd(*mesh_, crowdSettings());
     const AgentId id = crowd.add({-10.0f, 0.0f, 10.0f});
     const glm::vec3 goal(-10.0f, 0.0f, 16.0f);
     ASSERT_TRUE(crowd.setDestination(id, goal));
@@ -160,8 +167,8 @@ TEST_F(NavCrowdTest, OffMeshDestinationsAreRefusedOrSnappedAndNeverLeaveTheMesh)
     EXPECT_FALSE(crowd.hasPath(idle));
 }
 
-TEST_F(NavCrowdTest, AddSnapsOntoTheMeshOrRefusesWithALogLine) {
-    NavCrowd crowd(*mesh_);
+TEST_P(NavCrowdTest, AddSnapsOntoTheMeshOrRefusesWithALogLine) {
+    NavCrowd crowd(*mesh_, crowdSettings());
     const AgentId above = crowd.add({5.0f, 4.0f, -15.0f});
     ASSERT_TRUE(above.valid());
     EXPECT_NEAR(crowd.position(above).y, 0.0f, 0.3f);
@@ -177,8 +184,8 @@ TEST_F(NavCrowdTest, AddSnapsOntoTheMeshOrRefusesWithALogLine) {
     EXPECT_EQ(crowd.size(), 1);
 }
 
-TEST_F(NavCrowdTest, DisabledAndRemovedAgentsDoNotMove) {
-    NavCrowd crowd(*mesh_);
+TEST_P(NavCrowdTest, DisabledAndRemovedAgentsDoNotMove) {
+    NavCrowd crowd(*mesh_, crowdSettings());
     const AgentId id = crowd.add({-15.0f, 0.0f, 12.0f});
     const glm::vec3 goal(15.0f, 0.0f, 12.0f);
     crowd.setDestination(id, goal);
@@ -208,8 +215,8 @@ TEST_F(NavCrowdTest, DisabledAndRemovedAgentsDoNotMove) {
     EXPECT_EQ(crowd.velocity(reused), glm::vec3(0.0f));
 }
 
-TEST_F(NavCrowdTest, AgentsWalkingHeadOnPassWithoutOverlapping) {
-    NavCrowd crowd(*mesh_);
+TEST_P(NavCrowdTest, AgentsWalkingHeadOnPassWithoutOverlapping) {
+    NavCrowd crowd(*mesh_, crowdSettings());
     const AgentId a = crowd.add({-15.0f, 0.0f, 12.0f});
     const AgentId b = crowd.add({15.0f, 0.0f, 12.0f});
     crowd.setDestination(a, {15.0f, 0.0f, 12.0f});
@@ -227,8 +234,8 @@ TEST_F(NavCrowdTest, AgentsWalkingHeadOnPassWithoutOverlapping) {
 // Near the focus agents steer around each other; far from it they walk their paths, a third of
 // them stepped at a time, which spares the crowd most of its work. The edge has a band so nobody flickers
 // between the two.
-TEST_F(NavCrowdTest, AgentsFarFromTheFocusWalkWithoutSteeringAroundOthers) {
-    engine::CrowdSettings settings;
+TEST_P(NavCrowdTest, AgentsFarFromTheFocusWalkWithoutSteeringAroundOthers) {
+    engine::CrowdSettings settings = crowdSettings();
     settings.detailRadius = 10.0f;
     NavCrowd crowd(*mesh_, settings);
     const AgentId a = crowd.add({-15.0f, 0.0f, 12.0f});
@@ -236,6 +243,7 @@ TEST_F(NavCrowdTest, AgentsFarFromTheFocusWalkWithoutSteeringAroundOthers) {
     crowd.setDestination(a, {15.0f, 0.0f, 12.0f});
     crowd.setDestination(b, {-15.0f, 0.0f, 12.5f});
     crowd.update(kDt);
+    crowd.finish();
     EXPECT_TRUE(crowd.detailed(a));  // no focus yet: everyone is near
 
     crowd.setFocus({0.0f, 0.0f, -60.0f});  // far from both
@@ -255,17 +263,20 @@ TEST_F(NavCrowdTest, AgentsFarFromTheFocusWalkWithoutSteeringAroundOthers) {
     // Coming back within the radius turns steering on; the band keeps it on until well outside.
     crowd.setFocus(crowd.position(a) + glm::vec3(0.0f, 0.0f, 9.0f));
     crowd.update(0.1f);
+    crowd.finish();
     EXPECT_TRUE(crowd.detailed(a));
     crowd.setFocus(crowd.position(a) + glm::vec3(0.0f, 0.0f, 10.5f));
     crowd.update(0.1f);
+    crowd.finish();
     EXPECT_TRUE(crowd.detailed(a));
     crowd.setFocus(crowd.position(a) + glm::vec3(0.0f, 0.0f, 12.0f));
     crowd.update(0.1f);
+    crowd.finish();
     EXPECT_FALSE(crowd.detailed(a));
 }
 
-TEST_F(NavCrowdTest, ZeroTimeStepMovesNothingAndTeleportStaysOnTheMesh) {
-    NavCrowd crowd(*mesh_);
+TEST_P(NavCrowdTest, ZeroTimeStepMovesNothingAndTeleportStaysOnTheMesh) {
+    NavCrowd crowd(*mesh_, crowdSettings());
     const AgentId id = crowd.add({-15.0f, 0.0f, 12.0f});
     crowd.setDestination(id, {15.0f, 0.0f, 12.0f});
     const glm::vec3 start = crowd.position(id);
@@ -281,8 +292,8 @@ TEST_F(NavCrowdTest, ZeroTimeStepMovesNothingAndTeleportStaysOnTheMesh) {
     EXPECT_LT(flatDistance(crowd.position(id), {15.0f, 0.0f, 12.0f}), 0.5f) << "the destination survives a teleport";
 }
 
-TEST_F(NavCrowdTest, GrowsPastItsCapacityKeepingEveryAgent) {
-    engine::CrowdSettings settings;
+TEST_P(NavCrowdTest, GrowsPastItsCapacityKeepingEveryAgent) {
+    engine::CrowdSettings settings = crowdSettings();
     settings.initialCapacity = 2;
     NavCrowd crowd(*mesh_, settings);
     const AgentId first = crowd.add({-15.0f, 0.0f, -15.0f});
@@ -302,8 +313,8 @@ TEST_F(NavCrowdTest, GrowsPastItsCapacityKeepingEveryAgent) {
     EXPECT_LT(flatDistance(crowd.position(first), {-15.0f, 0.0f, 15.0f}), 0.5f);
 }
 
-TEST_F(NavCrowdTest, FollowsAMovingTarget) {
-    NavCrowd crowd(*mesh_);
+TEST_P(NavCrowdTest, FollowsAMovingTarget) {
+    NavCrowd crowd(*mesh_, crowdSettings());
     engine::AgentParams fast;
     fast.speed = 5.0f;
     const AgentId id = crowd.add({-15.0f, 0.0f, -15.0f}, fast);
@@ -315,5 +326,8 @@ TEST_F(NavCrowdTest, FollowsAMovingTarget) {
     }
     EXPECT_LT(flatDistance(crowd.position(id), target), 1.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stepping, NavCrowdTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Threaded" : "InCallersThread"; });
 
 }  // namespace

@@ -27,6 +27,13 @@ void AnimatorSystem::update(float dt) {
     // frame) or destroy them (their slot turns null).
     const size_t n = animators_.size();
     for (size_t i = 0; i < n; ++i) {
+        // Animators, their objects and their states lie scattered on the heap: ask for them a few
+        // animators ahead, the animator first and what it points to once that has arrived.
+        if (i + 8 < n && animators_[i + 8]) __builtin_prefetch(animators_[i + 8]);
+        if (const Animator* next = i + 4 < n ? animators_[i + 4] : nullptr) {
+            __builtin_prefetch(&next->object());
+            __builtin_prefetch(next->state_.get());
+        }
         Animator* a = animators_[i];
         if (a && a->enabled() && a->object().activeInHierarchy()) a->advance(dt);
     }

@@ -188,6 +188,11 @@ void World::step(double unscaledSeconds) {
     runStarts();
     const size_t n = frameComponents_.size();
     for (size_t i = 0; i < n; ++i) {
+        // Components lie scattered on the heap: ask for the next runnable ones and their objects
+        // before they are reached.
+        if (i + 8 < n && frameRunnable_[i + 8]) __builtin_prefetch(frameComponents_[i + 8]);
+        if (i + 4 < n && frameRunnable_[i + 4] && frameComponents_[i + 4])
+            __builtin_prefetch(frameComponents_[i + 4]->object_);
         if (!frameRunnable_[i]) continue;
         Component* c = frameComponents_[i];
         if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->onFrame();

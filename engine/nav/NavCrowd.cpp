@@ -33,6 +33,7 @@ constexpr float kAdjustTolerance = 0.05f;  // metres
 constexpr float kReplanInterval = 1.0f;  // seconds
 constexpr float kReplanMove = 1.0f;      // metres
 constexpr uint32_t kVisibilityEvery = 4;  // crowd steps between an agent's path shortcut checks
+constexpr int kMaxSteps = 4;  // crowd steps one update may take; a longer stall is dropped
 // The crowd ticks twice per step: near agents step on even ticks, a third of the far ones on each
 // odd tick, so a far agent walks at a third of the step rate (10 Hz at 30) and no tick pays for
 // the whole crowd.
@@ -153,7 +154,7 @@ struct NavCrowd::Impl {
     float alphaOf(const View& v) const {
         if (step <= 0.0f || v.stepDt <= 0.0f) return 1.0f;
         const float since = static_cast<float>(shownTicks - v.stepTick) * step * 0.5f + shownPending;
-        return std::min(1.0f, since / v.stepDt);
+        return std::clamp(since / v.stepDt, 0.0f, 1.0f);
     }
     glm::vec3 shown(const Slot& s) const {
         if (s.crowdIndex < 0) return s.position;
@@ -790,7 +791,6 @@ void NavCrowd::update(float dt) {
         m.plan.push_back({-1, dt, 0, 0});
     } else {
         // At most a few steps per call: a long stall is dropped rather than caught up on.
-        constexpr int kMaxSteps = 4;
         const float tick = m.step * 0.5f;
         m.pending = std::min(m.pending + dt, m.step * kMaxSteps);
         while (m.pending >= tick) {
@@ -801,12 +801,12 @@ void NavCrowd::update(float dt) {
             m.pending -= tick;
         }
     }
-    // Threaded, even an update with no tick to step is shown one update late, like the others,
-    // so that what is shown never goes back in time.
+    // On the thread, even an update with no tick to step is shown one update late, like the
+    // others, so that what is shown never goes back in time.
     m.planned = true;
     m.plannedTicks = m.ticks;
     m.plannedPending = m.pending;
-    if (m.settings.threaded) {
+    if (m.settings.threaded && m.live >= m.settings.threadFrom) {
         if (!m.plan.empty()) m.worker.run([&m] { m.runPlan(); });
         return;
     }

@@ -44,11 +44,15 @@ struct CrowdSettings {
     // follow their paths without avoidance or separation and look for neighbours only close by,
     // which is most of a crowd's cost. Without a focus every agent gets the full treatment.
     float detailRadius = 40.0f;  // metres
-    // Steps the crowd on a thread of its own between update() calls, beside the rest of the frame.
-    // Callers then see the crowd as the previous step left it (one update late), and changes made
-    // meanwhile reach it at the next update; adding, removing, enabling or teleporting an agent
-    // waits for the running step.
+    // A crowd of `threadFrom` agents or more steps on a thread of its own after update() returns,
+    // beside whatever the caller does next. Callers then see the crowd as the previous step left it
+    // (one update late) until finish() or the next update shows this one, and changes made
+    // meanwhile reach the crowd in order once it is shown; adding, removing, enabling or
+    // teleporting an agent waits for the step. A smaller crowd steps and shows at once, as without
+    // `threaded`: handing it over would cost more than the step, and a game's levels keep their
+    // exact behaviour.
     bool threaded = false;
+    int threadFrom = 256;  // live agents
 };
 
 class NavCrowd {
@@ -112,7 +116,7 @@ public:
     float remainingDistance(AgentId id) const;
 
     // Moves every enabled agent by dt seconds; dt <= 0 or not finite moves nothing. Threaded,
-    // it starts the move and shows the one the previous call started.
+    // it first shows the step before if finish() has not, then starts this one.
     void update(float dt);
     // Threaded: waits for the running step and shows its result; otherwise nothing to do.
     void finish();

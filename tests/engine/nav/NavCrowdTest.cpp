@@ -23,7 +23,7 @@ float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::distance(glm::vec2(a.
 float speedOf(glm::vec3 v) { return glm::length(v); }
 
 // Every case runs twice: stepping in the caller's thread, and stepping on the crowd's own thread,
-// where what callers see lags one update behind.
+// where what callers see lags one update behind unless they call finish().
 class NavCrowdTest : public ::testing::TestWithParam<bool> {
 protected:
     static void SetUpTestSuite() {
@@ -39,6 +39,7 @@ protected:
     static engine::CrowdSettings crowdSettings() {
         engine::CrowdSettings settings;
         settings.threaded = GetParam();
+        settings.threadFrom = 0;
         return settings;
     }
 

@@ -29,6 +29,7 @@ TEST(NavCrowdThread, CallsDuringAStepAreSafeAndTakeEffect) {
     ASSERT_TRUE(mesh) << error;
     engine::CrowdSettings settings;
     settings.threaded = true;
+    settings.threadFrom = 0;  // even this small crowd steps on the thread
     settings.initialCapacity = 8;  // grows while stepping
     settings.detailRadius = 12.0f;
     engine::NavCrowd crowd(*mesh, settings);

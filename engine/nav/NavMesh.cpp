@@ -454,22 +454,74 @@ public:
             for (int k = 0; k < n; ++k) {
                 const int i = order[k];
                 if (bound[i] > best2_) break;
-                float c[3];
-                if (dtStatusFailed(q_.closestPointOnPoly(refs[start + i], pos, c, nullptr))) continue;
-                const float d2 = dtVdistSqr(c, pos);
-                if (d2 <= best2_) {
-                    best2_ = d2;
-                    best_ = refs[start + i];
-                    point_ = glm::vec3(c[0], c[1], c[2]);
-                }
+                measure(refs[start + i], pos);
             }
         }
     }
+
+    // Every polygon of the tile that passes the filter and may hold a nearer point: its bounding
+    // volume tree is walked depth first, skipping every node whose box lies beyond the best point
+    // so far, so that a search tens of metres wide measures only the few polygons near the answer.
+    void searchTile(const dtNavMesh& mesh, const dtMeshTile* tile, const dtQueryFilter& filter) {
+        const float pos[3] = {p_.x, p_.y, p_.z};
+        const dtPolyRef base = mesh.getPolyRefBase(tile);
+        const dtMeshHeader& h = *tile->header;
+        if (!tile->bvTree || h.bvNodeCount <= 0) {
+            for (int i = 0; i < h.polyCount; ++i) {
+                const dtPoly* poly = &tile->polys[i];
+                if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+                const dtPolyRef ref = base | static_cast<dtPolyRef>(i);
+                if (!passes(filter, poly) || boxDistance2(tile, poly, pos) > best2_) continue;
+                measure(ref, pos);
+            }
+            return;
+        }
+        const float toWorld = 1.0f / h.bvQuantFactor;
+        const dtBVNode* node = tile->bvTree;
+        const dtBVNode* end = tile->bvTree + h.bvNodeCount;
+        while (node < end) {
+            float d2 = 0.0f;
+            for (int a = 0; a < 3; ++a) {
+                const float lo = h.bmin[a] + node->bmin[a] * toWorld;
+                const float hi = h.bmin[a] + node->bmax[a] * toWorld;
+                const float out = std::max({lo - pos[a], 0.0f, pos[a] - hi});
+                d2 += out * out;
+            }
+            const bool leaf = node->i >= 0;
+            if (d2 <= best2_ && leaf) {
+                const dtPoly* poly = &tile->polys[node->i];
+                const dtPolyRef ref = base | static_cast<dtPolyRef>(node->i);
+                if (poly->getType() != DT_POLYTYPE_OFFMESH_CONNECTION && passes(filter, poly) &&
+                    boxDistance2(tile, poly, pos) <= best2_)
+                    measure(ref, pos);
+            }
+            // A node out of reach skips its whole subtree; its escape index says how far.
+            node += leaf || d2 <= best2_ ? 1 : -node->i;
+        }
+    }
+
+    float best2() const { return best2_; }
     dtPolyRef best() const { return best_; }
     glm::vec3 point() const { return point_; }
 
 private:
     static constexpr int kBatch = 32;  // Detour hands polygons over in batches of this size or less
+
+    // Detour's own test for a default filter, which the library does not export.
+    static bool passes(const dtQueryFilter& filter, const dtPoly* poly) {
+        return (poly->flags & filter.getIncludeFlags()) != 0 && (poly->flags & filter.getExcludeFlags()) == 0;
+    }
+
+    void measure(dtPolyRef ref, const float* pos) {
+        float c[3];
+        if (dtStatusFailed(q_.closestPointOnPoly(ref, pos, c, nullptr))) return;
+        const float d2 = dtVdistSqr(c, pos);
+        if (d2 <= best2_) {
+            best2_ = d2;
+            best_ = ref;
+            point_ = glm::vec3(c[0], c[1], c[2]);
+        }
+    }
 
     // Squared distance from p to the box round the polygon and its detail surface, which holds
     // every point closestPointOnPoly can answer; 0 where that is not known.
@@ -509,14 +561,13 @@ private:
 dtPolyRef closestPolygon(const dtNavMeshQuery& query, const dtQueryFilter& filter, glm::vec3 p, float maxDistance,
                          glm::vec3* closest) {
     if (!finite(p) || !std::isfinite(maxDistance) || maxDistance < 0.0f) return 0;
-    const float centre[3] = {p.x, p.y, p.z};
-    // Most points lie close to the mesh while the search distance may be tens of metres, which
-    // visits thousands of polygons. Search a small box first and widen it: a hit no farther than
-    // the box's half size is the nearest of all, since anything nearer lies inside the box too.
+    // Most points lie close to the mesh: a small box answers them. A hit no farther than the
+    // box's half size is the nearest of all, since anything nearer lies inside the box too.
     constexpr float kFirstReach = 2.0f;  // metres
-    for (float reach = std::min(maxDistance, kFirstReach);; reach = std::min(maxDistance, reach * 4.0f)) {
-        // The box holds the whole sphere; the exact 3D limit is applied per polygon.
-        const float half[3] = {reach, reach, reach};
+    const float reach = std::min(maxDistance, kFirstReach);
+    {
+        const float centre[3] = {p.x, p.y, p.z};
+        const float half[3] = {reach, reach, reach};  // holds the sphere; its limit applies per polygon
         ClosestQuery q(query, p, reach);
         if (dtStatusFailed(query.queryPolygons(centre, half, &filter, &q))) return 0;
         if (q.best() || reach >= maxDistance) {
@@ -524,6 +575,45 @@ dtPolyRef closestPolygon(const dtNavMeshQuery& query, const dtQueryFilter& filte
             return q.best();
         }
     }
+    // Farther: the tiles within reach, nearest first, each searched only while it may still hold
+    // a nearer point than the best so far.
+    const dtNavMesh* mesh = query.getAttachedNavMesh();
+    if (!mesh) return 0;
+    const float lo[3] = {p.x - maxDistance, p.y, p.z - maxDistance};
+    const float hi[3] = {p.x + maxDistance, p.y, p.z + maxDistance};
+    int x0, y0, x1, y1;
+    mesh->calcTileLoc(lo, &x0, &y0);
+    mesh->calcTileLoc(hi, &x1, &y1);
+    struct Near {
+        float d2;
+        const dtMeshTile* tile;
+    };
+    std::vector<Near> tiles;
+    constexpr int kLayers = 32;
+    const dtMeshTile* at[kLayers];
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const int n = mesh->getTilesAt(x, y, at, kLayers);
+            for (int i = 0; i < n; ++i) {
+                const dtMeshHeader& h = *at[i]->header;
+                float d2 = 0.0f;
+                for (int a = 0; a < 3; ++a) {
+                    const float c = a == 0 ? p.x : a == 1 ? p.y : p.z;
+                    const float out = std::max({h.bmin[a] - c, 0.0f, c - h.bmax[a]});
+                    d2 += out * out;
+                }
+                if (d2 <= maxDistance * maxDistance) tiles.push_back({d2, at[i]});
+            }
+        }
+    }
+    std::sort(tiles.begin(), tiles.end(), [](const Near& a, const Near& b) { return a.d2 < b.d2; });
+    ClosestQuery q(query, p, maxDistance);
+    for (const Near& t : tiles) {
+        if (t.d2 > q.best2()) break;
+        q.searchTile(*mesh, t.tile, filter);
+    }
+    if (q.best() && closest) *closest = q.point();
+    return q.best();
 }
 
 }  // namespace nav_detail

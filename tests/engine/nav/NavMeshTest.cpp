@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -89,6 +90,41 @@ TEST_F(NavMeshTest, BuildsTiledMeshAndFindsNearestPoints) {
         ASSERT_TRUE(r.found) << y;
         EXPECT_LT(r.point.y, 0.5f) << y;
         EXPECT_GE(std::max(std::abs(r.point.x), std::abs(r.point.z)), 2.0f) << y;
+    }
+}
+
+// Far searches walk the tiles' trees and skip what lies beyond the best point so far; they must
+// still find the nearest point. The truth is a 0.5 m sampling of the mesh made of short searches
+// (which look at every polygon near them), for points high above, beside a raised platform and
+// off the level's edge.
+TEST_F(NavMeshTest, FarSearchesFindTheNearestPointOfAll) {
+    NavGeometry g = navtest::walled();
+    g.addBox({-10.0f, 1.5f, -10.0f}, {3.0f, 1.5f, 3.0f});  // a platform whose top is walkable
+    std::string error;
+    const auto mesh = NavMesh::build(g, navtest::settings(), &error);
+    ASSERT_TRUE(mesh) << error;
+    std::vector<glm::vec3> surface;
+    for (float x = -20.0f; x <= 20.0f; x += 0.5f)
+        for (float z = -20.0f; z <= 20.0f; z += 0.5f)
+            for (float y : {0.3f, 3.3f}) {
+                const engine::NearestPoint n = mesh->nearestPoint({x, y, z}, 0.6f);
+                if (n.found) surface.push_back(n.point);
+            }
+    ASSERT_GT(surface.size(), 3000u);
+    const glm::vec3 points[] = {{-10.0f, 25.0f, -10.0f}, {-4.0f, 9.0f, -12.0f}, {3.0f, 18.0f, 6.0f},
+                                {30.0f, 6.0f, 4.0f},     {-27.0f, -5.0f, -26.0f}, {0.5f, 14.0f, 0.0f},
+                                {-10.0f, 7.0f, -4.5f},   {12.0f, -9.0f, -3.0f}};
+    for (const glm::vec3& p : points) {
+        float truth = 1e9f;
+        for (const glm::vec3& q : surface) truth = std::min(truth, glm::distance(p, q));
+        const engine::NearestPoint n = mesh->nearestPoint(p, 60.0f);
+        ASSERT_TRUE(n.found) << p.x << " " << p.y << " " << p.z;
+        const float got = glm::distance(p, n.point);
+        // No sampled point may be nearer than the answer, and the answer is no nearer than the
+        // mesh allows (the sampling is half a metre apart).
+        EXPECT_LE(got, truth + 1e-3f) << p.x << " " << p.y << " " << p.z;
+        EXPECT_GE(got, truth - 0.4f) << p.x << " " << p.y << " " << p.z;
+        EXPECT_FALSE(mesh->nearestPoint(p, got - 0.05f).found) << "nothing nearer, " << p.x << " " << p.y;
     }
 }
 

@@ -576,38 +576,55 @@ dtPolyRef closestPolygon(const dtNavMeshQuery& query, const dtQueryFilter& filte
         }
     }
     // Farther: the tiles within reach, nearest first, each searched only while it may still hold
-    // a nearer point than the best so far.
+    // a nearer point than the best so far. The tiles under the point go first: what they hold
+    // usually narrows the reach to a tile or two around it.
     const dtNavMesh* mesh = query.getAttachedNavMesh();
     if (!mesh) return 0;
-    const float lo[3] = {p.x - maxDistance, p.y, p.z - maxDistance};
-    const float hi[3] = {p.x + maxDistance, p.y, p.z + maxDistance};
-    int x0, y0, x1, y1;
-    mesh->calcTileLoc(lo, &x0, &y0);
-    mesh->calcTileLoc(hi, &x1, &y1);
+    ClosestQuery q(query, p, maxDistance);
     struct Near {
         float d2;
         const dtMeshTile* tile;
     };
-    std::vector<Near> tiles;
     constexpr int kLayers = 32;
     const dtMeshTile* at[kLayers];
+    auto tileDistance2 = [&](const dtMeshTile* t) {
+        const dtMeshHeader& h = *t->header;
+        float d2 = 0.0f;
+        for (int a = 0; a < 3; ++a) {
+            const float c = a == 0 ? p.x : a == 1 ? p.y : p.z;
+            const float out = std::max({h.bmin[a] - c, 0.0f, c - h.bmax[a]});
+            d2 += out * out;
+        }
+        return d2;
+    };
+    const float centre[3] = {p.x, p.y, p.z};
+    int cx, cy;
+    mesh->calcTileLoc(centre, &cx, &cy);
+    {
+        Near under[kLayers];
+        const int n = mesh->getTilesAt(cx, cy, at, kLayers);
+        for (int i = 0; i < n; ++i) under[i] = {tileDistance2(at[i]), at[i]};
+        std::sort(under, under + n, [](const Near& a, const Near& b) { return a.d2 < b.d2; });
+        for (int i = 0; i < n && under[i].d2 <= q.best2(); ++i) q.searchTile(*mesh, under[i].tile, filter);
+    }
+    const float left = std::sqrt(q.best2());
+    const float lo[3] = {p.x - left, p.y, p.z - left};
+    const float hi[3] = {p.x + left, p.y, p.z + left};
+    int x0, y0, x1, y1;
+    mesh->calcTileLoc(lo, &x0, &y0);
+    mesh->calcTileLoc(hi, &x1, &y1);
+    std::vector<Near> tiles;
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
+            if (x == cx && y == cy) continue;
             const int n = mesh->getTilesAt(x, y, at, kLayers);
             for (int i = 0; i < n; ++i) {
-                const dtMeshHeader& h = *at[i]->header;
-                float d2 = 0.0f;
-                for (int a = 0; a < 3; ++a) {
-                    const float c = a == 0 ? p.x : a == 1 ? p.y : p.z;
-                    const float out = std::max({h.bmin[a] - c, 0.0f, c - h.bmax[a]});
-                    d2 += out * out;
-                }
-                if (d2 <= maxDistance * maxDistance) tiles.push_back({d2, at[i]});
+                const float d2 = tileDistance2(at[i]);
+                if (d2 <= q.best2()) tiles.push_back({d2, at[i]});
             }
         }
     }
     std::sort(tiles.begin(), tiles.end(), [](const Near& a, const Near& b) { return a.d2 < b.d2; });
-    ClosestQuery q(query, p, maxDistance);
     for (const Near& t : tiles) {
         if (t.d2 > q.best2()) break;
         q.searchTile(*mesh, t.tile, filter);

@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMeshQuery.h"
 #include "engine/nav/NavSystem.h"
 
 namespace engine {
@@ -21,7 +22,24 @@ NavCrowd* NavMeshAgent::crowd() const {
     return c && c->contains(id_) ? c : nullptr;
 }
 
+void NavMeshAgent::setDestinationNear(glm::vec3 point, float maxDistance) {
+    ++nearSerial_;
+    nearPending_ = system_ && !system_->searchNow(*this, nearSerial_, point, maxDistance);
+    if (!nearPending_) searchNear(point, maxDistance);
+}
+
+void NavMeshAgent::searchNear(glm::vec3 point, float maxDistance) {
+    const NavHit hit = NavMeshQuery::samplePosition(system_ ? system_->mesh() : nullptr, point, maxDistance);
+    // The search's answer goes to the agent whether or not it found a point; the agent refuses
+    // a point it cannot reach.
+    setDestination(hit.point);
+}
+
 bool NavMeshAgent::setDestination(glm::vec3 target) {
+    if (nearPending_) {
+        nearPending_ = false;  // this one is newer
+        ++nearSerial_;
+    }
     if (!isActiveAndEnabled() || !system_) return false;
     // Chasers call this every frame with the same or a nearby point: answer repeats from memory.
     if (haveRequest_ && target == lastRequest_ && crowd()) return lastAnswer_;
@@ -70,6 +88,8 @@ void NavMeshAgent::setVelocity(glm::vec3 v) {
     NavCrowd* c = crowd();
     if (!c || !c->setVelocity(id_, v)) return;
     if (glm::dot(v, v) < 1e-12f) {
+        nearPending_ = false;
+        ++nearSerial_;
         hasDestination_ = false;
         arrived_ = false;
         haveRequest_ = false;
@@ -96,6 +116,8 @@ bool NavMeshAgent::hasPath() const {
 }
 
 void NavMeshAgent::warp(glm::vec3 position) {
+    nearPending_ = false;
+    ++nearSerial_;
     NavCrowd* c = crowd();
     if (!c && system_ && isActiveAndEnabled()) {
         object().setPosition(position);  // joins where the object now stands

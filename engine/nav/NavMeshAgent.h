@@ -3,6 +3,8 @@
 // agents: position from the mesh, yaw turned toward the movement. Radius, height and
 // acceleration are read when the agent joins the crowd; speed every frame.
 
+#include <cstdint>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -25,6 +27,14 @@ public:
     // Snaps the target onto the mesh (within 5 m); false when refused (off the mesh, no mesh,
     // disabled): the agent keeps its previous destination. Calling it every frame is cheap.
     bool setDestination(glm::vec3 target);
+    // Heads for the mesh point nearest `point` within maxDistance, as
+    // setDestination(NavMeshQuery::samplePosition(point, maxDistance).point) would. The system
+    // makes a bounded number of these searches per frame (NavSystem::searchesPerFrame); past that,
+    // requests wait their turn in call order, a frame or a few, the agent keeping its previous
+    // destination meanwhile. So a herd choosing new destinations together spreads the cost over
+    // frames. A later setDestination, setVelocity(0) or warp supersedes a waiting request.
+    void setDestinationNear(glm::vec3 point, float maxDistance);
+    bool destinationPending() const { return nearPending_; }  // a request waits for its search
     glm::vec3 destination() const;  // the snapped target; the object's position without one
     bool isStopped() const;
     // A stopped agent halts at once but keeps its destination for when it is released.
@@ -47,6 +57,7 @@ private:
     friend class NavSystem;
     NavCrowd* crowd() const;
     void halt();
+    void searchNear(glm::vec3 point, float maxDistance);  // the search, then the destination
     void turn(glm::vec3 velocity, float dt);
 
     NavSystem* system_ = nullptr;
@@ -64,6 +75,10 @@ private:
     glm::vec3 facedVelocity_{0.f};
     glm::quat facedRotation_{1.f, 0.f, 0.f, 0.f};
     bool joinWarned_ = false;
+    // A setDestinationNear waits in the system's queue, which holds its point; the serial tells
+    // the queue's entry for it from those that a later call superseded.
+    bool nearPending_ = false;
+    uint32_t nearSerial_ = 0;
 };
 
 }  // namespace engine

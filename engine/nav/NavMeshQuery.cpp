@@ -9,7 +9,10 @@ namespace engine {
 NavHit NavMeshQuery::samplePosition(glm::vec3 point, float maxDistance) {
     World* w = World::active();
     NavSystem* sys = w ? w->findSystem<NavSystem>() : nullptr;
-    const NavMesh* mesh = sys ? sys->mesh() : nullptr;
+    return samplePosition(sys ? sys->mesh() : nullptr, point, maxDistance);
+}
+
+NavHit NavMeshQuery::samplePosition(const NavMesh* mesh, glm::vec3 point, float maxDistance) {
     if (!mesh) return {false, point};
     const NearestPoint p = mesh->nearestPoint(point, maxDistance);
     return {p.found, p.found ? p.point : point};

@@ -20,10 +20,11 @@ constexpr float kArrive = 0.05f;  // metres
 constexpr float kStillSpeed = 0.05f;  // m/s: slower than this within a radius of the goal is arrived
 }  // namespace
 
-NavSystem::NavSystem() = default;
+NavSystem::NavSystem() : searchesLeft_(searchesPerFrame) {}
 
 NavSystem::~NavSystem() {
     for (NavMeshAgent* a : agents_) {
+        a->nearPending_ = false;
         a->system_ = nullptr;
         a->id_ = {};
         a->activeSlot_ = -1;
@@ -91,6 +92,8 @@ void NavSystem::deactivate(NavMeshAgent* a) {
 
 void NavSystem::remove(NavMeshAgent* a) {
     deactivate(a);
+    if (a->nearPending_) std::erase_if(searches_, [a](const Search& s) { return s.agent == a; });
+    a->nearPending_ = false;
     if (crowd_) crowd_->remove(a->id_);
     a->id_ = {};
     auto it = std::find(agents_.begin(), agents_.end(), a);
@@ -127,7 +130,28 @@ bool NavSystem::join(NavMeshAgent& a) {
     return true;
 }
 
+bool NavSystem::searchNow(NavMeshAgent& a, uint32_t serial, glm::vec3 point, float maxDistance) {
+    if (searches_.empty() && searchesLeft_ > 0) {
+        --searchesLeft_;
+        return true;
+    }
+    searches_.push_back({&a, serial, point, maxDistance});
+    return false;
+}
+
 void NavSystem::beforeFrame(World&) {
+    // Waiting searches first, oldest first, so that their paths are planned in this step; what is
+    // left of the share serves this frame's new requests at once.
+    searchesLeft_ = std::max({searchesPerFrame, static_cast<int>(active_.size()) / std::max(searchSpread, 1), 1});
+    while (!searches_.empty() && searchesLeft_ > 0) {
+        const Search s = searches_.front();
+        searches_.pop_front();
+        NavMeshAgent* a = s.agent;
+        if (!a->nearPending_ || a->nearSerial_ != s.serial) continue;  // superseded
+        --searchesLeft_;
+        a->nearPending_ = false;
+        a->searchNear(s.point, s.maxDistance);
+    }
     if (!crowd_) return;
     const float dt = Time::delta();
     for (NavMeshAgent* a : active_) {

@@ -2,6 +2,8 @@
 // The world's navigation: the scene's mesh (set by LevelTerrain) and the crowd of its agents.
 // beforeFrame moves the crowd by the scaled frame time and writes agents to their objects.
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -37,6 +39,17 @@ public:
     void add(NavMeshAgent* a);         // enabled (again)
     void deactivate(NavMeshAgent* a);  // disabled: it stays known but leaves the frame's work
     void remove(NavMeshAgent* a);      // destroyed
+    // Searches for NavMeshAgent::setDestinationNear: a frame makes a share of them, the enabled
+    // agents over `searchSpread` but never fewer than `searchesPerFrame`, so that a herd choosing
+    // new destinations together (a level's animals start their patrol timers in one frame) is
+    // spread over about that many frames whatever its size. Each destination costs its search
+    // and the first steps of its path search in the crowd's next step.
+    int searchesPerFrame = 8;
+    int searchSpread = 32;  // frames
+    // True: the agent's request `serial` may search now; false: it waits in call order and the
+    // system searches for it in a coming frame, before the crowd steps.
+    bool searchNow(NavMeshAgent& a, uint32_t serial, glm::vec3 point, float maxDistance);
+
     // Puts the agent into the crowd at the mesh point nearest its object; false without a mesh
     // or with nothing near.
     bool join(NavMeshAgent& a);
@@ -50,6 +63,14 @@ private:
     std::vector<NavMeshAgent*> agents_;
     // The enabled ones, which the frame walks; a disabled agent costs nothing per frame.
     std::vector<NavMeshAgent*> active_;
+    struct Search {
+        NavMeshAgent* agent;
+        uint32_t serial;
+        glm::vec3 point;
+        float maxDistance;
+    };
+    std::deque<Search> searches_;  // waiting setDestinationNear requests, oldest first
+    int searchesLeft_ = 0;         // this frame's share still unused
     bool hasFocus_ = false;
     glm::vec3 focus_{0.0f};
 };

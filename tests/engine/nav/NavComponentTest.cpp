@@ -1,5 +1,6 @@
 // NavMeshAgent and NavSystem in a world built in code, on the walled test ground.
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,51 @@ TEST_F(NavAgents, WarpAndObjectMoves) {
     frames(1);
     EXPECT_NEAR(a->object().position().x, -12.f, 0.01f);
     EXPECT_TRUE(engine::NavMeshQuery::samplePosition(a->object().position(), 0.1f).found);
+}
+
+TEST_F(NavAgents, NearDestinationsPastTheFrameShareWaitTheirTurn) {
+    auto& nav = world.system<engine::NavSystem>();
+    nav.searchesPerFrame = 2;
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 6; ++i) agents.push_back(agent({-12.f + 4.f * static_cast<float>(i), 0, -15}));
+    frames(1);
+    auto above = [](int i) { return glm::vec3(-12.f + 4.f * static_cast<float>(i), 4.f, 10.f); };
+    auto sampled = [&](glm::vec3 p) { return engine::NavMeshQuery::samplePosition(p, 6.f).point; };
+    for (int i = 0; i < 6; ++i) agents[static_cast<size_t>(i)]->setDestinationNear(above(i), 6.f);
+    // The frame's share answers at once, as sampling and setting the destination would.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(agents[static_cast<size_t>(i)]->destinationPending());
+        EXPECT_LT(glm::distance(agents[static_cast<size_t>(i)]->destination(), sampled(above(i))), 1e-4f);
+    }
+    for (int i = 2; i < 6; ++i) {
+        EXPECT_TRUE(agents[static_cast<size_t>(i)]->destinationPending());
+        EXPECT_FALSE(agents[static_cast<size_t>(i)]->hasPath());
+    }
+    // Superseded while waiting: a plain destination, a newer request, a destroyed agent.
+    ASSERT_TRUE(agents[3]->setDestination({8, 0, 15}));
+    EXPECT_FALSE(agents[3]->destinationPending());
+    agents[2]->setDestinationNear(above(0), 6.f);
+    world.destroyNow(&agents[5]->object());
+    // Stale entries cost nothing: the two live requests take this frame's share.
+    frames(1);
+    EXPECT_FALSE(agents[2]->destinationPending());
+    EXPECT_FALSE(agents[4]->destinationPending());
+    EXPECT_LT(glm::distance(agents[2]->destination(), sampled(above(0))), 1e-4f);
+    EXPECT_LT(glm::distance(agents[4]->destination(), sampled(above(4))), 1e-4f);
+    EXPECT_LT(glm::distance(agents[3]->destination(), glm::vec3(8, 0, 15)), 0.3f);
+    // This frame's share went to the waiting ones. Nothing within reach: refused next frame, as
+    // setDestination refuses an off-mesh point.
+    agents[0]->setVelocity(glm::vec3(0.f));
+    agents[0]->setDestinationNear({0, 40, 0}, 5.f);
+    EXPECT_TRUE(agents[0]->destinationPending());
+    frames(1);
+    EXPECT_FALSE(agents[0]->destinationPending());
+    EXPECT_FALSE(agents[0]->hasPath());
+    frames(60 * 12);
+    for (int i : {1, 2, 4}) {
+        const auto* a = agents[static_cast<size_t>(i)];
+        EXPECT_LT(glm::distance(a->object().position(), a->destination()), 0.3f) << i;
+    }
 }
 
 TEST(NavWithoutMesh, AgentsAndQueriesWaitForAMesh) {

@@ -10,7 +10,6 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshQuery.h"
 #include "fpskit/PlayerCharacter.h"
 #include "game/animals/BodyClearance.h"
 
@@ -81,10 +80,9 @@ template <Species S, int N>
 void AnimalController<S, N>::SetNewRandomDestination() {
     const float r = engine::Random::range(patrol_Radius_Minimum, patrol_Radius_max);
     const glm::vec3 point = object().position() + r * engine::Random::insideUnitSphere();
-    const engine::NavHit hit = engine::NavMeshQuery::samplePosition(point, r);
-    // The query's result goes to the agent whether or not it found a point; the agent refuses
-    // a point it cannot reach.
-    if (auto* agent = navAgent.get()) agent->setDestination(hit.point);
+    // The nearest mesh point to it, found by the navigation system when its turn comes (a herd
+    // that chooses together is spread over frames).
+    if (auto* agent = navAgent.get()) agent->setDestinationNear(point, r);
 }
 
 template <Species S, int N>

@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include <glm/geometric.hpp>
+
 #include "bench/BenchArgs.h"
 #include "bench/FrameStats.h"
 #include "engine/core/Log.h"
@@ -12,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/nav/LevelTerrain.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshQuery.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/prefs/PrefStore.h"
@@ -53,12 +56,18 @@ void runAnimals(benchmark::State& state, const char* name, long count) {
         }
         for (int i = 0; i < 30; ++i) world.step(1.0 / 60);  // settle: starts, first paths
         bench::FrameStats stats;
+        // Animals on the move, sampled every second: a frame is cheaper when many stand still.
+        long walkingSum = 0, samples = 0;
+        const auto agents = world.findObjectsOfType<engine::NavMeshAgent>();
         for (auto _ : state) {
             stats.begin();
             world.step(1.0 / 60);
             stats.end();
             engine::Log::clear();
+            if (++samples % 60 == 0)
+                for (const auto* a : agents) walkingSum += glm::dot(a->velocity(), a->velocity()) > 0.01f;
         }
+        stats.note("walking", samples >= 60 ? static_cast<double>(walkingSum) / static_cast<double>(samples / 60) : 0.0);
         stats.report(state, name, count, "per_animal_us");
         state.counters["animals"] = static_cast<double>(count);
         state.counters["per_animal"] = benchmark::Counter(
@@ -71,6 +80,16 @@ void BM_Animals(benchmark::State& state) { runAnimals(state, "animals/frame", be
 void BM_AnimalsScaling(benchmark::State& state) { runAnimals(state, "animals/scaling", state.range(0)); }
 
 BENCHMARK(BM_Animals)->Name("animals/frame")->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnimalsScaling)->Name("animals/scaling")->Arg(250)->Arg(1000)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
+// 1,200 frames, 20 s of game time: every size meets the frame in which all the animals' 15 s
+// patrol timers run out together, so the worst frame is measured alike at every size.
+constexpr int kScalingFrames = 1200;
+BENCHMARK(BM_AnimalsScaling)
+    ->Name("animals/scaling")
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Iterations(kScalingFrames)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -180,6 +180,14 @@ void runBaseline(benchmark::State& state, long count) {
 }
 
 void BM_Baseline(benchmark::State& state) { runBaseline(state, state.range(0)); }
-BENCHMARK(BM_Baseline)->Name("animals_baseline/scaling")->Arg(250)->Arg(1000)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
+// As many frames as animals/scaling, so that both meet the patrol timers running out.
+BENCHMARK(BM_Baseline)
+    ->Name("animals_baseline/scaling")
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Iterations(1200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

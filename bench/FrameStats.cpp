@@ -36,6 +36,8 @@ void FrameStats::report(benchmark::State& state, const std::string& name, long s
                            {"median_ms", median}, {"p95_ms", p95}, {"worst_ms", worst},
                            {"worst_over_mean", mean > 0 ? worst / mean : 0.0}};
     if (perUnit && size > 0) line[perUnit] = mean * 1000.0 / static_cast<double>(size);
+    // Which frame it was (from 1), to tell a spike that comes back at a time from the machine's jitter.
+    line["worst_frame"] = std::max_element(frames_.begin(), frames_.end()) - frames_.begin() + 1;
     for (const auto& [key, value] : notes_) {
         state.counters[key] = value;
         line[key] = value;

@@ -85,12 +85,12 @@ struct Slot {
 };
 
 // A change made while a step runs, made to the crowd when it is done.
-enum class Change : uint8_t { Retarget, Stop, Release, Speed, Halt, Velocity, Clear };
+enum class Change : uint8_t { Retarget, Stop, Release, Speed, Halt, Velocity, Clear, Teleport };
 struct PendingChange {
     uint32_t slot = 0;
     uint32_t generation = 0;
     Change change = Change::Retarget;
-    glm::vec3 value{0.0f};  // where it halts (Stop, Halt) or the velocity (Velocity)
+    glm::vec3 value{0.0f};  // where it halts (Stop, Halt) or goes (Teleport), or the velocity (Velocity)
 };
 
 // One tick of the crowd: which group steps, for how long, and the counts right after it.
@@ -421,6 +421,13 @@ struct NavCrowd::Impl {
                 s.view.stepDt = 0.0f;
                 break;
             case Change::Velocity: s.view.velocity = value; break;
+            case Change::Teleport:
+                s.view.previous = s.view.now = value;
+                s.view.velocity = glm::vec3(0.0f);
+                s.view.stepDt = 0.0f;
+                s.view.corners = 0;  // the path is planned again from there
+                s.view.replanning = s.hasTarget && !s.stopped;
+                break;
             case Change::Retarget:
             case Change::Release: s.view.replanning = true; break;
             default: break;
@@ -467,6 +474,14 @@ struct NavCrowd::Impl {
             case Change::Clear:
                 crowd->resetMoveTarget(s.crowdIndex);
                 break;
+            case Change::Teleport: {
+                // Re-entering resets the path corridor, which must start where the agent now stands.
+                leave(s);
+                const glm::vec3 was = s.position;
+                if (enter(s, value)) s.position = value;
+                else enter(s, was);
+                break;
+            }
         }
     }
 
@@ -735,14 +750,9 @@ bool NavCrowd::teleport(AgentId id, glm::vec3 position) {
         impl_->refresh(*s);
         return true;
     }
-    impl_->finishStep();
-    // Re-entering resets the path corridor, which must start where the agent now stands.
-    impl_->leave(*s);
-    if (!impl_->enter(*s, snapped)) {
-        impl_->enter(*s, s->position);
-        return false;
-    }
-    s->position = snapped;
+    // During a step it is shown there at once and made when the step is done, in order with the
+    // other changes, so that pushing an animal out of the player's way does not wait for the crowd.
+    impl_->change(*s, Change::Teleport, snapped);
     return true;
 }
 

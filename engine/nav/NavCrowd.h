@@ -47,8 +47,9 @@ struct CrowdSettings {
     // A crowd of `threadFrom` agents or more steps on a thread of its own after update() returns,
     // beside whatever the caller does next. Callers then see the crowd as the previous step left it
     // (one update late) until finish() or the next update shows this one, and changes made
-    // meanwhile reach the crowd in order once it is shown; adding, removing, enabling or
-    // teleporting an agent waits for the step. A smaller crowd steps and shows at once, as without
+    // meanwhile reach the crowd in order once it is shown (a teleported agent is shown at its new
+    // place at once); adding, removing or enabling an agent waits for the step. A smaller crowd
+    // steps and shows at once, as without
     // `threaded`: handing it over would cost more than the step, and a game's levels keep their
     // exact behaviour.
     bool threaded = false;

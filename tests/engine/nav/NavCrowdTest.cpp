@@ -289,6 +289,13 @@ TEST_P(NavCrowdTest, ZeroTimeStepMovesNothingAndTeleportStaysOnTheMesh) {
     EXPECT_NEAR(crowd.position(id).y, 0.0f, 0.3f);
     EXPECT_FALSE(crowd.teleport(id, {500.0f, 0.0f, 0.0f}));
     EXPECT_LT(flatDistance(crowd.position(id), {5.0f, 0.0f, -15.0f}), 0.01f);
+    // While a step runs (on its own thread) too: shown there at once, and the step that was
+    // running when it was asked does not put the agent back.
+    crowd.update(1.0f / 30.0f);
+    ASSERT_TRUE(crowd.teleport(id, {-5.0f, 0.0f, -15.0f}));
+    EXPECT_LT(flatDistance(crowd.position(id), {-5.0f, 0.0f, -15.0f}), 0.01f);
+    crowd.finish();
+    EXPECT_LT(flatDistance(crowd.position(id), {-5.0f, 0.0f, -15.0f}), 0.01f);
     runUntilArrived(crowd, id, 20.0f);
     EXPECT_LT(flatDistance(crowd.position(id), {15.0f, 0.0f, 12.0f}), 0.5f) << "the destination survives a teleport";
 }

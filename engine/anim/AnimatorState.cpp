@@ -30,7 +30,22 @@ void AnimatorState::reset() {
     values_.resize(params.size());
     for (size_t i = 0; i < params.size(); ++i)
         values_[i] = params[i].type == ParamType::Trigger ? ParamValue{} : params[i].defaultValue;
+    ++writes_;
     enter(controller_->entryState());
+}
+
+void AnimatorState::write(int p, std::int32_t value) {
+    auto& v = values_[static_cast<size_t>(p)].i;
+    if (v == value) return;
+    v = value;
+    ++writes_;
+}
+
+void AnimatorState::writeFloat(int p, float value) {
+    auto& v = values_[static_cast<size_t>(p)].f;
+    if (v == value) return;  // NaN never equals: it counts as a change
+    v = value;
+    ++writes_;
 }
 
 // --- parameters ---
@@ -65,34 +80,34 @@ bool AnimatorState::checked(int p, ParamType want, const char* use, bool trigger
 }
 
 void AnimatorState::setBool(std::string_view name, bool value) {
-    if (const int p = param(name, ParamType::Bool, "setBool"); p >= 0) values_[static_cast<size_t>(p)].i = value ? 1 : 0;
+    if (const int p = param(name, ParamType::Bool, "setBool"); p >= 0) write(p, value ? 1 : 0);
 }
 void AnimatorState::setBool(int p, bool value) {
-    if (checked(p, ParamType::Bool, "setBool")) values_[static_cast<size_t>(p)].i = value ? 1 : 0;
+    if (checked(p, ParamType::Bool, "setBool")) write(p, value ? 1 : 0);
 }
 void AnimatorState::setFloat(std::string_view name, float value) {
-    if (const int p = param(name, ParamType::Float, "setFloat"); p >= 0) values_[static_cast<size_t>(p)].f = value;
+    if (const int p = param(name, ParamType::Float, "setFloat"); p >= 0) writeFloat(p, value);
 }
 void AnimatorState::setFloat(int p, float value) {
-    if (checked(p, ParamType::Float, "setFloat")) values_[static_cast<size_t>(p)].f = value;
+    if (checked(p, ParamType::Float, "setFloat")) writeFloat(p, value);
 }
 void AnimatorState::setInt(std::string_view name, std::int32_t value) {
-    if (const int p = param(name, ParamType::Int, "setInt"); p >= 0) values_[static_cast<size_t>(p)].i = value;
+    if (const int p = param(name, ParamType::Int, "setInt"); p >= 0) write(p, value);
 }
 void AnimatorState::setInt(int p, std::int32_t value) {
-    if (checked(p, ParamType::Int, "setInt")) values_[static_cast<size_t>(p)].i = value;
+    if (checked(p, ParamType::Int, "setInt")) write(p, value);
 }
 void AnimatorState::setTrigger(std::string_view name) {
-    if (const int p = param(name, ParamType::Trigger, "setTrigger"); p >= 0) values_[static_cast<size_t>(p)].i = 1;
+    if (const int p = param(name, ParamType::Trigger, "setTrigger"); p >= 0) write(p, 1);
 }
 void AnimatorState::setTrigger(int p) {
-    if (checked(p, ParamType::Trigger, "setTrigger")) values_[static_cast<size_t>(p)].i = 1;
+    if (checked(p, ParamType::Trigger, "setTrigger")) write(p, 1);
 }
 void AnimatorState::resetTrigger(std::string_view name) {
-    if (const int p = param(name, ParamType::Trigger, "resetTrigger"); p >= 0) values_[static_cast<size_t>(p)].i = 0;
+    if (const int p = param(name, ParamType::Trigger, "resetTrigger"); p >= 0) write(p, 0);
 }
 void AnimatorState::resetTrigger(int p) {
-    if (checked(p, ParamType::Trigger, "resetTrigger")) values_[static_cast<size_t>(p)].i = 0;
+    if (checked(p, ParamType::Trigger, "resetTrigger")) write(p, 0);
 }
 
 bool AnimatorState::getBool(std::string_view name) const {
@@ -235,11 +250,16 @@ bool AnimatorState::holds(const AnimatorTransition& t) const {
 }
 
 void AnimatorState::takeTransition() {
+    // No parameter and no state changed since the transitions last held none: they still hold
+    // none, unless one waits for an exit time. Most animators, most frames.
+    if (settled_ && settledWrites_ == writes_ && settledChanges_ == changes_) return;
     const auto& all = controller_->transitions();
     const AnimatorTransition* chosen = nullptr;
+    bool timed = false;
     for (int i : controller_->anyStateTransitions()) {
         const auto& t = all[static_cast<size_t>(i)];
         if (t.to == state_ && !t.canTransitionToSelf) continue;
+        timed = timed || t.hasExitTime;
         if (holds(t)) {
             chosen = &t;
             break;
@@ -248,18 +268,24 @@ void AnimatorState::takeTransition() {
     if (!chosen) {
         for (int i : controller_->transitionsFrom(state_)) {
             const auto& t = all[static_cast<size_t>(i)];
+            timed = timed || t.hasExitTime;
             if (holds(t)) {
                 chosen = &t;
                 break;
             }
         }
     }
-    if (!chosen) return;
+    if (!chosen) {
+        settled_ = !timed;
+        settledWrites_ = writes_;
+        settledChanges_ = changes_;
+        return;
+    }
     // The transition uses up the triggers it tested.
     const auto& params = controller_->parameters();
     for (const auto& c : chosen->conditions)
         if (c.mode == ConditionMode::If && params[static_cast<size_t>(c.param)].type == ParamType::Trigger)
-            values_[static_cast<size_t>(c.param)].i = 0;
+            write(c.param, 0);
     enter(chosen->to);
 }
 

@@ -81,6 +81,8 @@ private:
     bool fire(const AnimatorStateDef& s, double from, double to, bool toInclusive, EventSink sink);
     void takeTransition();
     bool holds(const AnimatorTransition& t) const;
+    void write(int param, std::int32_t value);  // counts a change of value in writes_
+    void writeFloat(int param, float value);
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<ParamValue> values_;
@@ -88,6 +90,11 @@ private:
     double clipTime_ = 0.0;  // double, so consecutive steps meet exactly and no event fires twice
     std::uint64_t loops_ = 0;
     std::uint32_t changes_ = 0;
+    std::uint32_t writes_ = 0;  // parameter values changed
+    // The transitions held none at these counts and none waits for an exit time.
+    bool settled_ = false;
+    std::uint32_t settledWrites_ = 0;
+    std::uint32_t settledChanges_ = 0;
     bool enabled_ = true;
 };
 

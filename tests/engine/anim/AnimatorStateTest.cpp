@@ -105,6 +105,13 @@ TEST_F(AnimatorStateTest, TransitionsFollowBoolFloatAndIntConditions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AnimatorState s(beast());
+        // Quiet frames first, and values written again unchanged: the animator has settled when
+        // the change comes, and must still see it.
+        run(s, 0.125f, 4);
+        s.setBool("walk", false);
+        s.setFloat("speed", 0.0f);
+        run(s, 0.125f, 2);
+        ASSERT_EQ(s.stateName(), "idle");
         c.set(s);
         s.update(0.125f);
         EXPECT_EQ(s.stateName(), c.state);
@@ -125,6 +132,20 @@ TEST_F(AnimatorStateTest, ATriggerIsConsumedByTheTransitionThatUsesIt) {
     run(a, 0.125f, 10);
     EXPECT_EQ(a.stateName(), "idle");
     run(a, 0.125f, 4);
+    EXPECT_EQ(a.stateName(), "idle");
+}
+
+TEST_F(AnimatorStateTest, ASettledAnimatorStillLeavesAStateItWasPlacedIn) {
+    run(a, 0.125f, 4);  // settled in idle
+    // Placed in walk with walk false: walk's way back to idle holds at once.
+    ASSERT_TRUE(a.play("walk"));
+    a.update(0.125f);
+    EXPECT_EQ(a.stateName(), "idle");
+    run(a, 0.125f, 4);
+    a.setTrigger("Attack");
+    a.update(0.125f);
+    EXPECT_EQ(a.stateName(), "attack");
+    run(a, 0.125f, 10);  // attack leaves by its exit time, with nothing else changing
     EXPECT_EQ(a.stateName(), "idle");
 }
 

@@ -33,7 +33,11 @@ private:
         void* target = nullptr;
         uint32_t generation = 0;
     };
-    static std::vector<Slot>& slots();
+    // Inline: every handle read goes through here, and a call per read showed in frame profiles.
+    static std::vector<Slot>& slots() {
+        static std::vector<Slot> s(1);  // slot 0 stays null
+        return s;
+    }
     static std::vector<uint32_t>& freeList();
 };
 

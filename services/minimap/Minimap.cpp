@@ -10,16 +10,24 @@ std::vector<engine::Handle<MinimapMarker>>& list() {
     static std::vector<engine::Handle<MinimapMarker>> l;
     return l;
 }
+// Entries emptied by remove() and not yet dropped.
+size_t holes = 0;
 void prune() {
     std::erase_if(list(), [](const auto& h) { return !h; });
+    holes = 0;
 }
 }  // namespace
 
 void Minimap::add(MinimapMarker* marker) { list().emplace_back(marker); }
 
 void Minimap::remove(MinimapMarker* marker) {
-    const engine::Handle<MinimapMarker> h(marker);
-    std::erase_if(list(), [&](const auto& m) { return !m || m == h; });
+    // A level's teardown removes thousands of markers: empty the entry (a compare per entry, no
+    // look-up) and drop the empties together once they are half the list.
+    auto& l = list();
+    const auto it = std::find(l.begin(), l.end(), engine::Handle<MinimapMarker>(marker));
+    if (it == l.end()) return;
+    it->reset();
+    if (++holes * 2 > l.size()) prune();
 }
 
 std::vector<MinimapMarker*> Minimap::markers() {
@@ -34,6 +42,9 @@ size_t Minimap::count() {
     return list().size();
 }
 
-void Minimap::clear() { list().clear(); }
+void Minimap::clear() {
+    list().clear();
+    holes = 0;
+}
 
 }  // namespace services

@@ -281,9 +281,17 @@ void PhysicsSystem::sync() {
     for (Collider* c : colliders_) syncCollider(*c);
 }
 
-bool PhysicsSystem::onlyQueriesSee(const Rigidbody& b) const {
-    return b.built_ && b.id_ && b.mass == b.builtMass_ && b.useGravity == b.appliedGravity_ &&
-           b.isKinematic == b.appliedKinematic_ && b.appliedKinematic_ && !physics_.isSimulated(b.id_);
+bool PhysicsSystem::onlyQueriesSee(Rigidbody& b) const {
+    if (!(b.built_ && b.id_ && b.mass == b.builtMass_ && b.useGravity == b.appliedGravity_ &&
+          b.isKinematic == b.appliedKinematic_ && b.appliedKinematic_))
+        return false;
+    // Asking the world is a look-up and two more cache lines per body per frame; its answer
+    // holds until some body enters or leaves the simulation.
+    if (b.simulatedVersion_ != physics_.simulationVersion()) {
+        b.simulated_ = physics_.isSimulated(b.id_);
+        b.simulatedVersion_ = physics_.simulationVersion();
+    }
+    return !b.simulated_;
 }
 
 void PhysicsSystem::syncForStep() {

@@ -52,7 +52,7 @@ private:
     void syncLayers(uint32_t layers);
     void syncCollider(Collider& c);
     // Whether only queries see the body and nothing but its pose may have changed since it was built.
-    bool onlyQueriesSee(const Rigidbody& b) const;
+    bool onlyQueriesSee(Rigidbody& b) const;
     void syncBodyBeforeStep(Rigidbody& b);
     void createCollider(Collider& c);
     void destroyCollider(Collider& c);

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -203,6 +204,13 @@ struct PhysicsWorld::Impl {
     SlotPool<BodyRec> bodies;
     size_t colliderCount = 0;
     size_t bodyCount = 0;
+    // Renewed whenever a body may enter or leave the dynamics world; drawn from one count for all
+    // worlds, so that an answer cached against another world never matches.
+    uint64_t simulationVersion = nextSimulationVersion();
+    static uint64_t nextSimulationVersion() {
+        static std::atomic<uint64_t> next{0};
+        return ++next;
+    }
     float accumulator = 0.0f;
     // Reused by queries so that the hot path allocates nothing once warm.
     std::vector<int> overlapScratch;
@@ -334,6 +342,7 @@ struct PhysicsWorld::Impl {
     // Rebuilds the body's compound from its solid colliders and re-enters it into the dynamics world,
     // so that cached contact pairs never refer to the old shape.
     void rebuildBody(BodyRec& b) {
+        simulationVersion = nextSimulationVersion();
         if (b.rb->isInWorld()) dynamics.removeRigidBody(b.rb.get());
         while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
         for (uint32_t slot : b.colliders) {
@@ -759,6 +768,7 @@ bool PhysicsWorld::removeBody(BodyId id) {
     BodyRec* b = w.body(id, "removeBody");
     if (!b) return false;
     if (b->rb->isInWorld()) w.dynamics.removeRigidBody(b->rb.get());
+    w.simulationVersion = Impl::nextSimulationVersion();
     std::vector<uint32_t> attached = b->colliders;
     for (uint32_t slot : attached) {
         ColliderRec& c = w.colliders.recs[slot];
@@ -805,6 +815,8 @@ bool PhysicsWorld::isSimulated(BodyId id) const {
     const int64_t slot = impl_->bodies.find(id.value);
     return slot >= 0 && impl_->bodies.recs[static_cast<size_t>(slot)].rb->isInWorld();
 }
+
+uint64_t PhysicsWorld::simulationVersion() const { return impl_->simulationVersion; }
 
 bool PhysicsWorld::usesGravity(BodyId id) const {
     const BodyRec* b = impl_->body(id, "usesGravity");

@@ -51,6 +51,9 @@ public:
     bool isKinematic(BodyId id) const;
     // Whether the body takes part in the simulation (a kinematic body of triggers alone does not).
     bool isSimulated(BodyId id) const;
+    // Changes whenever a body enters or leaves the simulation, so that callers may keep
+    // isSimulated's answers until it moves.
+    uint64_t simulationVersion() const;
     bool usesGravity(BodyId id) const;
     bool setBodyPose(BodyId id, glm::vec3 position, glm::quat rotation);
     Pose bodyPose(BodyId id) const;

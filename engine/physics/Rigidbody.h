@@ -52,6 +52,9 @@ private:
     uint32_t index_ = 0;         // in the system's body list
     bool queryOnly_ = false;     // only queries see it, as the step sync found (read by that sync only)
     uint64_t syncedRound_ = 0;   // the last query sync that pushed it
+    // Whether the world simulates it, as known at the world's simulationVersion() given here.
+    bool simulated_ = false;
+    uint64_t simulatedVersion_ = UINT64_MAX;
 };
 
 }  // namespace engine

@@ -353,6 +353,33 @@ TEST_F(PhysicsComponents, BodyFallsOnceNoLongerKinematicAndLandsOnTheFloor) {
     EXPECT_NEAR(hit->point.y, 1.f, 0.1f);
 }
 
+// A kinematic body of triggers alone stays out of the simulation; once its collider turns solid
+// the step must see it where it is now, and lose it again when it turns back.
+TEST_F(PhysicsComponents, KinematicTriggerBodyThatTurnsSolidIsSimulatedWhereItStands) {
+    auto* platform = world.createUnborn("Platform");
+    auto* body = platform->addComponent<Rigidbody>();
+    body->isKinematic = true;
+    auto* deck = platform->addComponent<BoxCollider>();
+    deck->size = {10, 1, 10};
+    deck->isTrigger = true;
+    world.enter(platform);
+    frames(30);  // settled as a body only queries see
+
+    deck->isTrigger = false;
+    platform->setPosition({0, -2, 0});
+    auto* o = world.createUnborn("Crate");
+    o->transform().localPosition = {0, 3, 0};
+    o->addComponent<Rigidbody>()->mass = 5.f;
+    o->addComponent<BoxCollider>();
+    world.enter(o);
+    frames(180);
+    EXPECT_NEAR(o->position().y, -1.f, 0.1f);  // on the deck's top where it was moved to
+
+    deck->isTrigger = true;
+    frames(60);
+    EXPECT_LT(o->position().y, -3.f);  // through it
+}
+
 TEST_F(PhysicsComponents, GravityFieldImpulseAndFrozenTime) {
     auto* o = world.createUnborn("Ball");
     o->transform().localPosition = {0, 10, 0};

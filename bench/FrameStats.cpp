@@ -6,6 +6,8 @@
 #include <numeric>
 #include <utility>
 
+#include <time.h>
+
 #include <nlohmann/json.hpp>
 
 namespace bench {
@@ -21,13 +23,22 @@ double percentile(std::vector<double> sorted, double p) {
     const size_t i = std::min(sorted.size() - 1, static_cast<size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5));
     return sorted[i];
 }
+double mean(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+}
 }  // namespace
+
+double FrameStats::processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 void FrameStats::report(benchmark::State& state, const std::string& name, long size, const char* perUnit) {
     if (frames_.empty()) return;
     std::vector<double> sorted = frames_;
     std::sort(sorted.begin(), sorted.end());
-    const double mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(sorted.size());
+    const double mean = bench::mean(sorted);
     const double median = percentile(sorted, 0.5), p95 = percentile(sorted, 0.95), worst = sorted.back();
     state.counters["median_ms"] = median;
     state.counters["p95_ms"] = p95;
@@ -38,6 +49,13 @@ void FrameStats::report(benchmark::State& state, const std::string& name, long s
     if (perUnit && size > 0) line[perUnit] = mean * 1000.0 / static_cast<double>(size);
     // Which frame it was (from 1), to tell a spike that comes back at a time from the machine's jitter.
     line["worst_frame"] = std::max_element(frames_.begin(), frames_.end()) - frames_.begin() + 1;
+    // The work of the frame: processor time, which another program's load does not lengthen.
+    const double cpuMean = bench::mean(cpuFrames_);
+    const double cpuWorst = cpuFrames_.empty() ? 0.0 : *std::max_element(cpuFrames_.begin(), cpuFrames_.end());
+    state.counters["process_cpu_worst_ms"] = cpuWorst;
+    line["process_cpu_mean_ms"] = cpuMean;
+    line["process_cpu_worst_ms"] = cpuWorst;
+    line["process_cpu_worst_over_mean"] = cpuMean > 0 ? cpuWorst / cpuMean : 0.0;
     for (const auto& [key, value] : notes_) {
         state.counters[key] = value;
         line[key] = value;

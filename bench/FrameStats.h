@@ -2,6 +2,8 @@
 // Per-frame timing of a benchmark: each frame is timed on its own, so that a run reports its
 // median, 95th percentile and worst frame besides Google Benchmark's mean. With `--json` every
 // measured size also prints one JSON line at the end of the run, for scripts that read growth.
+// Each frame's processor time (all the program's threads) is kept beside its wall time: on a
+// shared machine a wall-time spike may be another program's, a processor-time one is the frame's.
 
 #include <chrono>
 #include <string>
@@ -14,12 +16,18 @@ namespace bench {
 
 class FrameStats {
 public:
-    void begin() { start_ = std::chrono::steady_clock::now(); }
+    void begin() {
+        cpuStart_ = processCpuMs();
+        start_ = std::chrono::steady_clock::now();
+    }
     // The frame's milliseconds.
     double end() {
         frames_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count());
+        cpuFrames_.push_back(processCpuMs() - cpuStart_);
         return frames_.back();
     }
+    // Processor time of every thread of the program so far, milliseconds.
+    static double processCpuMs();
     // Sets the median_ms, p95_ms and worst_ms counters and keeps the run for the JSON lines.
     // `perUnit` names a counter of microseconds per unit of `size` (per animal, per ray).
     void report(benchmark::State& state, const std::string& name, long size, const char* perUnit = nullptr);
@@ -29,7 +37,9 @@ public:
 
 private:
     std::chrono::steady_clock::time_point start_;
+    double cpuStart_ = 0.0;
     std::vector<double> frames_;
+    std::vector<double> cpuFrames_;
     std::vector<std::pair<std::string, double>> notes_;
 };
 

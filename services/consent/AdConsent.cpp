@@ -12,8 +12,18 @@ void AdConsent::onStart() {
     // A copy brought in again by a scene load is on its way out; the kept one has done the work.
     if (object().destroyPending()) return;
     const bool asked = engine::Prefs::hasKey(kPrefKey);
-    if (auto* d = dialog.get()) d->setActive(!asked);
+    waiting_ = !asked && !mayAsk();
+    if (waiting_) engine::Log::info("ads: the consent dialog waits until \"" + askAfter + "\" is 1");
+    if (auto* d = dialog.get()) d->setActive(!asked && !waiting_);
     if (asked) finish(engine::Prefs::getInt(kPrefKey, 0) == 1);
+}
+
+bool AdConsent::mayAsk() const { return askAfter.empty() || engine::Prefs::getInt(askAfter, 0) == 1; }
+
+void AdConsent::onFrame() {
+    if (!waiting_ || finished_ || !mayAsk()) return;
+    waiting_ = false;
+    if (auto* d = dialog.get()) d->setActive(true);
 }
 
 void AdConsent::answer(bool personalised) {
@@ -36,6 +46,7 @@ namespace {
 const engine::Registration<AdConsent> reg("AdConsent", [](auto& t) {
     t.field("dialog", &AdConsent::dialog)
         .field("onConsented", &AdConsent::onConsented)
+        .field("askAfter", &AdConsent::askAfter)
         .op("Accept", &AdConsent::Accept)
         .op("Decline", &AdConsent::Decline);
 });

@@ -2,7 +2,10 @@
 // The advert consent step: a small dialog asked once per installation (the answer is kept in the
 // preference store under its own key); once answered, now or on an earlier run, it tells the
 // advertising SDK and runs its `onConsented` bindings once (the ad facade's InitializeADS).
+// With `askAfter` set, the dialog waits until that preference is 1 (the privacy policy accepted),
+// so that a first start never shows two prompts over each other.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -16,18 +19,24 @@ public:
 
     engine::Handle<engine::SceneObject> dialog;
     std::vector<engine::OpBinding> onConsented;
+    std::string askAfter;  // preference key (int) that must be 1 before the dialog shows; empty: at once
 
     void onStart() override;
+    void onFrame() override;
 
     void Accept() { answer(true); }
     void Decline() { answer(false); }
 
     bool finished() const { return finished_; }
+    // Unanswered, and held back by `askAfter`.
+    bool waiting() const { return waiting_; }
 
 private:
+    bool mayAsk() const;
     void answer(bool personalised);
     void finish(bool personalised);
     bool finished_ = false;
+    bool waiting_ = false;
 };
 
 }  // namespace services

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/nav/LevelTerrain.h"
 #include "game/animals/ReferenceFrame.h"
 
 namespace game {
@@ -19,6 +20,11 @@ constexpr float kStep = 0.05f;
 void chasenew::onStart() {
     instance = this;
     anim = object().getComponent<engine::Animator>();
+    terrain_ = world().findObjectOfType<engine::LevelTerrain>();
+    if (auto* t = terrain_.get()) {
+        const glm::vec3 at = object().position();
+        overGround_ = at.y - t->heightAt(at.x, at.z);
+    }
 }
 
 void chasenew::onFrame() {
@@ -34,7 +40,10 @@ void chasenew::onFrame() {
                 object().setRotation(glm::slerp(object().rotation(), engine::lookRotation(dir), shareOver(0.5f, dt)));
             if (a) a->setBool("walk", false);
             if (glm::length(dir) > 5.0f) {
-                object().setPosition(object().position() + object().forward() * (kStep * perReferenceFrame(dt)));
+                glm::vec3 to = object().position() + object().forward() * (kStep * perReferenceFrame(dt));
+                // Forward is level; over a hill or down a valley it keeps its feet on the ground.
+                if (auto* t = terrain_.get()) to.y = t->heightAt(to.x, to.z) + overGround_;
+                object().setPosition(to);
                 if (a) {
                     a->setBool("run", true);
                     a->setBool("Attack", false);

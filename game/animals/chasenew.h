@@ -1,11 +1,13 @@
 #pragma once
 // A lighter chasing creature without navigation or a health component: turns toward the player and
-// steps straight at it within its chase distance, at 3 units a second of game time.
+// steps straight at it within its chase distance, at 3 units a second of game time, keeping to the
+// level's ground (at the height over it the scene placed it).
 
 #include "engine/core/Component.h"
 
 namespace engine {
 class Animator;
+class LevelTerrain;
 }
 
 namespace game {
@@ -23,6 +25,8 @@ public:
 private:
     // Every chaser drives the animator of the one started last.
     static inline engine::Handle<engine::Animator> anim;
+    engine::Handle<engine::LevelTerrain> terrain_;  // none: it walks on the flat
+    float overGround_ = 0.f;                        // its height over the terrain where it started
 };
 
 }  // namespace game

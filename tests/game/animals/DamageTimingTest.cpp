@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "HuntFixture.h"
+#include "engine/nav/LevelTerrain.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/animals/AnimalClasses.h"
 #include "game/animals/chasenew.h"
@@ -109,6 +110,26 @@ TEST_F(DamageTiming, TheSimpleChaserWalksThreeUnitsASecondAndStandsStillWhenTime
         world.destroy(o);
         frames(1);
     }
+}
+
+TEST_F(DamageTiming, TheSimpleChaserKeepsToTheGroundAsItClimbs) {
+    const auto* terrain = world.findObjectOfType<engine::LevelTerrain>();
+    ASSERT_NE(terrain, nullptr);
+    auto* o = world.createUnborn("Chaser");
+    o->addComponent<engine::Animator>()->controller = "chaser";
+    auto* chaser = o->addComponent<chasenew>();
+    chaser->player = player;
+    chaser->Chase_Distancee = 14.f;
+    // On the slope west of the player, a little sunk into the ground as a scene may place it.
+    const glm::vec3 start(player->position().x - 13.f, 0.f, player->position().z);
+    o->transform().localPosition = {start.x, terrain->heightAt(start.x, start.z) - 0.1f, start.z};
+    o->transform().localRotation = engine::lookRotation({1.f, 0.f, 0.f});
+    world.enter(o);
+    frames(120);
+    const glm::vec3 at = o->position();
+    EXPECT_GT(at.x - start.x, 5.f);  // it came most of the way up
+    EXPECT_GT(at.y - (terrain->heightAt(start.x, start.z) - 0.1f), 0.2f);
+    EXPECT_NEAR(at.y, terrain->heightAt(at.x, at.z) - 0.1f, 1e-4f);
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 namespace engine {
 
+std::vector<HandleTable::Slot>& HandleTable::slots() {
+    if (!table_) table_ = new std::vector<Slot>(1);  // slot 0 stays null
+    return *table_;
+}
+
 std::vector<uint32_t>& HandleTable::freeList() {
     static std::vector<uint32_t> f;
     return f;

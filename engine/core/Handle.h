@@ -22,9 +22,10 @@ public:
     static HandleId add(void* target);
     static void remove(HandleId id);
     static void* get(HandleId id) {
-        auto& s = slots();
-        if (id.index == 0 || id.index >= s.size()) return nullptr;
-        const Slot& slot = s[id.index];
+        // Every handle read comes here: a plain load of the table, no call and no guard.
+        const std::vector<Slot>* s = table_;
+        if (!s || id.index == 0 || id.index >= s->size()) return nullptr;
+        const Slot& slot = (*s)[id.index];
         return slot.generation == id.generation ? slot.target : nullptr;
     }
 
@@ -33,12 +34,10 @@ private:
         void* target = nullptr;
         uint32_t generation = 0;
     };
-    // Inline: every handle read goes through here, and a call per read showed in frame profiles.
-    static std::vector<Slot>& slots() {
-        static std::vector<Slot> s(1);  // slot 0 stays null
-        return s;
-    }
+    static std::vector<Slot>& slots();
     static std::vector<uint32_t>& freeList();
+    // Made by the first add and never freed: handles may be read while statics are torn down.
+    static inline std::vector<Slot>* table_ = nullptr;
 };
 
 // Refers to a scene object or a component (of type T or a base of it).

@@ -711,8 +711,8 @@ bool NavCrowd::isEnabled(AgentId id) const {
 }
 
 glm::vec3 NavCrowd::velocity(AgentId id) const {
-    Motion m;
-    return motion(id, m) ? m.velocity : glm::vec3(0.0f);
+    const Slot* s = impl_->find(id);
+    return s && s->crowdIndex >= 0 ? s->view.velocity : glm::vec3(0.0f);
 }
 
 bool NavCrowd::setVelocity(AgentId id, glm::vec3 velocity) {

@@ -73,9 +73,11 @@ bool NavMeshAgent::isStopped() const {
 }
 
 void NavMeshAgent::setStopped(bool stopped) {
+    if (stopped == crowdStopped_ && id_.valid()) return;  // as its slot already is, or no slot
     if (NavCrowd* c = crowd()) {
         if (!stopped && c->isStopped(id_)) haveRequest_ = false;  // the next request plans again
         c->setStopped(id_, stopped);
+        crowdStopped_ = stopped;
     }
 }
 
@@ -98,6 +100,9 @@ void NavMeshAgent::setVelocity(glm::vec3 v) {
 
 void NavMeshAgent::setSpeed(float metresPerSecond) {
     if (!std::isfinite(metresPerSecond) || metresPerSecond < 0.f) return;
+    // The same value again (game code sets it every frame): the crowd has it, or the system
+    // gives it at its next frame as it does a value written to the field.
+    if (metresPerSecond == speed) return;
     speed = metresPerSecond;
     if (NavCrowd* c = crowd()) c->setSpeed(id_, speed);
 }

@@ -122,6 +122,7 @@ bool NavSystem::join(NavMeshAgent& a) {
     a.id_ = crowd_->add(p.point, params);  // logs why when refused
     if (!a.id_.valid()) return false;
     a.joinWarned_ = false;
+    a.crowdStopped_ = false;  // a new slot starts moving
     a.haveRequest_ = false;
     a.arrived_ = false;
     a.hasDestination_ = false;

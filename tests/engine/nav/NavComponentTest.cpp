@@ -135,6 +135,24 @@ TEST_F(NavAgents, StoppedAndDisabledAgentsStayPut) {
     EXPECT_LT(glm::distance(a->object().position(), glm::vec3(10, 0, -15)), 0.5f);
 }
 
+// A new mesh puts every agent into a new crowd, moving: stopping it there must reach that crowd.
+TEST_F(NavAgents, AnAgentStoppedBeforeANewMeshStopsAgainInIt) {
+    NavMeshAgent* a = agent({-10, 0, -15});
+    a->setStopped(true);
+    frames(2);
+    auto mesh = engine::NavMesh::build(navtest::walled(), navtest::settings());
+    ASSERT_TRUE(mesh);
+    world.system<engine::NavSystem>().setMesh(std::move(*mesh), {});
+    EXPECT_FALSE(a->isStopped());
+    ASSERT_TRUE(a->setDestination({10, 0, -15}));
+    frames(30);
+    a->setStopped(true);
+    EXPECT_TRUE(a->isStopped());
+    const glm::vec3 at = a->object().position();
+    frames(30);
+    EXPECT_LT(glm::distance(a->object().position(), at), 1e-3f);
+}
+
 TEST_F(NavAgents, StoppingDistanceAndSpeedField) {
     NavMeshAgent* a = agent({-10, 0, -15}, 2.f);
     a->stoppingDistance = 3.f;

@@ -20,7 +20,6 @@ AudioSource::~AudioSource() {
 bool AudioSource::ensureChannel() {
     if (channel_) return true;
     system_ = &world().system<AudioSystem>();
-    system_->add(this);
     channel_ = system_->mixer().createChannel();
     syncFields();
     return true;
@@ -84,6 +83,7 @@ void AudioSource::play() {
     if (clip.empty()) return;  // nothing to play, as with no clip assigned
     main_ = m.play(system_->clips().get(clip), 1.f, loop, channel_);
     appliedLoop_ = loop;
+    system_->startedSounding(this);
 }
 
 void AudioSource::stop() {
@@ -95,6 +95,7 @@ void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
     if (!canPlay("playOneShot()")) return;
     syncFields();
     system_->mixer().play(system_->clips().get(clipName), volumeScale, false, channel_);
+    system_->startedSounding(this);
 }
 
 void AudioSource::preload(const std::string& clipName) {

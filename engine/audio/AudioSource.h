@@ -64,6 +64,8 @@ private:
     int appliedMute_ = -1;
     int appliedLoop_ = -1;
     bool warnedInactive_ = false;
+    bool listed_ = false;  // in the system's list of sounding sources
+    friend class AudioSystem;
 };
 
 }  // namespace engine

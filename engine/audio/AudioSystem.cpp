@@ -38,14 +38,32 @@ void AudioSystem::useDevice(std::unique_ptr<AudioDevice> device) {
 void AudioSystem::beforeFrame(World&) {
     // Another world may have changed the pause while this one was not the active one.
     if (mixer_.paused() != AudioListener::pause()) mixer_.setPaused(AudioListener::pause());
-    for (AudioSource* s : sources_) s->syncFields();
+    // Fields written directly reach the voices they change; a silent source takes them at its
+    // next play, so thousands of quiet animals cost nothing here.
+    for (size_t i = 0; i < sounding_.size();) {
+        AudioSource* s = sounding_[i];
+        s->syncFields();
+        if (s->isSounding()) {
+            ++i;
+            continue;
+        }
+        s->listed_ = false;
+        sounding_[i] = sounding_.back();
+        sounding_.pop_back();
+    }
     device_->pump(Time::unscaledDelta());
 }
 
-void AudioSystem::add(AudioSource* s) {
-    if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+void AudioSystem::startedSounding(AudioSource* s) {
+    if (s->listed_) return;
+    s->listed_ = true;
+    sounding_.push_back(s);
 }
 
-void AudioSystem::remove(AudioSource* s) { std::erase(sources_, s); }
+void AudioSystem::remove(AudioSource* s) {
+    if (!s->listed_) return;
+    s->listed_ = false;
+    std::erase(sounding_, s);
+}
 
 }  // namespace engine

@@ -36,13 +36,13 @@ public:
 
 private:
     friend class AudioSource;
-    void add(AudioSource* s);
+    void startedSounding(AudioSource* s);  // it has a voice now: its fields are followed each frame
     void remove(AudioSource* s);
 
     Mixer mixer_;  // declared before the device: the device mixes from it until it closes
     ClipLibrary clips_;
     std::unique_ptr<AudioDevice> device_;
-    std::vector<AudioSource*> sources_;
+    std::vector<AudioSource*> sounding_;  // sources that had a voice at the last look
 };
 
 }  // namespace engine

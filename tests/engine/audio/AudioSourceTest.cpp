@@ -159,6 +159,28 @@ TEST_F(AudioSourceTest, MutedSourcesKeepTimeSilently) {
     EXPECT_GT(audio->mixer().position(s->mainVoice()), heldAt);
 }
 
+// Fields written by game code reach a sounding source in the next frame; a source that fell
+// silent takes what was written meanwhile at its next play.
+TEST_F(AudioSourceTest, VolumeWrittenByFieldReachesTheVoicesNowOrAtTheNextPlay) {
+    AudioSource* s = source();
+    s->clip = "music";
+    s->play();
+    EXPECT_NEAR(peakOver(2), 0.1f, 1e-4);
+    s->volume = 0.5f;
+    EXPECT_NEAR(peakOver(2), 0.05f, 1e-4);
+
+    s->stop();
+    steps(2);
+    s->volume = 2.f;
+    EXPECT_EQ(peakOver(2), 0.f);
+    s->playOneShot("beep");
+    EXPECT_NEAR(peakOver(1), 0.5f, 1e-4);
+    steps(16);  // the beep is over and the source silent
+    s->volume = 1.f;
+    s->playOneShot("beep");
+    EXPECT_NEAR(peakOver(1), 0.25f, 1e-4);
+}
+
 TEST_F(AudioSourceTest, GlobalPauseHoldsEveryVoiceInPlaceAndResumes) {
     AudioSource* a = source("A");
     AudioSource* b = source("B");

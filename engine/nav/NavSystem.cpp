@@ -163,7 +163,7 @@ void NavSystem::beforeFrame(World&) {
         // Game code moved the object: the agent goes with it (snapped onto the mesh).
         const glm::vec3 at = a->object().position();
         if (glm::distance(at, a->writtenPosition_) > 1e-3f && crowd_->teleport(a->id_, at)) a->haveRequest_ = false;
-        if (crowd_->speed(a->id_) != a->speed) crowd_->setSpeed(a->id_, a->speed);
+        crowd_->setSpeed(a->id_, a->speed);  // a value written to the field; the same one costs a compare
     }
     crowd_->update(dt);
     if (dt <= 0.f) return;

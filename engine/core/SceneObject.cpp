@@ -73,25 +73,22 @@ glm::mat4 SceneObject::worldMatrix() const {
     return parent_ ? parent_->worldMatrix() * local : local;
 }
 
-glm::vec3 SceneObject::position() const {
-    if (!parent_) return transform_.localPosition;
+glm::vec3 SceneObject::positionUnderParent() const {
     return glm::vec3(parent_->worldMatrix() * glm::vec4(transform_.localPosition, 1.f));
 }
 
-glm::quat SceneObject::rotation() const {
-    return parent_ ? parent_->rotation() * transform_.localRotation : transform_.localRotation;
-}
+glm::quat SceneObject::rotationUnderParent() const { return parent_->rotation() * transform_.localRotation; }
 
 glm::vec3 SceneObject::lossyScale() const {
     return parent_ ? parent_->lossyScale() * transform_.localScale : transform_.localScale;
 }
 
-void SceneObject::setPosition(glm::vec3 world) {
-    transform_.localPosition = parent_ ? glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(world, 1.f)) : world;
+void SceneObject::setPositionUnderParent(glm::vec3 world) {
+    transform_.localPosition = glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(world, 1.f));
 }
 
-void SceneObject::setRotation(glm::quat world) {
-    transform_.localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+void SceneObject::setRotationUnderParent(glm::quat world) {
+    transform_.localRotation = glm::inverse(parent_->rotation()) * world;
 }
 
 glm::vec3 SceneObject::forward() const { return rotation() * glm::vec3(0, 0, 1); }

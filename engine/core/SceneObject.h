@@ -47,12 +47,20 @@ public:
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
-    glm::vec3 position() const;  // world
-    glm::quat rotation() const;  // world
+    // World pose. A root object's is its local one, answered inline: the frame asks it thousands
+    // of times.
+    glm::vec3 position() const { return parent_ ? positionUnderParent() : transform_.localPosition; }
+    glm::quat rotation() const { return parent_ ? rotationUnderParent() : transform_.localRotation; }
     glm::vec3 lossyScale() const;
     glm::mat4 worldMatrix() const;
-    void setPosition(glm::vec3 world);
-    void setRotation(glm::quat world);
+    void setPosition(glm::vec3 world) {
+        if (parent_) setPositionUnderParent(world);
+        else transform_.localPosition = world;
+    }
+    void setRotation(glm::quat world) {
+        if (parent_) setRotationUnderParent(world);
+        else transform_.localRotation = world;
+    }
     glm::vec3 forward() const;  // +Z in world space
     glm::vec3 right() const;
     glm::vec3 up() const;
@@ -83,6 +91,10 @@ private:
     friend class World;
     friend class Component;
     void attachComponent(Component* c, const TypeInfo* type, bool hasFrame, bool hasGui);
+    glm::vec3 positionUnderParent() const;
+    glm::quat rotationUnderParent() const;
+    void setPositionUnderParent(glm::vec3 world);
+    void setRotationUnderParent(glm::quat world);
 
     World* world_;
     std::string name_;

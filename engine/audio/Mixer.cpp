@@ -189,6 +189,37 @@ void Mixer::mixVoice(Voice& voice, const Channel* channel, float* out, int frame
     const float gainRight = gain * std::min(1.0f, 1.0f + pan);
     const float* s = clip.samples.data();
     const size_t stride = static_cast<size_t>(clip.channels);
+    if (step == 1.0 && voice.position == std::floor(voice.position)) {
+        // A clip at the output's rate, on a whole frame: no interpolation, and the samples the
+        // general loop would give (its fraction is 0), in runs the compiler can vectorise.
+        size_t at = static_cast<size_t>(voice.position);
+        int i = 0;
+        while (i < frames) {
+            if (at >= length) {
+                if (!voice.loop) break;
+                at = 0;
+            }
+            const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(frames - i), length - at));
+            float* o = out + 2 * static_cast<size_t>(i);
+            const float* in = s + at * stride;
+            if (stride == 2) {
+                for (int k = 0; k < n; ++k) {
+                    o[2 * k] += in[2 * k] * gainLeft;
+                    o[2 * k + 1] += in[2 * k + 1] * gainRight;
+                }
+            } else {
+                for (int k = 0; k < n; ++k) {
+                    o[2 * k] += in[k] * gainLeft;
+                    o[2 * k + 1] += in[k] * gainRight;
+                }
+            }
+            i += n;
+            at += static_cast<size_t>(n);
+        }
+        voice.position = static_cast<double>(at);
+        if (!voice.loop && voice.position >= end) voice.ended = true;
+        return;
+    }
     for (int i = 0; i < frames; ++i) {
         if (voice.position >= end) {
             if (!voice.loop) {

@@ -68,7 +68,8 @@ bool NavMeshAgent::setDestination(glm::vec3 target) {
 glm::vec3 NavMeshAgent::destination() const { return hasDestination_ ? destination_ : object().position(); }
 
 bool NavMeshAgent::isStopped() const {
-    NavCrowd* c = crowd();
+    // The crowd answers false for an id it does not hold: no separate look-up first.
+    NavCrowd* c = system_ ? system_->crowd() : nullptr;
     return c && c->isStopped(id_);
 }
 
@@ -82,7 +83,8 @@ void NavMeshAgent::setStopped(bool stopped) {
 }
 
 glm::vec3 NavMeshAgent::velocity() const {
-    NavCrowd* c = crowd();
+    // Zero for an id the crowd does not hold: no separate look-up first.
+    NavCrowd* c = system_ ? system_->crowd() : nullptr;
     return c && enabled() ? c->velocity(id_) : glm::vec3(0.f);
 }
 

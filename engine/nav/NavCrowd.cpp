@@ -791,25 +791,6 @@ float NavCrowd::remainingDistance(AgentId id) const {
     return total;
 }
 
-bool NavCrowd::remainingWithin(AgentId id, float limit, float* remaining) const {
-    const Slot* s = impl_->find(id);
-    if (!s || !s->hasTarget) return false;
-    const View& v = s->view;
-    if (s->crowdIndex >= 0 && !s->stopped && v.targetState == DT_CROWDAGENT_TARGET_VALID && v.corners > 0) {
-        // The path is at least as long as the straight line to where it ends. The margin keeps
-        // rounding in the sum of its legs from ever deciding.
-        const int last = v.corners - 1;
-        const glm::vec3 end = v.lastIsEnd && !v.replanning
-                                  ? glm::vec3(v.cornerVerts[last * 3], v.cornerVerts[last * 3 + 1], v.cornerVerts[last * 3 + 2])
-                                  : s->target;
-        if (glm::distance(impl_->shown(*s), end) > limit * 1.001f + 1e-3f) return false;
-    }
-    const float left = remainingDistance(id);
-    if (left > limit) return false;
-    if (remaining) *remaining = left;
-    return true;
-}
-
 void NavCrowd::update(float dt) {
     if (!std::isfinite(dt) || dt <= 0.0f) return;
     Impl& m = *impl_;

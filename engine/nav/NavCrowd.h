@@ -115,9 +115,6 @@ public:
     // Metres along the path to the destination (0 without one); past the next few corners
     // it counts straight-line distance, so it may be short on a winding path.
     float remainingDistance(AgentId id) const;
-    // Whether remainingDistance() is at most `limit`, and if so what it is; far from the end of its
-    // path, where most agents are, one distance answers it.
-    bool remainingWithin(AgentId id, float limit, float* remaining) const;
 
     // Moves every enabled agent by dt seconds; dt <= 0 or not finite moves nothing. Threaded,
     // it first shows the step before if finish() has not, then starts this one.

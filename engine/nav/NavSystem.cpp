@@ -176,11 +176,9 @@ void NavSystem::beforeFrame(World&) {
         a->writtenPosition_ = o.position();
         a->turn(vel, dt);
         if (a->hasDestination_ && !a->arrived_ && !m.stopped) {
-            const float arrive = std::max(a->stoppingDistance, kArrive);
-            float left = 0.f;
-            if (crowd_->remainingWithin(a->id_, std::max(arrive, a->radius), &left) &&
-                (left <= arrive || (left <= a->radius && glm::length(vel) < kStillSpeed)))
-                a->halt();
+            const float left = crowd_->remainingDistance(a->id_);
+            const float speed = glm::length(vel);
+            if (left <= std::max(a->stoppingDistance, kArrive) || (left <= a->radius && speed < kStillSpeed)) a->halt();
         }
     }
 }

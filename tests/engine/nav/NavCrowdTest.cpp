@@ -83,15 +83,6 @@ TEST_P(NavCrowdTest, WalksAroundTheWallAndStopsAtItsDestination) {
         if (i == 120) {
             EXPECT_GT(crowd.remainingDistance(id), 15.0f) << "the path goes round the wall";
         }
-        // The quick answer agrees with the full count all the way round.
-        const float left = crowd.remainingDistance(id);
-        for (float limit : {0.0f, 0.5f, 2.0f, 5.0f, 15.0f, 30.0f}) {
-            float got = -1.0f;
-            ASSERT_EQ(crowd.remainingWithin(id, limit, &got), left <= limit) << "frame " << i << ", limit " << limit;
-            if (left <= limit) {
-                EXPECT_EQ(got, left);
-            }
-        }
     }
     EXPECT_LT(flatDistance(crowd.position(id), goal), 0.5f);
     EXPECT_LT(speedOf(crowd.velocity(id)), 0.05f);

@@ -57,7 +57,7 @@ void Animator::load() const {
         missing_ = true;
         Log::error(fmt::format("animator on \"{}\": {}; the animator stays still", object().path(), problem));
     }
-    state_ = std::make_unique<AnimatorState>(std::move(c));
+    state_.emplace(std::move(c));
 }
 
 AnimatorState& Animator::run() const {

@@ -4,6 +4,8 @@
 // AnimatorSystem after the frame hooks, not by a frame hook of its own.
 
 #include "engine/anim/AnimatorState.h"
+
+#include <optional>
 #include "engine/core/Component.h"
 
 #include <cstdint>
@@ -68,7 +70,8 @@ private:
     AnimatorState& run() const;  // loads the controller on first use
     void load() const;
 
-    mutable std::unique_ptr<AnimatorState> state_;
+    // Inside the component, not beside it: the frame reads it for every animal.
+    mutable std::optional<AnimatorState> state_;
     mutable bool loaded_ = false;
     mutable bool missing_ = false;
     AnimatorSystem* system_ = nullptr;

@@ -27,7 +27,7 @@ AnimatorState::AnimatorState(std::shared_ptr<const AnimatorController> controlle
 
 void AnimatorState::reset() {
     const auto& params = controller_->parameters();
-    values_.resize(params.size());
+    values_.assign(params.size());
     for (size_t i = 0; i < params.size(); ++i)
         values_[i] = params[i].type == ParamType::Trigger ? ParamValue{} : params[i].defaultValue;
     ++writes_;

@@ -5,6 +5,8 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/EventSink.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -84,8 +86,26 @@ private:
     void write(int param, std::int32_t value);  // counts a change of value in writes_
     void writeFloat(int param, float value);
 
+    // A controller's usual few values live inside the state (one cache line), more beside it.
+    class Values {
+    public:
+        void assign(size_t n) {
+            size_ = n;
+            heap_.assign(n > kInline ? n - kInline : 0, ParamValue{});
+        }
+        ParamValue& operator[](size_t i) { return i < kInline ? inline_[i] : heap_[i - kInline]; }
+        const ParamValue& operator[](size_t i) const { return i < kInline ? inline_[i] : heap_[i - kInline]; }
+        size_t size() const { return size_; }
+
+    private:
+        static constexpr size_t kInline = 8;
+        std::array<ParamValue, kInline> inline_{};
+        std::vector<ParamValue> heap_;
+        size_t size_ = 0;
+    };
+
     std::shared_ptr<const AnimatorController> controller_;
-    std::vector<ParamValue> values_;
+    Values values_;
     int state_ = -1;
     double clipTime_ = 0.0;  // double, so consecutive steps meet exactly and no event fires twice
     std::uint64_t loops_ = 0;

@@ -32,7 +32,7 @@ void AnimatorSystem::update(float dt) {
         if (i + 8 < n && animators_[i + 8]) __builtin_prefetch(animators_[i + 8]);
         if (const Animator* next = i + 4 < n ? animators_[i + 4] : nullptr) {
             __builtin_prefetch(&next->object());
-            __builtin_prefetch(next->state_.get());
+            __builtin_prefetch(&next->state_);
         }
         Animator* a = animators_[i];
         if (a && a->enabled() && a->object().activeInHierarchy()) a->advance(dt);

@@ -335,6 +335,31 @@ TEST_F(AnimatorStateTest, ResetRestoresDefaultsAndTheEntryState) {
     EXPECT_FALSE(a.getBool("Attack"));
 }
 
+// Past the first few, parameters are kept apart from the state: every one still holds its own
+// value, takes part in transitions and comes back to its default on reset.
+TEST_F(AnimatorStateTest, ManyParametersEachKeepTheirValue) {
+    std::string params, conditions;
+    for (int i = 0; i < 12; ++i) {
+        params += (i ? ", " : "") + std::string("\"p") + std::to_string(i) + "\": {\"type\": \"int\", \"default\": " +
+                  std::to_string(100 + i) + "}";
+    }
+    const std::string json = R"({"name": "many", "parameters": {)" + params +
+                             R"(}, "entry": "a", "states": {"a": {"length": 1.0, "loop": true}, "b": {"length": 1.0, "loop": true}},
+                             "transitions": [{"from": "a", "to": "b", "when": [["p11", "equals", 7]]}]})";
+    auto r = AnimatorController::parse(json, "many.json");
+    ASSERT_TRUE(r) << r.error;
+    AnimatorState many(r.controller);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(many.getInt("p" + std::to_string(i)), 100 + i);
+    for (int i = 0; i < 12; ++i) many.setInt(i, i * i);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(many.getInt(i), i * i) << i;
+    many.setInt("p11", 7);
+    many.update(0.125f);
+    EXPECT_EQ(many.stateName(), "b");
+    many.reset();
+    EXPECT_EQ(many.getInt("p9"), 109);
+    EXPECT_EQ(many.stateName(), "a");
+}
+
 TEST_F(AnimatorStateTest, WithoutAControllerNothingCrashes) {
     AnimatorState none(nullptr);
     none.setBool("walk", true);

@@ -96,9 +96,10 @@ private:
     void setPositionUnderParent(glm::vec3 world);
     void setRotationUnderParent(glm::quat world);
 
+    // What every frame reads of thousands of objects comes first, in the object's first cache line.
     World* world_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    SceneObject* parent_ = nullptr;
+    Transform transform_;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
@@ -106,9 +107,9 @@ private:
     bool persistent_ = false;
     bool destroyPending_ = false;
     bool dead_ = false;  // being freed at the end of this frame
-    SceneObject* parent_ = nullptr;
+    std::string name_;
+    std::string tag_ = "Untagged";
     std::vector<SceneObject*> children_;
-    Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     HandleId handle_{};
 };

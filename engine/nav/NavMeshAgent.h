@@ -62,6 +62,9 @@ private:
 
     NavSystem* system_ = nullptr;
     AgentId id_{};
+    // What its crowd slot holds as stopped: only setStopped changes it and a new slot starts
+    // moving, so game code that says "go on" every frame costs no crowd look-up.
+    bool crowdStopped_ = false;
     int activeSlot_ = -1;  // index in the system's list of enabled agents
     bool hasDestination_ = false;
     glm::vec3 destination_{0.f};
@@ -75,9 +78,6 @@ private:
     glm::vec3 facedVelocity_{0.f};
     glm::quat facedRotation_{1.f, 0.f, 0.f, 0.f};
     bool joinWarned_ = false;
-    // What its crowd slot holds as stopped: only setStopped changes it and a new slot starts
-    // moving, so game code that says "go on" every frame costs no crowd look-up.
-    bool crowdStopped_ = false;
     // A setDestinationNear waits in the system's queue, which holds its point; the serial tells
     // the queue's entry for it from those that a later call superseded.
     bool nearPending_ = false;

@@ -68,9 +68,11 @@ struct View {
 };
 
 struct Slot {
+    // What the step's walk over every slot reads comes first, in one cache line.
     uint32_t generation = 1;
     bool live = false;
     int crowdIndex = -1;  // -1 while disabled
+    Sim sim;
     AgentParams params;   // a running step reads radius and steering flags; only speed changes later
     glm::vec3 position{0.0f};  // kept while out of the crowd
     bool enabled = true;
@@ -80,7 +82,6 @@ struct Slot {
     dtPolyRef targetRef = 0;
     glm::vec3 requested{0.0f};  // target of the last full path request
     float requestTime = -1e9f;  // crowd clock at that request
-    Sim sim;
     View view;
 };
 

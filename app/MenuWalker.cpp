@@ -60,6 +60,8 @@ bool MenuWalker::step(engine::World& world) {
         return false;
     }
     if (pressOnce(world, "AcceptPrivacyPolicy") || pressOnce(world, "btn_rate_Later")) return true;
+    // The advert consent that follows the privacy prompt, answered as a player would.
+    if (pressOnce(world, "Accept")) return true;
     if (pressOnce(world, "btnSelectLevel", targetLevel())) return true;
     if (pressed_.count("btnSelectLevel(" + std::to_string(targetLevel()) + ")")) return pressOnce(world, "playbutton");
     return pressOnce(world, "btn_Play");

@@ -78,10 +78,12 @@ TEST_F(PrefStoreCrash, KilledDuringFlushesTheFileAlwaysLoadsTheLastReturnedFlush
     std::int32_t lastReported = 0;
     int roundsWithFlushes = 0;
     const auto started = std::chrono::steady_clock::now();
-    // A few hundred kills; on a slow or busy machine, go on until enough of them caught flushes.
+    // A few hundred kills, cut short after 12 s; on a slow or busy machine (sanitizers, tests in
+    // parallel on two cores) go on for up to a minute until enough of them caught flushes.
     int rounds = 0;
     for (int round = 0; round < 200 || roundsWithFlushes < 50; ++round, ++rounds) {
-        if (std::chrono::steady_clock::now() - started > std::chrono::seconds(12)) break;
+        const auto spent = std::chrono::steady_clock::now() - started;
+        if (spent > std::chrono::seconds(roundsWithFlushes >= 50 ? 12 : 60)) break;
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);

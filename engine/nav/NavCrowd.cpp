@@ -34,20 +34,23 @@ constexpr float kReplanInterval = 1.0f;  // seconds
 constexpr float kReplanMove = 1.0f;      // metres
 constexpr uint32_t kVisibilityEvery = 4;  // crowd steps between an agent's path shortcut checks
 constexpr int kMaxSteps = 4;  // crowd steps one update may take; a longer stall is dropped
-// The crowd ticks twice per step: near agents step on even ticks, a third of the far ones on each
-// odd tick, so a far agent walks at a third of the step rate (10 Hz at 30) and no tick pays for
-// the whole crowd.
+// The crowd ticks twice per step and a far agent walks at a third of the step rate (10 Hz at 30),
+// so that no tick pays for the whole crowd. A small crowd steps its near agents on even ticks and a
+// third of the far ones on each odd tick. A crowd that steps on its own thread sets the frame by
+// its slower tick, so it balances them: each tick steps half the near agents and a sixth of the far.
 constexpr int kFarGroups = 3;
+constexpr int kBalancedFarGroups = 2 * kFarGroups;  // far groups of a balanced crowd, one per tick
 constexpr float kFarCell = 16.0f;  // metres; far agents are grouped by cell, so neighbours step together
 
 // The step's own part of a slot: while a threaded step runs only it touches these.
 struct Sim {
     glm::vec3 previous{0.0f};  // where the last fixed step started
     bool far = false;           // beyond the detail radius at the last step
-    int group = 0;              // which ticks step it: near agents 0, far ones 1..kFarGroups by place
+    int group = 0;              // which ticks step it: near agents 0 or 1 (half), far ones 2 + group by place
     uint32_t stepTick = 0;      // the crowd's tick count right after the agent's last step
     float stepDt = 0.0f;        // seconds that step simulated
     bool stopped = false;       // as the crowd last heard
+    bool resting = false;       // left out of the tick being stepped (its crowd agent inactive)
 };
 
 // What callers see of an agent in the crowd, copied after each step and each change, so that
@@ -94,13 +97,29 @@ struct PendingChange {
     glm::vec3 value{0.0f};  // where it halts (Stop, Halt) or goes (Teleport), or the velocity (Velocity)
 };
 
-// One tick of the crowd: which group steps, for how long, and the counts right after it.
+// One tick of the crowd: which agents step, for how long, and the counts right after it. Near and
+// far agents step for different times, so a tick that has both steps the crowd twice.
 struct Tick {
-    int group = 0;  // -1: every agent (stepping once per update)
-    float dt = 0.0f;
+    bool all = false;   // every agent, stepping once per update
+    int nearHalf = -1;  // near agents of this half step (kBothHalves: all of them); -1: none
+    int farGroup = -1;   // far agents whose group is this modulo farGroups step; -1: none
+    int farGroups = kBalancedFarGroups;
+    float nearDt = 0.0f;
+    float farDt = 0.0f;
     uint32_t ticksAfter = 0;
     uint32_t steps = 0;
 };
+constexpr int kBothHalves = 2;
+
+// What an agent does in the tick's near (far = false) or far part.
+enum class Part : uint8_t { Steps, Stands, Absent };
+Part partIn(int group, const Tick& t, bool far) {
+    if (far != (group >= 2)) return Part::Absent;
+    // The other half of the near agents stands where its last step left it, so that the half
+    // stepping still steers round and pushes against it.
+    if (!far) return t.nearHalf == kBothHalves || group == t.nearHalf ? Part::Steps : Part::Stands;
+    return (group - 2) % t.farGroups == t.farGroup ? Part::Steps : Part::Absent;
+}
 
 std::string str(glm::vec3 v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
 
@@ -135,7 +154,8 @@ struct NavCrowd::Impl {
     std::vector<Tick> plan;
     bool stepHasFocus = false;
     glm::vec3 stepFocus{0.0f};
-    std::vector<int> resting;   // crowd indices left out of a tick's step
+    std::vector<Slot*> resting;  // slots left out of some part of a tick's step
+    std::vector<int> standing;  // crowd indices seen by a tick's step but not moved by it
     std::vector<Slot*> ticked;  // slots stepped in a tick
     std::vector<Slot*> moved;   // slots stepped by the whole step, to be shown when it is done
     bool planned = false;       // a step was started and is not yet shown
@@ -161,13 +181,16 @@ struct NavCrowd::Impl {
         if (s.crowdIndex < 0) return s.position;
         return s.view.previous + (s.view.now - s.view.previous) * alphaOf(s.view);
     }
-    // Which ticks step the agent next: near ones every step, far ones by the cell they stand in.
+    // Which ticks step the agent next: near ones every step (in a balanced crowd every other tick
+    // by half), far ones by the cell they stand in.
     static int groupOf(const Slot& s, const dtCrowdAgent& ag) {
-        if (!s.sim.far) return 0;
+        // Halves by a hash of the index, not its parity: agents made in a regular order would
+        // otherwise fill one half.
+        if (!s.sim.far) return static_cast<int>((static_cast<uint32_t>(s.crowdIndex) * 0x9E3779B1u) >> 31);
         const auto cx = static_cast<int64_t>(std::floor(ag.npos[0] / kFarCell));
         const auto cz = static_cast<int64_t>(std::floor(ag.npos[2] / kFarCell));
-        const int64_t g = (cx + 2 * cz) % kFarGroups;
-        return 1 + static_cast<int>(g < 0 ? g + kFarGroups : g);
+        const int64_t g = (cx + 2 * cz) % kBalancedFarGroups;
+        return 2 + static_cast<int>(g < 0 ? g + kBalancedFarGroups : g);
     }
 
     // Steering and step group for an agent that entered the crowd or got new parameters.
@@ -511,54 +534,80 @@ struct NavCrowd::Impl {
     // The step itself: the planned ticks, touching only the crowd and the slots' Sim parts.
     void runPlan() {
         for (const Tick& t : plan) {
-            resting.clear();
-            ticked.clear();
-            if (t.group < 0) {
+            if (t.all) {
                 for (Slot& s : slots) {
                     if (!s.live || s.crowdIndex < 0) continue;
                     applyDetail(s, *crowd->getEditableAgent(s.crowdIndex));
                     moved.push_back(&s);
                 }
-                crowd->update(t.dt, nullptr);
+                crowd->update(t.nearDt, nullptr);
                 continue;
             }
-            const float tick = step * 0.5f;
-            for (Slot& s : slots) {
-                if (!s.live || s.crowdIndex < 0) continue;
-                dtCrowdAgent* ag = crowd->getEditableAgent(s.crowdIndex);
-                if (s.sim.group != t.group) {
-                    // Out of this tick's step: unseen by it, moved by it not at all.
-                    resting.push_back(s.crowdIndex);
-                    ag->active = false;
-                    continue;
-                }
-                ticked.push_back(&s);
-                // Starts from where it is shown. An agent that changed group steps before its last
-                // step is fully shown, and catches up over this one instead of jumping ahead.
-                const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
-                const float shownPart =
-                    s.sim.stepDt > 0.0f
-                        ? std::min(1.0f, static_cast<float>(t.ticksAfter - s.sim.stepTick) * tick / s.sim.stepDt)
-                        : 1.0f;
-                s.sim.previous += (now - s.sim.previous) * shownPart;
-                // Each agent looks for a shortcut past its next corner every few steps, not every one:
-                // the visibility ray casts were a tenth of the crowd's cost.
-                const bool look = (static_cast<uint32_t>(s.crowdIndex) + t.steps) % kVisibilityEvery == 0;
-                ag->params.updateFlags = look ? (ag->params.updateFlags | DT_CROWD_OPTIMIZE_VIS)
-                                              : (ag->params.updateFlags & ~DT_CROWD_OPTIMIZE_VIS);
-            }
-            crowd->update(t.dt, nullptr);
+            resting.clear();
+            if (t.nearHalf >= 0) stepPart(t, false, t.nearDt);
+            if (t.farGroup >= 0) stepPart(t, true, t.farDt);
             // Back at once: the crowd takes an inactive agent's slot for the next one added.
-            for (int index : resting) crowd->getEditableAgent(index)->active = true;
-            // Near or far, and so when it steps next, is settled where the step left it.
-            for (Slot* s : ticked) {
-                dtCrowdAgent* ag = crowd->getEditableAgent(s->crowdIndex);
-                s->sim.stepTick = t.ticksAfter;
-                s->sim.stepDt = t.dt;
-                applyDetail(*s, *ag);
-                s->sim.group = groupOf(*s, *ag);
-                moved.push_back(s);
+            for (Slot* s : resting) {
+                if (!s->sim.resting) continue;
+                crowd->getEditableAgent(s->crowdIndex)->active = true;
+                s->sim.resting = false;
             }
+        }
+    }
+
+    // Steps the tick's near or far agents by dt, the others resting. An agent left out of both
+    // parts of a tick is switched off and on once.
+    void stepPart(const Tick& t, bool far, float dt) {
+        standing.clear();
+        ticked.clear();
+        const float tick = step * 0.5f;
+        for (Slot& s : slots) {
+            if (!s.live || s.crowdIndex < 0) continue;
+            const Part part = partIn(s.sim.group, t, far);
+            if (part == Part::Absent && s.sim.resting) continue;
+            dtCrowdAgent* ag = crowd->getEditableAgent(s.crowdIndex);
+            if (s.sim.resting) {
+                ag->active = true;
+                s.sim.resting = false;
+            }
+            if (part == Part::Stands && ag->state == DT_CROWDAGENT_STATE_WALKING) {
+                // Every pass of the step but the neighbour search skips an agent that is not walking.
+                standing.push_back(s.crowdIndex);
+                ag->state = DT_CROWDAGENT_STATE_INVALID;
+                continue;
+            }
+            if (part != Part::Steps) {
+                // Out of this tick's step: unseen by it, moved by it not at all.
+                resting.push_back(&s);
+                s.sim.resting = true;
+                ag->active = false;
+                continue;
+            }
+            ticked.push_back(&s);
+            // Starts from where it is shown. An agent that changed group steps before its last
+            // step is fully shown, and catches up over this one instead of jumping ahead.
+            const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
+            const float shownPart =
+                s.sim.stepDt > 0.0f
+                    ? std::min(1.0f, static_cast<float>(t.ticksAfter - s.sim.stepTick) * tick / s.sim.stepDt)
+                    : 1.0f;
+            s.sim.previous += (now - s.sim.previous) * shownPart;
+            // Each agent looks for a shortcut past its next corner every few steps, not every one:
+            // the visibility ray casts were a tenth of the crowd's cost.
+            const bool look = (static_cast<uint32_t>(s.crowdIndex) + t.steps) % kVisibilityEvery == 0;
+            ag->params.updateFlags = look ? (ag->params.updateFlags | DT_CROWD_OPTIMIZE_VIS)
+                                          : (ag->params.updateFlags & ~DT_CROWD_OPTIMIZE_VIS);
+        }
+        crowd->update(dt, nullptr);
+        for (int index : standing) crowd->getEditableAgent(index)->state = DT_CROWDAGENT_STATE_WALKING;
+        // Near or far, and so when it steps next, is settled where the step left it.
+        for (Slot* s : ticked) {
+            dtCrowdAgent* ag = crowd->getEditableAgent(s->crowdIndex);
+            s->sim.stepTick = t.ticksAfter;
+            s->sim.stepDt = dt;
+            applyDetail(*s, *ag);
+            s->sim.group = groupOf(*s, *ag);
+            moved.push_back(s);
         }
     }
 };
@@ -799,16 +848,34 @@ void NavCrowd::update(float dt) {
     m.clock += dt;
     m.plan.clear();
     if (m.step <= 0.0f) {
-        m.plan.push_back({-1, dt, 0, 0});
+        Tick all;
+        all.all = true;
+        all.nearDt = dt;
+        m.plan.push_back(all);
     } else {
         // At most a few steps per call: a long stall is dropped rather than caught up on.
         const float tick = m.step * 0.5f;
         m.pending = std::min(m.pending + dt, m.step * kMaxSteps);
+        const bool balanced = m.settings.threaded && m.live >= m.settings.threadFrom;
         while (m.pending >= tick) {
             const uint32_t t = m.ticks++;
-            const int group = t % 2 == 0 ? 0 : 1 + static_cast<int>((t / 2) % kFarGroups);
-            if (group == 0) ++m.steps;
-            m.plan.push_back({group, group == 0 ? m.step : m.step * kFarGroups, m.ticks, m.steps});
+            if (t % 2 == 0) ++m.steps;
+            Tick next;
+            if (balanced) {
+                next.nearHalf = static_cast<int>(t % 2);
+                next.farGroup = static_cast<int>(t % kBalancedFarGroups);
+                next.farGroups = kBalancedFarGroups;
+            } else if (t % 2 == 0) {
+                next.nearHalf = kBothHalves;
+            } else {
+                next.farGroup = static_cast<int>((t / 2) % kFarGroups);
+                next.farGroups = kFarGroups;
+            }
+            next.nearDt = m.step;
+            next.farDt = m.step * kFarGroups;
+            next.ticksAfter = m.ticks;
+            next.steps = m.steps;
+            m.plan.push_back(next);
             m.pending -= tick;
         }
     }

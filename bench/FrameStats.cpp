@@ -39,13 +39,15 @@ void FrameStats::report(benchmark::State& state, const std::string& name, long s
     std::vector<double> sorted = frames_;
     std::sort(sorted.begin(), sorted.end());
     const double mean = bench::mean(sorted);
-    const double median = percentile(sorted, 0.5), p95 = percentile(sorted, 0.95), worst = sorted.back();
+    const double median = percentile(sorted, 0.5), p95 = percentile(sorted, 0.95), p99 = percentile(sorted, 0.99);
+    const double worst = sorted.back();
     state.counters["median_ms"] = median;
     state.counters["p95_ms"] = p95;
     state.counters["worst_ms"] = worst;
     nlohmann::json line = {{"bench", name}, {"size", size},     {"frames", sorted.size()}, {"mean_ms", mean},
-                           {"median_ms", median}, {"p95_ms", p95}, {"worst_ms", worst},
-                           {"worst_over_mean", mean > 0 ? worst / mean : 0.0}};
+                           {"median_ms", median}, {"p95_ms", p95}, {"p99_ms", p99}, {"worst_ms", worst},
+                           {"worst_over_mean", mean > 0 ? worst / mean : 0.0},
+                           {"p99_over_mean", mean > 0 ? p99 / mean : 0.0}};
     if (perUnit && size > 0) line[perUnit] = mean * 1000.0 / static_cast<double>(size);
     // Which frame it was (from 1), to tell a spike that comes back at a time from the machine's jitter.
     line["worst_frame"] = std::max_element(frames_.begin(), frames_.end()) - frames_.begin() + 1;

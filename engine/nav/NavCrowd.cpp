@@ -338,12 +338,42 @@ struct NavCrowd::Impl {
         return p;
     }
 
-    // Rebuilds the crowd twice as large; agents keep their places, speeds and destinations.
+    // Takes an agent over into another crowd as it stands: place, speeds, path and target. False
+    // if its path cannot come along (off a mesh link), and it must plan again.
+    static bool carryOver(const dtCrowdAgent& from, dtCrowdAgent& to) {
+        dtVcopy(to.vel, from.vel);
+        dtVcopy(to.dvel, from.dvel);
+        dtVcopy(to.nvel, from.nvel);
+        to.desiredSpeed = from.desiredSpeed;
+        if (from.state != DT_CROWDAGENT_STATE_WALKING || from.corridor.getPathCount() <= 0) return false;
+        to.corridor.reset(from.corridor.getFirstPoly(), from.npos);
+        to.corridor.setCorridor(from.corridor.getTarget(), from.corridor.getPath(), from.corridor.getPathCount());
+        dtVcopy(to.npos, from.npos);
+        to.ncorners = from.ncorners;
+        std::copy_n(from.cornerVerts, DT_CROWDAGENT_MAX_CORNERS * 3, to.cornerVerts);
+        std::copy_n(from.cornerFlags, DT_CROWDAGENT_MAX_CORNERS, to.cornerFlags);
+        std::copy_n(from.cornerPolys, DT_CROWDAGENT_MAX_CORNERS, to.cornerPolys);
+        to.topologyOptTime = from.topologyOptTime;
+        to.partial = from.partial;
+        to.targetState = from.targetState;
+        to.targetRef = from.targetRef;
+        dtVcopy(to.targetPos, from.targetPos);
+        to.targetReplan = from.targetReplan;
+        to.targetReplanTime = from.targetReplanTime;
+        // A path search under way belongs to the old crowd's queue: queue it again from here.
+        if (to.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) to.targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE;
+        return true;
+    }
+
+    // Rebuilds the crowd a quarter larger; agents keep their places, speeds, paths and
+    // destinations. Each step walks the crowd's whole capacity several times over, so it grows
+    // by little, and taking the paths along spares every agent a new path search.
     bool grow() {
-        const int cap = capacity * 2;
+        const int cap = capacity + std::max(capacity / 4, 16);
         std::unique_ptr<dtCrowd, CrowdDeleter> bigger;
         if (!makeCrowd(cap, &bigger)) return false;
         std::vector<int> movedTo(slots.size(), -1);
+        std::vector<char> replan(slots.size(), 0);
         for (size_t i = 0; i < slots.size(); ++i) {
             const Slot& s = slots[i];
             if (!s.live || s.crowdIndex < 0) continue;
@@ -351,7 +381,7 @@ struct NavCrowd::Impl {
             const dtCrowdAgentParams p = detourParams(s.params);
             movedTo[i] = bigger->addAgent(old->npos, &p);
             if (movedTo[i] < 0) return false;
-            dtVcopy(bigger->getEditableAgent(movedTo[i])->vel, old->vel);
+            replan[i] = !carryOver(*old, *bigger->getEditableAgent(movedTo[i]));
         }
         crowd = std::move(bigger);
         capacity = cap;
@@ -360,8 +390,9 @@ struct NavCrowd::Impl {
             slots[i].crowdIndex = movedTo[i];
             place(slots[i]);
         }
-        for (Slot& s : slots) {
-            if (s.live && s.crowdIndex >= 0 && s.hasTarget && !s.stopped) request(s);
+        for (size_t i = 0; i < slots.size(); ++i) {
+            Slot& s = slots[i];
+            if (s.live && s.crowdIndex >= 0 && s.hasTarget && !s.stopped && replan[i]) request(s);
             if (s.live) refresh(s);
         }
         return true;

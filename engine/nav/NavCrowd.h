@@ -32,7 +32,7 @@ struct AgentParams {
 };
 
 struct CrowdSettings {
-    int initialCapacity = 64;            // agents; doubles whenever it fills up
+    int initialCapacity = 64;            // agents; grows by a quarter whenever it fills up
     float maxAgentRadius = 2.0f;         // metres; larger radii are clamped
     float placementDistance = 10.0f;     // metres an added or teleported agent may be snapped
     float destinationDistance = 5.0f;    // metres a destination may be snapped; farther is refused

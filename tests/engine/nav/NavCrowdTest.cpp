@@ -304,9 +304,13 @@ TEST_P(NavCrowdTest, GrowsPastItsCapacityKeepingEveryAgent) {
     engine::CrowdSettings settings = crowdSettings();
     settings.initialCapacity = 2;
     NavCrowd crowd(*mesh_, settings);
-    const AgentId first = crowd.add({-15.0f, 0.0f, -15.0f});
-    crowd.setDestination(first, {-15.0f, 0.0f, 15.0f});
+    // On its way round the wall when the crowd grows.
+    const AgentId first = crowd.add({-10.0f, 0.0f, 0.0f});
+    crowd.setDestination(first, {10.0f, 0.0f, 0.0f});
     for (int i = 0; i < 30; ++i) crowd.update(kDt);
+    crowd.finish();
+    const glm::vec3 before = crowd.position(first);
+    const float leftBefore = crowd.remainingDistance(first);
     std::vector<AgentId> more;
     for (int i = 0; i < 9; ++i) {
         more.push_back(crowd.add({-10.0f + 2.0f * static_cast<float>(i), 0.0f, -14.0f}));
@@ -314,11 +318,14 @@ TEST_P(NavCrowdTest, GrowsPastItsCapacityKeepingEveryAgent) {
     }
     EXPECT_EQ(crowd.size(), 10);
     EXPECT_GE(crowd.capacity(), 10);
+    // The walker takes its path along into the larger crowd instead of planning it again.
+    EXPECT_LT(flatDistance(crowd.position(first), before), 0.01f);
+    EXPECT_NEAR(crowd.remainingDistance(first), leftBefore, 0.01f);
     for (size_t i = 0; i < more.size(); ++i) {
         EXPECT_LT(flatDistance(crowd.position(more[i]), {-10.0f + 2.0f * static_cast<float>(i), 0.0f, -14.0f}), 0.01f);
     }
     runUntilArrived(crowd, first, 15.0f);
-    EXPECT_LT(flatDistance(crowd.position(first), {-15.0f, 0.0f, 15.0f}), 0.5f);
+    EXPECT_LT(flatDistance(crowd.position(first), {10.0f, 0.0f, 0.0f}), 0.5f);
 }
 
 TEST_P(NavCrowdTest, FollowsAMovingTarget) {

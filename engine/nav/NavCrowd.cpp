@@ -361,7 +361,8 @@ struct NavCrowd::Impl {
         to.targetReplan = from.targetReplan;
         to.targetReplanTime = from.targetReplanTime;
         // A path search under way belongs to the old crowd's queue: queue it again from here.
-        if (to.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) to.targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE;
+        if (to.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+            to.targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE;
         return true;
     }
 

@@ -15,6 +15,15 @@
 
 namespace game {
 
+namespace {
+// One velocity look-up per question: every animal asks every frame.
+bool moving(const engine::NavMeshAgent* agent) {
+    if (!agent) return false;
+    const glm::vec3 v = agent->velocity();
+    return glm::dot(v, v) > 0.f;
+}
+}  // namespace
+
 template <Species S, int N>
 void AnimalController<S, N>::onCreate() {
     instance = this;
@@ -68,8 +77,7 @@ void AnimalController<S, N>::Patrolll() {
         SetNewRandomDestination();
         patrol_Timer = 0.f;
     }
-    const bool moving = agent && glm::dot(agent->velocity(), agent->velocity()) > 0.f;
-    if (auto* a = anim.get()) a->setBool("walk", moving);
+    if (auto* a = anim.get()) a->setBool("walk", moving(agent));
     if (distanceToTarget() <= chase_Distance) {
         if (auto* a = anim.get()) a->setBool("walk", false);
         enemyState = State::CHASE;
@@ -94,7 +102,7 @@ void AnimalController<S, N>::Chasee() {
         agent->setDestination(Target->position());
     }
     auto* a = anim.get();
-    if (agent && glm::dot(agent->velocity(), agent->velocity()) > 0.f) {
+    if (moving(agent)) {
         engine::Log::debug("chase");
         if (a) a->setBool("run", true);
     } else if (a) {

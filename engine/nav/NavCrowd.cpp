@@ -847,6 +847,15 @@ bool NavCrowd::motion(AgentId id, Motion& out) const {
     return true;
 }
 
+void NavCrowd::prefetch(AgentId id) const {
+    if (id.index >= impl_->slots.size()) return;
+    const char* s = reinterpret_cast<const char*>(&impl_->slots[id.index]);
+    __builtin_prefetch(s);
+    __builtin_prefetch(s + offsetof(Slot, params));
+    __builtin_prefetch(s + offsetof(Slot, view));
+    __builtin_prefetch(s + offsetof(Slot, view) + 64);
+}
+
 bool NavCrowd::hasPath(AgentId id) const {
     const Slot* s = impl_->find(id);
     if (!s || !s->hasTarget) return false;

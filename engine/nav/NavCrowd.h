@@ -110,6 +110,9 @@ public:
         bool stopped = false;
     };
     bool motion(AgentId id, Motion& out) const;
+    // Asks memory for the agent's place ahead of a look-up: a pass over thousands of agents
+    // otherwise waits on each one in turn.
+    void prefetch(AgentId id) const;
 
     bool hasPath(AgentId id) const;  // a destination is set and a path toward it exists
     // Metres along the path to the destination (0 without one); past the next few corners

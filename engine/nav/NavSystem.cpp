@@ -140,6 +140,19 @@ bool NavSystem::searchNow(NavMeshAgent& a, uint32_t serial, glm::vec3 point, flo
     return false;
 }
 
+// Agents, their objects and their crowd places lie scattered over the heap. A pass over thousands
+// of them asks memory for the agent a few places on, and for its object and place once the agent
+// itself has come.
+void NavSystem::prefetchAhead(std::size_t i) const {
+    constexpr std::size_t kAhead = 6;
+    if (i + 2 * kAhead < active_.size()) __builtin_prefetch(active_[i + 2 * kAhead]);
+    if (i + kAhead < active_.size()) {
+        const NavMeshAgent* b = active_[i + kAhead];
+        __builtin_prefetch(&b->object());
+        crowd_->prefetch(b->id_);
+    }
+}
+
 void NavSystem::beforeFrame(World&) {
     // Waiting searches first, oldest first, so that their paths are planned in this step; what is
     // left of the share serves this frame's new requests at once.
@@ -155,7 +168,9 @@ void NavSystem::beforeFrame(World&) {
     }
     if (!crowd_) return;
     const float dt = Time::delta();
-    for (NavMeshAgent* a : active_) {
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        prefetchAhead(i);
+        NavMeshAgent* a = active_[i];
         if (!crowd_->contains(a->id_)) {
             join(*a);
             continue;
@@ -168,7 +183,9 @@ void NavSystem::beforeFrame(World&) {
     crowd_->update(dt);
     if (dt <= 0.f) return;
     NavCrowd::Motion m;
-    for (NavMeshAgent* a : active_) {
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        prefetchAhead(i);
+        NavMeshAgent* a = active_[i];
         if (!crowd_->motion(a->id_, m)) continue;
         SceneObject& o = a->object();
         const glm::vec3 vel = m.velocity;

@@ -56,6 +56,7 @@ public:
 
 private:
     void dropCrowd();
+    void prefetchAhead(std::size_t i) const;
 
     std::unique_ptr<NavMesh> mesh_;
     std::unique_ptr<NavCrowd> crowd_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Handle.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ public:
     virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+    HUNT_POOLED_ALLOCATION
 
     // When the component first exists on an active object (an inactive object: when first activated).
     virtual void onCreate() {}

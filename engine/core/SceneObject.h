@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ public:
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
+    HUNT_POOLED_ALLOCATION
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }

@@ -26,6 +26,16 @@ double percentile(std::vector<double> sorted, double p) {
 double mean(const std::vector<double>& v) {
     return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
 }
+
+// Each frame's fastest time over the runs of one benchmark and size so far.
+struct Fastest {
+    int runs = 0;
+    std::vector<double> frames;
+};
+std::map<std::pair<std::string, long>, Fastest>& fastest() {
+    static std::map<std::pair<std::string, long>, Fastest> f;
+    return f;
+}
 }  // namespace
 
 double FrameStats::processCpuMs() {
@@ -61,6 +71,29 @@ void FrameStats::report(benchmark::State& state, const std::string& name, long s
     for (const auto& [key, value] : notes_) {
         state.counters[key] = value;
         line[key] = value;
+    }
+    // Repeated runs (--benchmark_repetitions) replay the same frames: same seed, same work. A
+    // frame's fastest run is its own cost; a frame that another program held up is slow in one
+    // run only, and drops out.
+    Fastest& f = fastest()[{name, size}];
+    if (f.runs == 0 || f.frames.size() != frames_.size()) {
+        f.runs = 1;
+        f.frames = frames_;
+    } else {
+        ++f.runs;
+        for (size_t i = 0; i < frames_.size(); ++i) f.frames[i] = std::min(f.frames[i], frames_[i]);
+    }
+    if (f.runs > 1) {
+        std::vector<double> own = f.frames;
+        std::sort(own.begin(), own.end());
+        const double ownMean = bench::mean(own);
+        line["runs"] = f.runs;
+        line["own_mean_ms"] = ownMean;
+        line["own_p99_ms"] = percentile(own, 0.99);
+        line["own_worst_ms"] = own.back();
+        line["own_worst_over_mean"] = ownMean > 0 ? own.back() / ownMean : 0.0;
+        line["own_worst_frame"] = std::max_element(f.frames.begin(), f.frames.end()) - f.frames.begin() + 1;
+        state.counters["own_worst_ms"] = own.back();
     }
     runs()[{name, size}] = std::move(line);
 }

@@ -4,6 +4,8 @@
 // measured size also prints one JSON line at the end of the run, for scripts that read growth.
 // Each frame's processor time (all the program's threads) is kept beside its wall time: on a
 // shared machine a wall-time spike may be another program's, a processor-time one is the frame's.
+// Repeated runs of one size in one process (--benchmark_repetitions) also report each frame's
+// fastest run (`own_...`): the frame's own cost, with what other programs did to it left out.
 
 #include <chrono>
 #include <string>

@@ -8,6 +8,7 @@
 // to the system (a new level reuses what the last one freed).
 
 #include <cstddef>
+#include <new>
 
 namespace engine {
 
@@ -31,9 +32,18 @@ public:
 #if defined(__SANITIZE_ADDRESS__)
 #define HUNT_POOLED_ALLOCATION
 #else
-#define HUNT_POOLED_ALLOCATION                                                                   \
+// A class aligned past 16 bytes (an alignas member) takes the general heap's aligned forms.
+#define HUNT_POOLED_ALLOCATION                                                         \
     static void* operator new(std::size_t size) { return ::engine::ObjectPool::allocate(size); } \
-    static void operator delete(void* p, std::size_t size) noexcept { ::engine::ObjectPool::release(p, size); }
+    static void operator delete(void* p, std::size_t size) noexcept {                \
+        ::engine::ObjectPool::release(p, size);                                        \
+    }                                                                                  \
+    static void* operator new(std::size_t size, std::align_val_t a) {                 \
+        return ::operator new(size, a);                                                \
+    }                                                                                  \
+    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept { \
+        ::operator delete(p, size, a);                                                 \
+    }
 #endif
 
 }  // namespace engine

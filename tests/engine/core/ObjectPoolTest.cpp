@@ -6,7 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/ObjectPool.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -80,6 +83,26 @@ TEST(ObjectPool, ServesThreadsWithoutHandingOutABlockTwice) {
     EXPECT_EQ(all.size(), count);
     for (auto& h : held)
         for (std::uintptr_t b : h) ObjectPool::release(reinterpret_cast<void*>(b), 48);
+}
+
+// A component aligned past the pool's 16 bytes goes to the general heap's aligned form: a block
+// of the pool would be aligned only as far as its slab happened to be.
+struct alignas(64) WideComponent : engine::Component {
+    float lanes[16] = {};
+};
+
+TEST(ObjectPool, OveralignedComponentKeepsItsAlignment) {
+    engine::World world;
+    auto* o = world.createObject("wide");
+    const std::size_t pooled = ObjectPool::inUse(sizeof(WideComponent));
+    for (int i = 0; i < 8; ++i) {
+        auto* c = o->addComponent<WideComponent>();
+        EXPECT_EQ(address(c) % 64, 0u);
+        c->lanes[15] = 1.0f;
+    }
+    EXPECT_EQ(ObjectPool::inUse(sizeof(WideComponent)), pooled);
+    world.destroy(o);
+    world.step(1.0 / 60);
 }
 
 }  // namespace

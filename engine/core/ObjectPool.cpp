@@ -41,9 +41,9 @@ void* ObjectPool::allocate(std::size_t size) {
     const std::size_t bytes = (c + 1) * kGrain;
     SizeClass& sc = classes()[c];
     std::lock_guard lock(sc.mutex);
-    ++sc.inUse;
     if (FreeBlock* b = sc.free) {
         sc.free = b->next;
+        ++sc.inUse;
         return b;
     }
     if (sc.fresh == sc.freshEnd) {
@@ -55,6 +55,7 @@ void* ObjectPool::allocate(std::size_t size) {
     }
     void* p = sc.fresh;
     sc.fresh += bytes;
+    ++sc.inUse;
     return p;
 }
 

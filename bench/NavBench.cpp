@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "bench/BenchArgs.h"
 #include "bench/FrameStats.h"
 #include "engine/nav/NavCrowd.h"
@@ -96,6 +98,38 @@ void bake(benchmark::State& state) {
         benchmark::DoNotOptimize(mesh);
     }
 }
+
+// The nearest mesh point to where a patrolling animal looks for its next stop: a point up to
+// 20 to 60 m away in any direction, often far above or below the ground. A herd whose patrol
+// timers run out together makes hundreds of these in a few frames.
+void nearestPatrol(benchmark::State& state) {
+    const engine::NavMesh& mesh = level();
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> at(-kLevelSize * 0.45f, kLevelSize * 0.45f);
+    std::uniform_real_distribution<float> radius(20.0f, 60.0f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    struct Query {
+        glm::vec3 point;
+        float reach;
+    };
+    std::vector<Query> queries;
+    while (queries.size() < 4096) {
+        const glm::vec3 d(unit(rng), unit(rng), unit(rng));
+        if (glm::dot(d, d) > 1.0f) continue;
+        const float r = radius(rng);
+        queries.push_back({glm::vec3(at(rng), 0.0f, at(rng)) + r * d, r});
+    }
+    size_t found = 0;
+    for (auto _ : state) {
+        for (const Query& q : queries) found += mesh.nearestPoint(q.point, q.reach).found ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(found);
+    const auto searches = static_cast<double>(state.iterations()) * static_cast<double>(queries.size());
+    state.counters["found"] = static_cast<double>(found) / searches;
+    state.counters["per_search"] =
+        benchmark::Counter(searches, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(nearestPatrol)->Name("nav/nearest_patrol")->Unit(benchmark::kMillisecond);
 
 BENCHMARK(crowdFromArgs)->Name("nav/crowd")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(crowdRange)->Name("nav/crowd_growth")->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -29,7 +29,10 @@ void NavMeshAgent::setDestinationNear(glm::vec3 point, float maxDistance) {
 }
 
 void NavMeshAgent::searchNear(glm::vec3 point, float maxDistance) {
-    const NavHit hit = NavMeshQuery::samplePosition(system_ ? system_->mesh() : nullptr, point, maxDistance);
+    takeNear(NavMeshQuery::samplePosition(system_ ? system_->mesh() : nullptr, point, maxDistance));
+}
+
+void NavMeshAgent::takeNear(const NavHit& hit) {
     // The search's answer goes to the agent whether or not it found a point; the agent refuses
     // a point it cannot reach.
     setDestination(hit.point);

@@ -14,6 +14,7 @@
 namespace engine {
 
 class NavSystem;
+struct NavHit;
 
 class NavMeshAgent : public Component {
 public:
@@ -58,6 +59,7 @@ private:
     NavCrowd* crowd() const;
     void halt();
     void searchNear(glm::vec3 point, float maxDistance);  // the search, then the destination
+    void takeNear(const NavHit& hit);                     // the destination a search found
     void turn(glm::vec3 velocity, float dt);
 
     NavSystem* system_ = nullptr;

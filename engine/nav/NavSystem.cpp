@@ -23,6 +23,7 @@ constexpr float kStillSpeed = 0.05f;  // m/s: slower than this within a radius o
 NavSystem::NavSystem() : searchesLeft_(searchesPerFrame) {}
 
 NavSystem::~NavSystem() {
+    finishSearchAhead(false);
     for (NavMeshAgent* a : agents_) {
         a->nearPending_ = false;
         a->system_ = nullptr;
@@ -38,6 +39,7 @@ void NavSystem::dropCrowd() {
 }
 
 void NavSystem::setMesh(NavMesh mesh, HandleId owner) {
+    finishSearchAhead(false);
     dropCrowd();
     mesh_ = std::make_unique<NavMesh>(std::move(mesh));
     owner_ = owner;
@@ -57,6 +59,7 @@ void NavSystem::setFocus(glm::vec3 point) {
 
 void NavSystem::clearMesh(HandleId owner) {
     if (!(owner == owner_)) return;
+    finishSearchAhead(false);
     dropCrowd();
     mesh_.reset();
     owner_ = {};
@@ -153,10 +156,50 @@ void NavSystem::prefetchAhead(std::size_t i) const {
     }
 }
 
+int NavSystem::searchShare() const {
+    return std::max({searchesPerFrame, static_cast<int>(active_.size()) / std::max(searchSpread, 1), 1});
+}
+
+void NavSystem::searchAhead() {
+    if (!mesh_ || searches_.empty()) return;
+    const auto share = static_cast<std::size_t>(searchShare());
+    ahead_.clear();
+    aheadTaken_ = 0;
+    for (const Search& s : searches_) {
+        if (ahead_.size() >= share) break;
+        if (s.agent->nearPending_ && s.agent->nearSerial_ == s.serial) ahead_.push_back({s.point, s.maxDistance, {}});
+    }
+    if (ahead_.empty()) return;
+    const NavMesh* mesh = mesh_.get();
+    // Only reads the mesh, as the frame's own searches do meanwhile; ahead_ is the job's until
+    // finishSearchAhead.
+    searchJob_.run([this, mesh] {
+        for (Ahead& a : ahead_) a.hit = NavMeshQuery::samplePosition(mesh, a.point, a.maxDistance);
+    });
+}
+
+void NavSystem::finishSearchAhead(bool keep) {
+    searchJob_.wait();
+    if (keep) return;
+    ahead_.clear();
+    aheadTaken_ = 0;
+}
+
+const NavHit* NavSystem::foundAhead(glm::vec3 point, float maxDistance) {
+    // In request order, skipping requests dropped since (superseded, or their agent destroyed).
+    for (std::size_t i = aheadTaken_; i < ahead_.size(); ++i) {
+        if (ahead_[i].point != point || ahead_[i].maxDistance != maxDistance) continue;
+        aheadTaken_ = i + 1;
+        return &ahead_[i].hit;
+    }
+    return nullptr;
+}
+
 void NavSystem::beforeFrame(World&) {
     // Waiting searches first, oldest first, so that their paths are planned in this step; what is
     // left of the share serves this frame's new requests at once.
-    searchesLeft_ = std::max({searchesPerFrame, static_cast<int>(active_.size()) / std::max(searchSpread, 1), 1});
+    searchesLeft_ = searchShare();
+    finishSearchAhead(true);
     while (!searches_.empty() && searchesLeft_ > 0) {
         const Search s = searches_.front();
         searches_.pop_front();
@@ -164,8 +207,10 @@ void NavSystem::beforeFrame(World&) {
         if (!a->nearPending_ || a->nearSerial_ != s.serial) continue;  // superseded
         --searchesLeft_;
         a->nearPending_ = false;
-        a->searchNear(s.point, s.maxDistance);
+        if (const NavHit* hit = foundAhead(s.point, s.maxDistance)) a->takeNear(*hit);
+        else a->searchNear(s.point, s.maxDistance);
     }
+    searchAhead();
     if (!crowd_) return;
     const float dt = Time::delta();
     for (std::size_t i = 0; i < active_.size(); ++i) {

@@ -9,10 +9,12 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/BackgroundJob.h"
 #include "engine/core/Handle.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshQuery.h"
 
 namespace engine {
 
@@ -47,7 +49,10 @@ public:
     int searchesPerFrame = 8;
     int searchSpread = 32;  // frames
     // True: the agent's request `serial` may search now; false: it waits in call order and the
-    // system searches for it in a coming frame, before the crowd steps.
+    // system searches for it in a coming frame, before the crowd steps. The waiting ones that the
+    // next frame will take are searched on a thread of their own beside the rest of this frame;
+    // an answer is a function of the point and the mesh alone, so which thread found it changes
+    // nothing.
     bool searchNow(NavMeshAgent& a, uint32_t serial, glm::vec3 point, float maxDistance);
 
     // Puts the agent into the crowd at the mesh point nearest its object; false without a mesh
@@ -57,6 +62,13 @@ public:
 private:
     void dropCrowd();
     void prefetchAhead(std::size_t i) const;
+    int searchShare() const;
+    // Starts searching for the waiting requests the next frame's share will take.
+    void searchAhead();
+    // Waits for those searches; `keep` false also drops their answers (the mesh is going).
+    void finishSearchAhead(bool keep);
+    // The answer found ahead for a waiting request, if it was among them.
+    const NavHit* foundAhead(glm::vec3 point, float maxDistance);
 
     std::unique_ptr<NavMesh> mesh_;
     std::unique_ptr<NavCrowd> crowd_;
@@ -74,6 +86,15 @@ private:
     int searchesLeft_ = 0;         // this frame's share still unused
     bool hasFocus_ = false;
     glm::vec3 focus_{0.0f};
+    struct Ahead {
+        glm::vec3 point;
+        float maxDistance;
+        NavHit hit;
+    };
+    // Searched by searchJob_ while it runs, then read by the frame in request order.
+    std::vector<Ahead> ahead_;
+    std::size_t aheadTaken_ = 0;
+    BackgroundJob searchJob_;  // last: it ends first, before the mesh it reads
 };
 
 }  // namespace engine

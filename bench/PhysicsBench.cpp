@@ -108,6 +108,7 @@ void runRaycast(benchmark::State& state, const char* name, long colliders, float
     // The first query after a bulk load rebuilds the tree (part of loading, not of a frame's rays).
     benchmark::DoNotOptimize(scene.world.raycast(scene.probes[0], dirs[0], 50.0f, kAllLayers));
     bench::FrameStats stats;
+    const engine::PhysicsWorld::RayWork before = scene.world.rayWork();
     for (auto _ : state) {
         state.PauseTiming();  // the rays are measured, not the colliders that walk between frames
         scene.moveSome(frame++);
@@ -118,6 +119,12 @@ void runRaycast(benchmark::State& state, const char* name, long colliders, float
         benchmark::DoNotOptimize(found);
         stats.end();
     }
+    // The work a ray does, which no other program's load changes: it should grow with the
+    // tree's depth, by a few nodes each time the colliders are multiplied by four or five.
+    const engine::PhysicsWorld::RayWork after = scene.world.rayWork();
+    const auto rays = static_cast<double>(std::max<uint64_t>(1, after.rays - before.rays));
+    stats.note("nodes_per_ray", static_cast<double>(after.nodes - before.nodes) / rays);
+    stats.note("colliders_per_ray", static_cast<double>(after.colliders - before.colliders) / rays);
     stats.report(state, name, colliders);
     state.counters["colliders"] = static_cast<double>(colliders);
     state.counters["per_ray"] = benchmark::Counter(static_cast<double>(state.iterations() * 1000),

@@ -216,6 +216,7 @@ struct PhysicsWorld::Impl {
     std::vector<int> overlapScratch;
     std::vector<RawRayHit> rayScratch;
     std::vector<std::pair<const btDbvtNode*, btScalar>> rayStack;  // nodes still to visit, with entry distance
+    PhysicsWorld::RayWork rayWork;
     // Colliders added to the query tree since the last query. Bullet's tree grows by one-at-a-time
     // insertion, which leaves it loose after a level loads thousands at once; queries then visit far
     // more nodes than they need. A rebuild from the top after such a bulk load keeps rays and
@@ -1296,13 +1297,16 @@ void PhysicsWorld::Impl::closestAlongRay(const btVector3& from, const btVector3&
     }
     // The nearer root on top.
     if (rayStack.size() == 2 && rayStack[0].second < rayStack[1].second) std::swap(rayStack[0], rayStack[1]);
+    ++rayWork.rays;
     while (!rayStack.empty()) {
         const auto [node, at] = rayStack.back();
         rayStack.pop_back();
         if (at > limit) continue;  // the best hit so far lies before this box
+        ++rayWork.nodes;
         if (node->isleaf()) {
             const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
             if (!passes(proxy, mask, includeTriggers)) continue;
+            ++rayWork.colliders;
             const int slot = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
             RawRayHit hit;
             if (rayTestCollider(slot, from, dir, length, hit) && hit.fraction < best.fraction) {
@@ -1325,6 +1329,8 @@ void PhysicsWorld::Impl::closestAlongRay(const btVector3& from, const btVector3&
         }
     }
 }
+
+PhysicsWorld::RayWork PhysicsWorld::rayWork() const { return impl_->rayWork; }
 
 std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                             uint32_t layerMask, bool includeTriggers) {

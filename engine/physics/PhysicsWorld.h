@@ -88,6 +88,15 @@ public:
     std::vector<RayHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
                                    bool includeTriggers = true);
 
+    // What the closest-hit rays have done so far, for benchmarks: the broadphase tree nodes they
+    // visited and the colliders they tested, which grow with the tree's depth, not its size.
+    struct RayWork {
+        uint64_t rays = 0;
+        uint64_t nodes = 0;
+        uint64_t colliders = 0;
+    };
+    RayWork rayWork() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

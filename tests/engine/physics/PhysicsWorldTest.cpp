@@ -162,6 +162,11 @@ TEST_F(PhysicsWorldTest, RaycastFindsClosestAllAndMisses) {
     EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
     EXPECT_NEAR(hit->point.z, 4.5f, 1e-3f);
     EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+    // Nearest box first: once the front box is hit, the boxes behind it are never tested.
+    const PhysicsWorld::RayWork work = world.rayWork();
+    EXPECT_EQ(work.rays, 1u);
+    EXPECT_EQ(work.colliders, 1u);
+    EXPECT_GT(work.nodes, work.colliders);
 
     struct Case {
         glm::vec3 origin, dir;

@@ -40,6 +40,12 @@ void BackgroundJob::wait() {
     if (failure) std::rethrow_exception(failure);
 }
 
+bool BackgroundJob::finished() {
+    if (!running_) return true;
+    std::lock_guard lock(mutex_);
+    return done_;
+}
+
 void BackgroundJob::loop() {
     std::unique_lock lock(mutex_);
     for (;;) {

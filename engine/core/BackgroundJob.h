@@ -23,6 +23,9 @@ public:
     void wait();
     // A job was started and not yet waited for (it may have finished meanwhile).
     bool running() const { return running_; }
+    // The last job started is done (or none was): wait() would return at once. Never blocks on
+    // the job, so an owner can do the work itself rather than wait for a thread still waking.
+    bool finished();
 
 private:
     void loop();

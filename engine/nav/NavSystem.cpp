@@ -185,6 +185,12 @@ void NavSystem::finishSearchAhead(bool keep) {
     aheadTaken_ = 0;
 }
 
+bool NavSystem::takeSearchAhead() {
+    if (!searchJob_.finished()) return false;
+    finishSearchAhead(true);
+    return true;
+}
+
 const NavHit* NavSystem::foundAhead(glm::vec3 point, float maxDistance) {
     // In request order, skipping requests dropped since (superseded, or their agent destroyed).
     for (std::size_t i = aheadTaken_; i < ahead_.size(); ++i) {
@@ -195,11 +201,19 @@ const NavHit* NavSystem::foundAhead(glm::vec3 point, float maxDistance) {
     return nullptr;
 }
 
+void NavSystem::afterFrame(World&) {
+    // Requests that began waiting this frame (a herd whose patrol timers ran out together) are
+    // searched from now on; the frame that takes a share starts the next one.
+    if (!searchJob_.running()) searchAhead();
+}
+
 void NavSystem::beforeFrame(World&) {
     // Waiting searches first, oldest first, so that their paths are planned in this step; what is
     // left of the share serves this frame's new requests at once.
     searchesLeft_ = searchShare();
-    finishSearchAhead(true);
+    // A thread that has slept long may not be done with searches started late last frame: the
+    // frame then makes its share itself rather than wait for it to wake.
+    const bool taken = takeSearchAhead();
     while (!searches_.empty() && searchesLeft_ > 0) {
         const Search s = searches_.front();
         searches_.pop_front();
@@ -207,10 +221,11 @@ void NavSystem::beforeFrame(World&) {
         if (!a->nearPending_ || a->nearSerial_ != s.serial) continue;  // superseded
         --searchesLeft_;
         a->nearPending_ = false;
-        if (const NavHit* hit = foundAhead(s.point, s.maxDistance)) a->takeNear(*hit);
+        const NavHit* hit = taken ? foundAhead(s.point, s.maxDistance) : nullptr;
+        if (hit) a->takeNear(*hit);
         else a->searchNear(s.point, s.maxDistance);
     }
-    searchAhead();
+    if (taken) searchAhead();
     if (!crowd_) return;
     const float dt = Time::delta();
     for (std::size_t i = 0; i < active_.size(); ++i) {

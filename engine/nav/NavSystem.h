@@ -26,6 +26,7 @@ public:
     ~NavSystem() override;
 
     void beforeFrame(World& world) override;
+    void afterFrame(World& world) override;
     int order() const override { return -10; }  // after physics
 
     // Replaces the scene's mesh; agents rejoin the new crowd where they stand.
@@ -67,6 +68,9 @@ private:
     void searchAhead();
     // Waits for those searches; `keep` false also drops their answers (the mesh is going).
     void finishSearchAhead(bool keep);
+    // Takes the answers if the searches are done; false (the frame searches itself) while the
+    // thread is still at them.
+    bool takeSearchAhead();
     // The answer found ahead for a waiting request, if it was among them.
     const NavHit* foundAhead(glm::vec3 point, float maxDistance);
 

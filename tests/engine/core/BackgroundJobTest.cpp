@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/core/BackgroundJob.h"
@@ -30,6 +32,22 @@ TEST(BackgroundJob, RunsJobsInTurnAndHandsBackFailures) {
     job.wait();
     EXPECT_EQ(after, 1);
     job.run([&after] { after = 2; });  // the destructor waits for it
+}
+
+// finished() answers without waiting: false while a job runs, true once it is done.
+TEST(BackgroundJob, TellsWhetherTheJobIsDoneWithoutWaiting) {
+    engine::BackgroundJob job;
+    EXPECT_TRUE(job.finished());  // nothing started
+    std::atomic<bool> release{false};
+    job.run([&release] {
+        while (!release.load()) std::this_thread::yield();
+    });
+    EXPECT_FALSE(job.finished());
+    release = true;
+    while (!job.finished()) std::this_thread::yield();
+    EXPECT_TRUE(job.running());  // done, but not yet waited for
+    job.wait();
+    EXPECT_TRUE(job.finished());
 }
 
 }  // namespace

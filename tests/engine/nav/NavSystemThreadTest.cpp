@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -18,6 +20,15 @@
 namespace {
 
 using engine::NavMeshAgent;
+
+// Game code asking in its frame hook, as a herd whose patrol timers run out does.
+class Asker : public engine::Component {
+public:
+    std::function<void()> ask;
+    void onFrame() override {
+        if (ask) std::exchange(ask, nullptr)();
+    }
+};
 
 TEST(NavSystemThread, SearchesAheadAnswerAsTheFrameWouldWhileItUsesTheMesh) {
     engine::Time::reset();
@@ -76,6 +87,20 @@ TEST(NavSystemThread, SearchesAheadAnswerAsTheFrameWouldWhileItUsesTheMesh) {
             EXPECT_LT(glm::distance(agents[i]->destination(), expected.point), 1e-4f)
                 << "round " << round << ", agent " << i;
         }
+    }
+    // Asked inside a frame: the waiting ones are searched from the frame's end on.
+    auto* asker = world.createObject("Asker")->addComponent<Asker>();
+    asker->ask = [&] {
+        for (size_t i = 0; i < agents.size(); ++i) {
+            asked[i] = target(static_cast<int>(i), 20);
+            agents[i]->setDestinationNear(asked[i], kReach);
+        }
+    };
+    for (int frame = 0; frame < 12; ++frame) world.step(1.0 / 60);
+    for (size_t i = 0; i < agents.size(); ++i) {
+        ASSERT_FALSE(agents[i]->destinationPending()) << "agent " << i;
+        const engine::NavHit expected = engine::NavMeshQuery::samplePosition(asked[i], kReach);
+        EXPECT_LT(glm::distance(agents[i]->destination(), expected.point), 1e-4f) << "agent " << i;
     }
     // Destroyed while its search waits, and the system itself going with searches under way.
     agents[5]->setDestinationNear(target(5, 9), kReach);

@@ -714,7 +714,22 @@ void NavCrowd::remove(AgentId id) {
 
 bool NavCrowd::contains(AgentId id) const { return impl_->find(id) != nullptr; }
 
-bool NavCrowd::setDestination(AgentId id, glm::vec3 target) {
+bool NavCrowd::setDestination(AgentId id, glm::vec3 target) { return setDestination(id, target, nullptr); }
+
+bool NavCrowd::setDestination(AgentId id, glm::vec3 target, const Snapped& snapped) {
+    return setDestination(id, target, &snapped);
+}
+
+NavCrowd::Snapped NavCrowd::snap(glm::vec3 target) const {
+    Snapped out;
+    if (!finite(target)) return out;
+    out.point = target;
+    out.polygon = nav_detail::closestPolygon(*impl_->mesh->query, impl_->mesh->filter, target,
+                                             impl_->settings.destinationDistance, &out.point);
+    return out;
+}
+
+bool NavCrowd::setDestination(AgentId id, glm::vec3 target, const Snapped* known) {
     Slot* s = impl_->find(id);
     if (!s || s->crowdIndex < 0) return false;
     if (!finite(target)) {
@@ -722,7 +737,9 @@ bool NavCrowd::setDestination(AgentId id, glm::vec3 target) {
         return false;
     }
     glm::vec3 snapped;
-    const dtPolyRef ref = impl_->snap(target, impl_->settings.destinationDistance, &snapped);
+    const dtPolyRef ref = known ? static_cast<dtPolyRef>(known->polygon)
+                                : impl_->snap(target, impl_->settings.destinationDistance, &snapped);
+    if (known) snapped = known->point;
     if (!ref) return false;
     s->hasTarget = true;
     s->target = snapped;

@@ -74,6 +74,16 @@ public:
     // target is refused (false): the agent keeps its previous destination, or stands.
     // A disabled agent refuses destinations.
     bool setDestination(AgentId id, glm::vec3 target);
+    // A target snapped onto the mesh beforehand, as setDestination would snap it. Safe on any
+    // thread while the crowd is in use (it reads the mesh only); `polygon` 0: nothing within
+    // destinationDistance.
+    struct Snapped {
+        glm::vec3 point{0.0f};
+        uint64_t polygon = 0;
+    };
+    Snapped snap(glm::vec3 target) const;
+    // setDestination with `target` snapped already: the same outcome without the search.
+    bool setDestination(AgentId id, glm::vec3 target, const Snapped& snapped);
     std::optional<glm::vec3> destination(AgentId id) const;  // the snapped target, if any
     // Drops the destination; the agent slows to a halt.
     void clearDestination(AgentId id);
@@ -137,6 +147,8 @@ public:
     struct Impl;
 
 private:
+    bool setDestination(AgentId id, glm::vec3 target, const Snapped* known);
+
     std::unique_ptr<Impl> impl_;
 };
 

@@ -32,13 +32,15 @@ void NavMeshAgent::searchNear(glm::vec3 point, float maxDistance) {
     takeNear(NavMeshQuery::samplePosition(system_ ? system_->mesh() : nullptr, point, maxDistance));
 }
 
-void NavMeshAgent::takeNear(const NavHit& hit) {
+void NavMeshAgent::takeNear(const NavHit& hit, const NavCrowd::Snapped* snapped) {
     // The search's answer goes to the agent whether or not it found a point; the agent refuses
     // a point it cannot reach.
-    setDestination(hit.point);
+    setDestination(hit.point, snapped);
 }
 
-bool NavMeshAgent::setDestination(glm::vec3 target) {
+bool NavMeshAgent::setDestination(glm::vec3 target) { return setDestination(target, nullptr); }
+
+bool NavMeshAgent::setDestination(glm::vec3 target, const NavCrowd::Snapped* snapped) {
     if (nearPending_) {
         nearPending_ = false;  // this one is newer
         ++nearSerial_;
@@ -59,7 +61,7 @@ bool NavMeshAgent::setDestination(glm::vec3 target) {
         lastAnswer_ = true;
         return true;
     }
-    lastAnswer_ = c->setDestination(id_, target);
+    lastAnswer_ = snapped ? c->setDestination(id_, target, *snapped) : c->setDestination(id_, target);
     if (lastAnswer_) {
         destination_ = c->destination(id_).value_or(target);
         hasDestination_ = true;

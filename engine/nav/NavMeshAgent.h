@@ -59,7 +59,9 @@ private:
     NavCrowd* crowd() const;
     void halt();
     void searchNear(glm::vec3 point, float maxDistance);  // the search, then the destination
-    void takeNear(const NavHit& hit);                     // the destination a search found
+    // The destination a search found, with the crowd's own snap of it if made already.
+    void takeNear(const NavHit& hit, const NavCrowd::Snapped* snapped = nullptr);
+    bool setDestination(glm::vec3 target, const NavCrowd::Snapped* snapped);
     void turn(glm::vec3 velocity, float dt);
 
     NavSystem* system_ = nullptr;

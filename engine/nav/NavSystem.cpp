@@ -167,14 +167,18 @@ void NavSystem::searchAhead() {
     aheadTaken_ = 0;
     for (const Search& s : searches_) {
         if (ahead_.size() >= share) break;
-        if (s.agent->nearPending_ && s.agent->nearSerial_ == s.serial) ahead_.push_back({s.point, s.maxDistance, {}});
+        if (s.agent->nearPending_ && s.agent->nearSerial_ == s.serial) ahead_.push_back({s.point, s.maxDistance, {}, {}});
     }
     if (ahead_.empty()) return;
     const NavMesh* mesh = mesh_.get();
+    const NavCrowd* crowd = crowd_.get();
     // Only reads the mesh, as the frame's own searches do meanwhile; ahead_ is the job's until
     // finishSearchAhead.
-    searchJob_.run([this, mesh] {
-        for (Ahead& a : ahead_) a.hit = NavMeshQuery::samplePosition(mesh, a.point, a.maxDistance);
+    searchJob_.run([this, mesh, crowd] {
+        for (Ahead& a : ahead_) {
+            a.hit = NavMeshQuery::samplePosition(mesh, a.point, a.maxDistance);
+            if (crowd) a.snapped = crowd->snap(a.hit.point);
+        }
     });
 }
 
@@ -191,12 +195,12 @@ bool NavSystem::takeSearchAhead() {
     return true;
 }
 
-const NavHit* NavSystem::foundAhead(glm::vec3 point, float maxDistance) {
+const NavSystem::Ahead* NavSystem::foundAhead(glm::vec3 point, float maxDistance) {
     // In request order, skipping requests dropped since (superseded, or their agent destroyed).
     for (std::size_t i = aheadTaken_; i < ahead_.size(); ++i) {
         if (ahead_[i].point != point || ahead_[i].maxDistance != maxDistance) continue;
         aheadTaken_ = i + 1;
-        return &ahead_[i].hit;
+        return &ahead_[i];
     }
     return nullptr;
 }
@@ -221,8 +225,8 @@ void NavSystem::beforeFrame(World&) {
         if (!a->nearPending_ || a->nearSerial_ != s.serial) continue;  // superseded
         --searchesLeft_;
         a->nearPending_ = false;
-        const NavHit* hit = taken ? foundAhead(s.point, s.maxDistance) : nullptr;
-        if (hit) a->takeNear(*hit);
+        const Ahead* found = taken ? foundAhead(s.point, s.maxDistance) : nullptr;
+        if (found) a->takeNear(found->hit, crowd_ ? &found->snapped : nullptr);
         else a->searchNear(s.point, s.maxDistance);
     }
     if (taken) searchAhead();

@@ -72,7 +72,8 @@ private:
     // thread is still at them.
     bool takeSearchAhead();
     // The answer found ahead for a waiting request, if it was among them.
-    const NavHit* foundAhead(glm::vec3 point, float maxDistance);
+    struct Ahead;
+    const Ahead* foundAhead(glm::vec3 point, float maxDistance);
 
     std::unique_ptr<NavMesh> mesh_;
     std::unique_ptr<NavCrowd> crowd_;
@@ -94,6 +95,7 @@ private:
         glm::vec3 point;
         float maxDistance;
         NavHit hit;
+        NavCrowd::Snapped snapped;  // the crowd's snap of hit.point, as setDestination makes it
     };
     // Searched by searchJob_ while it runs, then read by the frame in request order.
     std::vector<Ahead> ahead_;

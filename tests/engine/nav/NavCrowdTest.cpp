@@ -147,13 +147,24 @@ TEST_P(NavCrowdTest, OffMeshDestinationsAreRefusedOrSnappedAndNeverLeaveTheMesh)
         EXPECT_EQ(*crowd.destination(id), *crowd.destination(id));
         EXPECT_LT(flatDistance(*crowd.destination(id), goal), 0.1f) << c.what << ": the old destination stands";
     }
+    // Snapped beforehand (as the navigation system does on a thread of its own): refused alike.
+    for (const Case& c : refused) {
+        EXPECT_EQ(crowd.snap(c.target).polygon, 0u) << c.what;
+        EXPECT_FALSE(crowd.setDestination(id, c.target, crowd.snap(c.target))) << c.what;
+    }
     runUntilArrived(crowd, id, 10.0f);
     EXPECT_LT(flatDistance(crowd.position(id), goal), 0.5f) << "still walked to the earlier destination";
 
     // Just past the edge of the level: snapped onto the mesh, reached, and the agent stays on it.
-    ASSERT_TRUE(crowd.setDestination(id, {-10.0f, 0.0f, 22.0f}));
+    const glm::vec3 past(-10.0f, 0.0f, 22.0f);
+    const NavCrowd::Snapped ahead = crowd.snap(past);
+    ASSERT_TRUE(crowd.setDestination(id, past));
     const glm::vec3 snapped = *crowd.destination(id);
     EXPECT_LT(snapped.z, 20.0f);
+    EXPECT_NE(ahead.polygon, 0u);
+    EXPECT_EQ(ahead.point, snapped);
+    ASSERT_TRUE(crowd.setDestination(id, past, ahead));
+    EXPECT_EQ(*crowd.destination(id), snapped);
     runUntilArrived(crowd, id, 10.0f);
     // Avoidance keeps an agent's body off the mesh border, so it halts about a radius short.
     EXPECT_LT(flatDistance(crowd.position(id), snapped), 0.75f);

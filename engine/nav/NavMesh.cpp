@@ -13,11 +13,10 @@
 #include <vector>
 #include <vector>
 
-#include <unistd.h>
-
 #include <fmt/format.h>
 #include <glm/common.hpp>
 
+#include "engine/core/DurableFile.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavDetour.h"
 
@@ -860,29 +859,10 @@ bool NavMesh::save(const std::filesystem::path& path, std::string* error) const 
     put(file, static_cast<uint64_t>(payload.size()));
     file.insert(file.end(), payload.begin(), payload.end());
 
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    std::filesystem::path tmp = path;
-    // One temporary per process: test runs in parallel may bake the same level at once.
-    tmp += fmt::format(".{}.tmp", static_cast<long>(::getpid()));
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            setError(error, fmt::format("cannot write {}", tmp.string()));
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-        out.flush();
-        if (!out) {
-            setError(error, fmt::format("writing {} failed", tmp.string()));
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        setError(error, fmt::format("cannot replace {}: {}", path.string(), ec.message()));
-        std::filesystem::remove(tmp, ec);
+    // Test runs in parallel may bake the same level at once: each writes a temporary of its own.
+    DurableFile out(path);
+    if (!out.write(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()))) {
+        setError(error, out.error());
         return false;
     }
     return true;

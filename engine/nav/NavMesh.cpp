@@ -92,6 +92,9 @@ std::string checkInput(const NavGeometry& g, const NavBuildSettings& s) {
     }
     for (size_t i = 0; i < g.vertices.size(); ++i) {
         if (!finite(g.vertices[i])) return fmt::format("vertex {} is not a finite number", i);
+        const glm::vec3& v = g.vertices[i];
+        if (std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}) > kMaxNavCoordinate)
+            return fmt::format("vertex {} lies beyond {:g} m of the origin", i, kMaxNavCoordinate);
     }
     for (size_t i = 0; i < g.indices.size(); ++i) {
         if (g.indices[i] >= g.vertices.size()) {
@@ -123,6 +126,24 @@ std::string checkInput(const NavGeometry& g, const NavBuildSettings& s) {
     }
     if (s.tileSize < 8 || s.tileSize > 1024) return "tileSize must be 8 to 1024 cells";
     if (!std::isfinite(s.minRegionSize) || s.minRegionSize < 0.0f) return "minRegionSize must not be negative";
+    // Every size becomes a whole number of cells; one too large for an int cannot be baked.
+    constexpr double kMaxCells = 1e8;
+    glm::vec3 lo = g.vertices[0], hi = g.vertices[0];
+    for (const glm::vec3& v : g.vertices) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    const std::pair<double, const char*> cells[] = {
+        {std::max(double(hi.x) - lo.x, double(hi.z) - lo.z) / s.cellSize, "cellSize is too small for the level's extent"},
+        {(double(hi.y) - lo.y) / s.cellHeight, "cellHeight is too small for the level's height"},
+        {12.0 / s.cellSize, "cellSize is too small"},
+        {double(s.agentHeight) / s.cellHeight, "agentHeight is too many cells high"},
+        {double(s.agentMaxClimb) / s.cellHeight, "agentMaxClimb is too many cells high"},
+        {double(s.agentRadius) / s.cellSize, "agentRadius is too many cells wide"},
+        {double(s.minRegionSize) / s.cellSize * (double(s.minRegionSize) / s.cellSize), "minRegionSize is too many cells"},
+    };
+    for (const auto& [count, what] : cells)
+        if (!(count <= kMaxCells)) return what;
     return {};
 }
 

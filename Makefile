@@ -5,7 +5,7 @@ TEST_BUILD ?= build-test
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = prefs scene template scenario animator level navmesh wav
+FUZZ_TARGETS = prefs scene template scenario animator level navmesh wav remoteconfig
 
 .PHONY: deps build test play bench fuzz clean
 

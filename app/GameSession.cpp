@@ -16,6 +16,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Assets.h"
+#include "game/ads/RemoteConfigHandler.h"
 #include "game/animals/HitRouting.h"
 #include "game/progress/GameSetup.h"
 #include "services/ads/AdsPump.h"
@@ -59,6 +60,8 @@ GameSession::GameSession(const Options& options, Store store) : options_(options
     if (auto file = engine::Assets::find("config/remote_config_default.json")) config.defaultFile = *file;
     if (!store_->file().empty()) config.cacheFile = store_->file().parent_path() / "remote_config.json";
     config.url = engine::Settings::text("remote_config_url", "");
+    // A document whose advert switches cannot be read must not replace the last good one.
+    config.check = game::RemoteConfigHandler::AdSettings::checkDocument;
     remoteConfig_ = std::make_unique<services::RemoteConfig>(config);
     services::RemoteConfig::use(remoteConfig_.get());
 

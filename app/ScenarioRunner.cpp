@@ -410,7 +410,8 @@ void ScenarioRunner::runStep(const json& step) {
     } else if (step.contains("advance_clock")) {
         const auto& n = step["advance_clock"];
         if (!n.is_number() || !engine::Clock::advance(n.get<double>()))
-            throw StepError(fmt::format("\"advance_clock\" takes seconds, at most {:g} either way",
+            throw StepError(fmt::format("\"advance_clock\" takes seconds, at most {:g} either way, and keeps the "
+                                        "clock within the years 1 to 9999",
                                         engine::Clock::kMaxAdvance));
     } else if (step.contains("expect")) {
         std::string why;

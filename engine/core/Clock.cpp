@@ -1,7 +1,7 @@
 #include "engine/core/Clock.h"
 
+#include <algorithm>
 #include <cmath>
-
 #include <ctime>
 
 #include <fmt/format.h>
@@ -40,13 +40,23 @@ constexpr int64_t kDaysToUnixEpoch = 719162;
 
 }  // namespace
 
+LocalTime Clock::earliest() { return LocalTime{local_days{year{1} / January / 1}.time_since_epoch()}; }
+
+LocalTime Clock::latest() {
+    return LocalTime{(local_days{year{10000} / January / 1} - microseconds{1}).time_since_epoch()};
+}
+
 LocalTime Clock::now() {
     auto& s = state();
+    LocalTime t;
     if (s.base) {
         const auto run = duration_cast<microseconds>(duration<double>(Time::realtime() - s.realtimeAtSet));
-        return *s.base + run + s.offset;
+        t = *s.base + run + s.offset;
+    } else {
+        t = systemLocalNow() + s.offset;
     }
-    return systemLocalNow() + s.offset;
+    // A clock moved to the last moment and left running stops there rather than write year 10000.
+    return std::clamp(t, earliest(), latest());
 }
 
 void Clock::set(LocalTime t) {
@@ -59,7 +69,12 @@ void Clock::set(LocalTime t) {
 bool Clock::advance(double secs) {
     // Converting a huge or NaN double to microseconds is undefined behaviour.
     if (!(std::fabs(secs) <= kMaxAdvance)) return false;
-    state().offset += duration_cast<microseconds>(duration<double>(secs));
+    // Steps add up: bounding where the clock lands keeps the offset far from overflowing, however
+    // many steps come.
+    const auto step = duration_cast<microseconds>(duration<double>(secs));
+    const LocalTime from = now();
+    if (step > microseconds{0} ? latest() - from < step : from - earliest() < -step) return false;
+    state().offset += step;
     return true;
 }
 
@@ -76,7 +91,7 @@ std::optional<LocalTime> Clock::parse(std::string_view text) {
         return std::nullopt;
     }
     const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
-    if (!ymd.ok() || h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec >= 60) return std::nullopt;
+    if (!ymd.ok() || y < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec >= 60) return std::nullopt;
     return LocalTime{local_days{ymd}.time_since_epoch() + hours{h} + minutes{mi}} +
            duration_cast<microseconds>(duration<double>(sec));
 }

@@ -17,12 +17,16 @@ public:
     static LocalTime now();
     static void set(LocalTime t);
     // Moves the clock forward (or back, when negative); false, and no change, for a step that is
-    // not a number or larger than kMaxAdvance.
+    // not a number, larger than kMaxAdvance, or would take the clock out of the years 1 to 9999.
     static bool advance(double seconds);
     static constexpr double kMaxAdvance = 1e10;  // seconds: about 317 years
+    // The clock keeps to the years that format() writes and parse() reads.
+    static LocalTime earliest();  // 0001-01-01T00:00:00
+    static LocalTime latest();    // 9999-12-31T23:59:59.999999
     static void reset();                  // back to the system's local time
 
-    // "YYYY-MM-DDTHH:MM:SS" (a space may stand for the T, fractions of a second are allowed).
+    // "YYYY-MM-DDTHH:MM:SS" (a space may stand for the T, fractions of a second are allowed), in
+    // the years 1 to 9999.
     static std::optional<LocalTime> parse(std::string_view text);
     static std::string format(LocalTime t);  // "YYYY-MM-DDTHH:MM:SS"
 

@@ -16,6 +16,10 @@ struct NavBlocker {
     glm::vec3 max{0.0f};  // metres
 };
 
+// Every point of a level stays within this many metres of the origin on each axis: the baker
+// turns positions into cell counts (ints), and floats this large are far past any level.
+constexpr float kMaxNavCoordinate = 100000.0f;
+
 struct NavGeometry {
     std::vector<glm::vec3> vertices;  // metres, world space, y up
     std::vector<uint32_t> indices;    // three per triangle, counter-clockwise seen from above

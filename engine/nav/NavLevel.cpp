@@ -1,8 +1,12 @@
 #include "engine/nav/NavLevel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
+
+#include <glm/common.hpp>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -37,6 +41,7 @@ public:
         if (!obj_.contains(key)) return !required || fail(at(key), "missing");
         const json& v = obj_[key];
         if (!v.is_number() || !std::isfinite(v.get<double>())) return fail(at(key), "expected a number");
+        if (!fitsFloat(v)) return fail(at(key), "out of range");
         *out = v.get<float>();
         return true;
     }
@@ -61,6 +66,7 @@ public:
         if (!v.is_array() || v.size() != N) return fail(at(key), fmt::format("expected {} numbers", N));
         for (int i = 0; i < N; ++i) {
             if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) return fail(at(key), fmt::format("expected {} numbers", N));
+            if (!fitsFloat(v[i])) return fail(at(key), "out of range");
             out[i] = v[i].get<float>();
         }
         return true;
@@ -72,6 +78,9 @@ public:
     }
 
 private:
+    // Converting a double past the float range is undefined behaviour.
+    static bool fitsFloat(const json& v) { return std::fabs(v.get<double>()) <= std::numeric_limits<float>::max(); }
+
     const json& obj_;
     std::string path_;
     std::string* error_;
@@ -98,11 +107,12 @@ bool parseTerrain(const json& j, NavTerrain* t, std::string* error) {
     if (t->layer < 0 || t->layer > 31) return f.fail("terrain.layer", "must be 0..31");
     if (size[0] <= 0.0f || size[1] <= 0.0f) return f.fail("terrain.size", "must be above 0");
     if (t->cell <= 0.0f) return f.fail("terrain.cell", "must be above 0");
+    if (std::max(size[0], size[1]) > 2.0f * kMaxNavCoordinate)
+        return f.fail("terrain.size", fmt::format("reaches beyond {:g} m of the origin", kMaxNavCoordinate));
     if (size[0] / t->cell * (size[1] / t->cell) > 16e6f) return f.fail("terrain.cell", "too fine for the terrain size");
     t->size = glm::vec2(size[0], size[1]);
-    if (!j.contains("hills")) return true;
-    if (!j["hills"].is_array()) return f.fail("terrain.hills", "expected a list");
-    for (size_t i = 0; i < j["hills"].size(); ++i) {
+    if (j.contains("hills") && !j["hills"].is_array()) return f.fail("terrain.hills", "expected a list");
+    for (size_t i = 0; j.contains("hills") && i < j["hills"].size(); ++i) {
         const std::string path = fmt::format("terrain.hills[{}]", i);
         Fields h(j["hills"][i], path, error);
         NavHill hill;
@@ -117,6 +127,10 @@ bool parseTerrain(const json& j, NavTerrain* t, std::string* error) {
         hill.phase = glm::vec2(ph[0], ph[1]);
         t->hills.push_back(hill);
     }
+    float reach = std::fabs(t->base);
+    for (const NavHill& hill : t->hills) reach += std::fabs(hill.amplitude);
+    if (!(reach <= kMaxNavCoordinate))
+        return f.fail("terrain", fmt::format("base and hills reach beyond {:g} m of the origin", kMaxNavCoordinate));
     return true;
 }
 
@@ -214,6 +228,13 @@ std::optional<NavLevel> NavLevel::parse(std::string_view text, const std::string
             // "at" stands the box on the terrain, sunk a little so no gap shows under a slope.
             box.centre = b.has("at") ? glm::vec3(at[0], level.terrain.height(at[0], at[1]) + half[1] * 0.9f, at[1])
                                      : glm::vec3(centre[0], centre[1], centre[2]);
+            // The baker turns positions into cell counts: a box far out would overflow them.
+            const glm::vec3 reach = glm::abs(box.centre) + box.half;
+            if (!(std::max({reach.x, reach.y, reach.z}) <= kMaxNavCoordinate)) {
+                *err = fmt::format("{}: the {} at ({:g}, {:g}, {:g}) reaches beyond {:g} m of the origin", path, box.kind,
+                                   box.centre.x, box.centre.y, box.centre.z, kMaxNavCoordinate);
+                return failed();
+            }
             level.boxes.push_back(box);
         }
     }

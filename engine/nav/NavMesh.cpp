@@ -13,11 +13,10 @@
 #include <vector>
 #include <vector>
 
-#include <unistd.h>
-
 #include <fmt/format.h>
 #include <glm/common.hpp>
 
+#include "engine/core/DurableFile.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavDetour.h"
 
@@ -93,6 +92,9 @@ std::string checkInput(const NavGeometry& g, const NavBuildSettings& s) {
     }
     for (size_t i = 0; i < g.vertices.size(); ++i) {
         if (!finite(g.vertices[i])) return fmt::format("vertex {} is not a finite number", i);
+        const glm::vec3& v = g.vertices[i];
+        if (std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}) > kMaxNavCoordinate)
+            return fmt::format("vertex {} lies beyond {:g} m of the origin", i, kMaxNavCoordinate);
     }
     for (size_t i = 0; i < g.indices.size(); ++i) {
         if (g.indices[i] >= g.vertices.size()) {
@@ -124,6 +126,24 @@ std::string checkInput(const NavGeometry& g, const NavBuildSettings& s) {
     }
     if (s.tileSize < 8 || s.tileSize > 1024) return "tileSize must be 8 to 1024 cells";
     if (!std::isfinite(s.minRegionSize) || s.minRegionSize < 0.0f) return "minRegionSize must not be negative";
+    // Every size becomes a whole number of cells; one too large for an int cannot be baked.
+    constexpr double kMaxCells = 1e8;
+    glm::vec3 lo = g.vertices[0], hi = g.vertices[0];
+    for (const glm::vec3& v : g.vertices) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    const std::pair<double, const char*> cells[] = {
+        {std::max(double(hi.x) - lo.x, double(hi.z) - lo.z) / s.cellSize, "cellSize is too small for the level's extent"},
+        {(double(hi.y) - lo.y) / s.cellHeight, "cellHeight is too small for the level's height"},
+        {12.0 / s.cellSize, "cellSize is too small"},
+        {double(s.agentHeight) / s.cellHeight, "agentHeight is too many cells high"},
+        {double(s.agentMaxClimb) / s.cellHeight, "agentMaxClimb is too many cells high"},
+        {double(s.agentRadius) / s.cellSize, "agentRadius is too many cells wide"},
+        {double(s.minRegionSize) / s.cellSize * (double(s.minRegionSize) / s.cellSize), "minRegionSize is too many cells"},
+    };
+    for (const auto& [count, what] : cells)
+        if (!(count <= kMaxCells)) return what;
     return {};
 }
 
@@ -860,29 +880,10 @@ bool NavMesh::save(const std::filesystem::path& path, std::string* error) const 
     put(file, static_cast<uint64_t>(payload.size()));
     file.insert(file.end(), payload.begin(), payload.end());
 
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    std::filesystem::path tmp = path;
-    // One temporary per process: test runs in parallel may bake the same level at once.
-    tmp += fmt::format(".{}.tmp", static_cast<long>(::getpid()));
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            setError(error, fmt::format("cannot write {}", tmp.string()));
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-        out.flush();
-        if (!out) {
-            setError(error, fmt::format("writing {} failed", tmp.string()));
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        setError(error, fmt::format("cannot replace {}: {}", path.string(), ec.message()));
-        std::filesystem::remove(tmp, ec);
+    // Test runs in parallel may bake the same level at once: each writes a temporary of its own.
+    DurableFile out(path);
+    if (!out.write(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()))) {
+        setError(error, out.error());
         return false;
     }
     return true;

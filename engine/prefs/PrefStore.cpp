@@ -1,5 +1,6 @@
 #include "engine/prefs/PrefStore.h"
 
+#include "engine/core/DurableFile.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 
@@ -111,14 +112,6 @@ const char* fileKind(mode_t mode) {
     if (S_ISFIFO(mode)) return "a named pipe";
     if (S_ISSOCK(mode)) return "a socket";
     return "not a regular file";
-}
-
-// Empty when the path is a regular file or does not exist; otherwise what it is.
-std::string notRegular(const fs::path& p) {
-    struct stat st {};
-    if (::stat(p.c_str(), &st) != 0) return {};
-    if (S_ISREG(st.st_mode)) return {};
-    return fileKind(st.st_mode);
 }
 
 // Checks one entry of "keys" and converts it; an empty string means it was fine.
@@ -310,16 +303,6 @@ void forgetLocksInChild() {
     table.held.clear();
 }
 
-bool syncFolder(const fs::path& dir) {
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    int err = errno;
-    ::close(fd);
-    errno = err;
-    return ok;
-}
-
 bool validUtf8(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
@@ -344,7 +327,7 @@ PrefStore::PrefStore() = default;
 PrefStore::PrefStore(fs::path file) : file_(std::move(file)) {
     // A store can only be refused at start: what is refused is never touched afterwards.
     for (const fs::path& p : {file_, withSuffix(file_, ".bak")}) {
-        const std::string kind = notRegular(p);
+        const std::string kind = DurableFile::kindOf(p);
         if (kind.empty()) continue;
         refusal_ = fmt::format("prefs: {} is {}, not a preference file; nothing will be saved",
                                p.string(), kind);
@@ -665,7 +648,7 @@ bool PrefStore::keepDamagedAside() {
     // it. A hard link costs nothing and works whatever the file's size or permissions.
     while (!damagedToKeep_.empty()) {
         const fs::path bad = damagedToKeep_.front();
-        if (!notRegular(bad).empty()) {
+        if (!DurableFile::kindOf(bad).empty()) {
             damagedToKeep_.erase(damagedToKeep_.begin());
             continue;
         }
@@ -696,11 +679,9 @@ bool PrefStore::keepDamagedAside() {
 
 bool PrefStore::writeFile() {
     const fs::path dir = file_.parent_path();
-    // Names of our own, so that another writer can never rename our half-written file.
-    const std::string unique = fmt::format(".{}.{}", ::getpid(), ++tmpSerial_);
-    const fs::path tmp = withSuffix(file_, ".tmp" + unique);
     const fs::path bak = withSuffix(file_, ".bak");
-    const fs::path bakTmp = withSuffix(file_, ".bak.tmp" + unique);
+    // A name of our own, so that another writer can never rename our half-made backup.
+    const fs::path bakTmp = DurableFile::temporaryName(bak);
 
     if (!dir.empty()) {
         std::error_code ec;
@@ -748,18 +729,18 @@ bool PrefStore::writeFile() {
     }
     out += first ? "}\n}\n" : "\n  }\n}\n";
 
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return failFlush(fmt::format("cannot create a new copy beside it ({})", errnoText()));
-    bool ok = writeAll(fd, out) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        errno = err;
-        return failFlush(fmt::format("cannot write a new copy beside it ({})", errnoText()));
+    // The new content goes to a temporary of its own first (see DurableFile); the staged copy is
+    // removed again if the flush stops before it replaces the file.
+    DurableFile next(file_);
+    if (!next.stage(out)) {
+        errno = next.failedErrno();
+        switch (next.failedStep()) {
+            case DurableFile::Step::Create:
+                return failFlush(fmt::format("cannot create a new copy beside it ({})", errnoText()));
+            case DurableFile::Step::Write:
+                return failFlush(fmt::format("cannot write a new copy beside it ({})", errnoText()));
+            default: return failFlush(next.error());
+        }
     }
 
     // The current good file becomes the backup. A hard link under a temporary name, then a
@@ -772,26 +753,23 @@ bool PrefStore::writeFile() {
         } else {
             if (!linked && !copyFile(file_, bakTmp)) {  // file systems without hard links
                 const std::string cause = errnoText();
-                ::unlink(tmp.c_str());
                 return failFlush(fmt::format("cannot make the backup {} ({})", bak.string(), cause));
             }
             if (::rename(bakTmp.c_str(), bak.c_str()) != 0) {
                 const std::string cause = errnoText();
                 ::unlink(bakTmp.c_str());
-                ::unlink(tmp.c_str());
                 return failFlush(fmt::format("cannot make the backup {} ({})", bak.string(), cause));
             }
         }
     }
 
-    if (::rename(tmp.c_str(), file_.c_str()) != 0) {
-        const std::string cause = errnoText();
-        ::unlink(tmp.c_str());
-        return failFlush(fmt::format("cannot replace {} ({})", file_.string(), cause));
+    if (!next.commit()) {
+        if (!next.replaced()) return failFlush(next.error());
+        mainGood_ = true;
+        errno = next.failedErrno();
+        return failFlush(fmt::format("cannot sync the folder {} ({})", dir.string(), errnoText()));
     }
     mainGood_ = true;
-    if (!syncFolder(dir))
-        return failFlush(fmt::format("cannot sync the folder {} ({})", dir.string(), errnoText()));
     return true;
 }
 

@@ -158,7 +158,6 @@ private:
     double sinceFailure_ = 0.0;
     size_t flushCount_ = 0;
     size_t failedFlushes_ = 0;
-    unsigned tmpSerial_ = 0;
 };
 
 }  // namespace engine

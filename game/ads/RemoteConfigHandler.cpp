@@ -1,7 +1,9 @@
 #include "game/ads/RemoteConfigHandler.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
@@ -12,6 +14,10 @@ namespace game {
 
 std::optional<RemoteConfigHandler::AdSettings> RemoteConfigHandler::AdSettings::parse(const std::string& text,
                                                                                       std::string& error) {
+    if (engine::jsonDepth(text) > engine::kMaxJsonDepth) {
+        error = fmt::format("nested deeper than {} levels", engine::kMaxJsonDepth);
+        return std::nullopt;
+    }
     const auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = "not a JSON object";
@@ -37,6 +43,16 @@ std::optional<RemoteConfigHandler::AdSettings> RemoteConfigHandler::AdSettings::
         s.*member = it->get<bool>();
     }
     return s;
+}
+
+std::string RemoteConfigHandler::AdSettings::checkDocument(const nlohmann::json& document) {
+    const auto it = document.find("ADS_ANDROID");
+    if (it == document.end()) return {};  // absent: every kind off, as intended
+    if (!it->is_string() && !it->is_object())
+        return fmt::format("ADS_ANDROID is of type {}, not a JSON object or its text", it->type_name());
+    std::string error;
+    if (!parse(it->is_string() ? it->get<std::string>() : it->dump(), error)) return "ADS_ANDROID cannot be read: " + error;
+    return {};
 }
 
 void RemoteConfigHandler::onCreate() {

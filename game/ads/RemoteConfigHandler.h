@@ -22,8 +22,12 @@ public:
         bool RewardedInterstitialAd = false;
         bool MrecAd = false;
         bool AppopenAd = false;
-        // nullopt when the text is not a JSON object or a member is not a boolean.
+        // nullopt when the text is not a JSON object (or nests deeper than any loader reads) or a
+        // member is not a boolean.
         static std::optional<AdSettings> parse(const std::string& json, std::string& error);
+        // Why a remote document's "ADS_ANDROID" cannot be read into the record, or empty when it
+        // can or is absent. The remote configuration neither takes nor caches such a document.
+        static std::string checkDocument(const nlohmann::json& document);
     };
     // Sent with the fetch: the game has no attributes of its own.
     struct userAttribute {};

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
+#include <thread>
 
 #include <fmt/format.h>
 #include <httplib.h>
@@ -55,6 +57,67 @@ bool parseHttpAddress(const std::string& url, HttpAddress& out, std::string& err
     return true;
 }
 
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// The client's timeouts bound each read, not the request: a server that sends its header a byte a
+// second would hold it for as long as it drips. The watchdog stops the whole request at its
+// deadline, or at once when it is cancelled.
+class RequestWatchdog {
+public:
+    RequestWatchdog(Clock::time_point deadline, std::function<void()> stop)
+        : deadline_(deadline), stop_(std::move(stop)) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~RequestWatchdog() { finish(); }
+    RequestWatchdog(const RequestWatchdog&) = delete;
+    RequestWatchdog& operator=(const RequestWatchdog&) = delete;
+
+    void cancel() {
+        {
+            std::lock_guard lock(mutex_);
+            cancelled_ = true;
+        }
+        wake_.notify_all();
+    }
+    // Called once the request has returned; true when the deadline ended it.
+    bool finish() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return expired_;
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        wake_.wait_until(lock, deadline_, [this] { return done_ || cancelled_; });
+        if (done_) return;
+        expired_ = !cancelled_;
+        // A stop that comes before the client has its socket open does nothing, so it is repeated
+        // until the request returns.
+        while (!done_) {
+            lock.unlock();
+            stop_();
+            lock.lock();
+            wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return done_; });
+        }
+    }
+
+    const Clock::time_point deadline_;
+    const std::function<void()> stop_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    bool cancelled_ = false;
+    bool expired_ = false;
+    std::thread thread_;
+};
+}  // namespace
+
 struct HttpCancelAccess {
     static void arm(HttpCancel& c, std::function<void()> stop) {
         std::lock_guard lock(c.mutex_);
@@ -78,7 +141,6 @@ HttpFetchResult httpGet(const std::string& url, const HttpFetchDef& def, HttpCan
     HttpAddress address;
     if (!parseHttpAddress(url, address, r.error)) return r;
 
-    using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     const auto deadline = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(def.timeout));
     const auto timeoutUs = static_cast<long>(def.timeout * 1e6);
@@ -95,10 +157,10 @@ HttpFetchResult httpGet(const std::string& url, const HttpFetchDef& def, HttpCan
     client.set_read_timeout(timeoutUs / 1000000, timeoutUs % 1000000);
     client.set_write_timeout(timeoutUs / 1000000, timeoutUs % 1000000);
     client.set_follow_location(false);
-    HttpCancelAccess::arm(cancel, [&client] { client.stop(); });
+    RequestWatchdog watchdog(deadline, [&client] { client.stop(); });
+    HttpCancelAccess::arm(cancel, [&watchdog] { watchdog.cancel(); });
 
     bool tooLarge = false;
-    bool late = false;
     auto result = client.Get(
         address.path, httplib::Headers{},
         [&](const httplib::Response& res) {
@@ -113,12 +175,9 @@ HttpFetchResult httpGet(const std::string& url, const HttpFetchDef& def, HttpCan
             r.body.append(data, length);
             return true;
         },
-        [&](uint64_t, uint64_t) {
-            // A server that trickles bytes must not hold the fetch past its time.
-            if (Clock::now() > deadline) late = true;
-            return !late && !cancel.cancelled();
-        });
+        [&](uint64_t, uint64_t) { return !cancel.cancelled(); });
     HttpCancelAccess::disarm(cancel);
+    const bool late = watchdog.finish();
 
     if (cancel.cancelled()) {
         r.error = "cancelled";

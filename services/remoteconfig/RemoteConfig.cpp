@@ -1,13 +1,12 @@
 #include "services/remoteconfig/RemoteConfig.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
+#include "engine/core/DurableFile.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
-#include "services/remoteconfig/AtomicFile.h"
 
 namespace services {
 using nlohmann::json;
@@ -15,25 +14,21 @@ using nlohmann::json;
 namespace {
 RemoteConfig* g_current = nullptr;
 
-// The file's JSON object, or nullopt with the reason.
-std::optional<json> readObject(const std::filesystem::path& file, std::string& why) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        why = "cannot be read";
+// The file's JSON object, or nullopt with the reason ("is not valid JSON"). A file larger than
+// the fetch limit cannot be one of ours.
+std::optional<json> readObject(const std::filesystem::path& file, std::size_t maxBytes, std::string& why,
+                               bool* missing = nullptr) {
+    auto read = engine::DurableFile::read(file, maxBytes);
+    if (read.status == engine::DurableFile::ReadResult::Status::Missing) {
+        why = "does not exist";
+        if (missing) *missing = true;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    json j = json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded()) {
-        why = "is not valid JSON";
+    if (read.status == engine::DurableFile::ReadResult::Status::Failed) {
+        why = read.error;
         return std::nullopt;
     }
-    if (!j.is_object()) {
-        why = "is not a JSON object";
-        return std::nullopt;
-    }
-    return j;
+    return RemoteConfig::parseDocument(read.text, why);
 }
 }  // namespace
 
@@ -75,10 +70,28 @@ RemoteConfig::~RemoteConfig() {
     if (g_current == this) g_current = nullptr;
 }
 
+std::optional<json> RemoteConfig::parseDocument(std::string_view text, std::string& why) {
+    // The JSON library prints and compares recursively: a hostile nesting must never reach it.
+    if (engine::jsonDepth(text) > engine::kMaxJsonDepth) {
+        why = fmt::format("is nested deeper than {} levels", engine::kMaxJsonDepth);
+        return std::nullopt;
+    }
+    json j = json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        why = "is not valid JSON";
+        return std::nullopt;
+    }
+    if (!j.is_object()) {
+        why = "is not a JSON object";
+        return std::nullopt;
+    }
+    return j;
+}
+
 void RemoteConfig::loadDefault() {
     if (def_.defaultFile.empty()) return;
     std::string why;
-    if (auto doc = readObject(def_.defaultFile, why)) {
+    if (auto doc = readObject(def_.defaultFile, def_.http.maxBytes, why)) {
         document_ = std::move(*doc);
     } else {
         engine::Log::warn(fmt::format("remote config: the default document {} {}; starting with no keys",
@@ -88,15 +101,29 @@ void RemoteConfig::loadDefault() {
 
 void RemoteConfig::loadCache() {
     if (def_.cacheFile.empty()) return;
-    std::error_code ec;
-    if (!std::filesystem::exists(def_.cacheFile, ec)) return;
-    std::string why;
-    if (auto doc = readObject(def_.cacheFile, why)) {
-        document_ = std::move(*doc);
-        origin_ = ConfigOrigin::Cached;
-    } else {
-        engine::Log::warn(fmt::format("remote config: ignoring the cache {}: it {}", def_.cacheFile.string(), why));
+    // Like the preference file: only a regular file is read or replaced, so a pipe put there
+    // cannot hold the start.
+    if (const std::string kind = engine::DurableFile::kindOf(def_.cacheFile); !kind.empty()) {
+        engine::Log::error(fmt::format("remote config: the cache {} is {}, not a file; it is neither read nor replaced",
+                                       def_.cacheFile.string(), kind));
+        return;
     }
+    std::string why;
+    bool missing = false;
+    auto doc = readObject(def_.cacheFile, def_.http.maxBytes, why, &missing);
+    if (missing) return;  // nothing fetched yet
+    if (!doc) {
+        engine::Log::warn(fmt::format("remote config: ignoring the cache {}: it {}", def_.cacheFile.string(), why));
+        return;
+    }
+    if (def_.check) {
+        if (std::string bad = def_.check(*doc); !bad.empty()) {
+            engine::Log::warn(fmt::format("remote config: ignoring the cache {}: {}", def_.cacheFile.string(), bad));
+            return;
+        }
+    }
+    document_ = std::move(*doc);
+    origin_ = ConfigOrigin::Cached;
 }
 
 int RemoteConfig::subscribe(Listener listener) {
@@ -167,9 +194,13 @@ void RemoteConfig::finish(const Outcome& outcome) {
     std::string cause = r.error;
     json doc;
     if (r.ok) {
-        doc = json::parse(r.body, nullptr, false);
-        if (doc.is_discarded()) cause = "the answer is not valid JSON";
-        else if (!doc.is_object()) cause = "the answer is not a JSON object";
+        std::string why;
+        if (auto parsed = parseDocument(r.body, why)) {
+            doc = std::move(*parsed);
+            if (def_.check) cause = def_.check(doc);
+        } else {
+            cause = "the answer " + why;
+        }
     }
     if (!cause.empty()) {
         engine::Log::warn(fmt::format("remote config: fetch from {} failed: {}", def_.url, cause));
@@ -180,8 +211,9 @@ void RemoteConfig::finish(const Outcome& outcome) {
     origin_ = ConfigOrigin::Remote;
     engine::Log::info(fmt::format("remote config: fetched {} keys from {}", document_.size(), def_.url));
     if (!def_.cacheFile.empty()) {
+        // The answer as it came: it was checked above, and is within the fetch's size limit.
         std::string error;
-        if (!writeFileAtomically(def_.cacheFile, document_.dump(2) + "\n", error))
+        if (!engine::DurableFile::write(def_.cacheFile, r.body, error))
             engine::Log::warn("remote config: the fetched document was not cached: " + error);
     }
     raise({origin_, FetchStatus::Success});

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -38,7 +39,10 @@ struct RemoteConfigDef {
     std::filesystem::path cacheFile;    // empty: nothing is cached
     std::string url;                    // empty: no network call is ever made
     HttpFetchDef http;
-    // A document that stands in for every fetch (scenarios); no network, no cache.
+    // Why a document cannot be used, or empty when it can (the game's own keys). A fetched
+    // document that fails it is a failed fetch and is not cached; a cache that fails it is ignored.
+    std::function<std::string(const nlohmann::json&)> check;
+    // A document that stands in for every fetch (scenarios); no network, no cache, no check.
     std::optional<nlohmann::json> fixedDocument;
 };
 
@@ -73,6 +77,9 @@ public:
     bool getBool(const std::string& key, bool fallback) const;
 
     const nlohmann::json& document() const { return document_; }
+    // A document's text as every source is read: refused before parsing when nested deeper than
+    // kMaxJsonDepth, then it must be a JSON object. nullopt with the reason ("is not valid JSON").
+    static std::optional<nlohmann::json> parseDocument(std::string_view text, std::string& why);
     ConfigOrigin origin() const { return origin_; }
     const std::string& url() const { return def_.url; }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
@@ -73,3 +74,32 @@ TEST(Clock, RefusesStepsThatAreNotNumbersOrTooLarge) {
     engine::Clock::reset();
 }
 
+// Steps add up: a scenario may repeat the largest step as often as it likes, and the clock stays
+// a date that can be written and read back, never a wrapped count.
+TEST(Clock, RepeatedLargestStepsStopAtTheEndsOfTheCalendar) {
+    // Each direction stops within one step (about 317 years) of its end of the calendar.
+    struct Case {
+        double step;
+        const char* from;  // formatted dates compare as text
+        const char* to;
+    };
+    const Case cases[] = {{engine::Clock::kMaxAdvance, "9682-", "9999-12-31T23:59:59"},
+                          {-engine::Clock::kMaxAdvance, "0001-01-01T00:00:00", "0318-"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        engine::Clock::reset();
+        engine::Clock::set(*engine::Clock::parse("2026-12-24T10:00:00"));
+        int taken = 0;
+        for (int i = 0; i < 1000; ++i) taken += engine::Clock::advance(c.step);
+        EXPECT_GT(taken, 0);
+        EXPECT_LT(taken, 30) << "the rest are refused";
+        const std::string at = engine::Clock::format(engine::Clock::now());
+        EXPECT_GE(at, c.from);
+        EXPECT_LE(at, c.to);
+        EXPECT_TRUE(engine::Clock::parse(at)) << at;
+        EXPECT_TRUE(engine::Clock::advance(-c.step)) << "a step back toward today still works";
+    }
+    for (const char* outside : {"0000-12-31T23:59:59", "-001-01-01T00:00:00"})
+        EXPECT_FALSE(engine::Clock::parse(outside)) << outside;
+    engine::Clock::reset();
+}

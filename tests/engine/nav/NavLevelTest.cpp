@@ -55,6 +55,19 @@ TEST(NavLevelTest, BadDescriptionsNameTheFieldAtFault) {
         {R"({"terrain": {"size": [10, 10]}, "ground": {"grass": [0.3, 0.5]}})", "ground.grass: expected 3 numbers"},
         {R"({"terrain": {"size": [10, 10]}, "ground": {"dirt": [0.3, 1.5, 0]}})", "ground.dirt: colour parts must be 0..1"},
         {R"({"terrain": {"size": [10, 10]}, "ground": {"sand": [0.3, 0.5, 0.1]}})", "ground.sand: unknown field"},
+        // Coordinates the baker cannot turn into cell counts.
+        {R"({"terrain": {"size": [10, 10]}, "boxes": [{"centre": [1, 0, 0], "half": [1, 1, 1]},
+                                                      {"centre": [4.3e14, 0, 0], "half": [1, 1, 1]}]})",
+         "boxes[1]: the rock at (4.3e+14, 0, 0) reaches beyond 100000 m"},
+        {R"({"terrain": {"size": [10, 10]}, "boxes": [{"at": [0, -2e5], "half": [1, 1, 1], "kind": "tree"}]})",
+         "boxes[0]: the tree at"},
+        {R"({"terrain": {"size": [10, 10]}, "boxes": [{"at": [0, 0], "half": [1, 1e6, 1]}]})", "boxes[0]: the rock"},
+        {R"({"terrain": {"size": [10, 10]}, "boxes": [{"at": [0, 0], "half": [1e300, 1, 1]}]})", "boxes[0].half: out of range"},
+        {R"({"terrain": {"size": [3e5, 10], "cell": 100}})", "terrain.size: reaches beyond 100000 m"},
+        {R"({"terrain": {"size": [10, 10], "base": 2e5}})", "terrain: base and hills reach beyond"},
+        {R"({"terrain": {"size": [10, 10], "hills": [{"amplitude": 1e38, "wavelength": [3, 3]},
+                                                      {"amplitude": 1e38, "wavelength": [3, 3]}]}})",
+         "terrain: base and hills reach beyond"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -147,6 +147,12 @@ TEST_F(NavMeshTest, RefusesBadGeometryAndSettingsWithAReason) {
     zeroCell.cellSize = 0.0f;
     engine::NavBuildSettings badSlope = navtest::settings();
     badSlope.agentMaxSlope = 95.0f;
+    NavGeometry farBox = navtest::flat();  // the cell count of its extent would not fit an int
+    farBox.addBox({4.3e14f, 1.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    engine::NavBuildSettings tinyCell = navtest::settings();
+    tinyCell.cellSize = 1e-9f;
+    engine::NavBuildSettings tallAgent = navtest::settings();
+    tallAgent.agentHeight = 1e30f;
     std::vector<Case> cases;
     cases.push_back({"empty", NavGeometry{}, navtest::settings(), "no triangles"});
     cases.push_back({"index out of range", badIndex, navtest::settings(), "refers to vertex"});
@@ -155,6 +161,9 @@ TEST_F(NavMeshTest, RefusesBadGeometryAndSettingsWithAReason) {
     cases.push_back({"nothing walkable", cliff, navtest::settings(), "walkable"});
     cases.push_back({"zero cell size", navtest::flat(), zeroCell, "cellSize"});
     cases.push_back({"slope over 90", navtest::flat(), badSlope, "agentMaxSlope"});
+    cases.push_back({"box far out", farBox, navtest::settings(), "beyond 100000 m of the origin"});
+    cases.push_back({"cells too small for the extent", navtest::flat(), tinyCell, "cellSize is too small"});
+    cases.push_back({"agent too many cells high", navtest::flat(), tallAgent, "agentHeight"});
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(NavMesh::build(c.g, c.s, &error)) << c.what;

@@ -124,4 +124,36 @@ TEST_F(RemoteConfigHandlerTest, LoadKeyValueReadsABoolOrGivesTheDefault) {
     EXPECT_TRUE(handler->LoadKeyValue(true, "Missing"));
 }
 
+// What the remote configuration asks before it takes (and caches) a document: whether its
+// "ADS_ANDROID" can be read into the record at all.
+TEST_F(RemoteConfigHandlerTest, ADocumentWhoseSwitchesCannotBeReadIsRefusedWithTheReason) {
+    using AdSettings = game::RemoteConfigHandler::AdSettings;
+    const size_t deep = 60000;
+    struct Case {
+        const char* name;
+        nlohmann::json document;
+        const char* reason;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"no key", {{"Other", 1}}, ""},
+        {"its JSON text", {{"ADS_ANDROID", R"({"BannerAd":true})"}}, ""},
+        {"an object", {{"ADS_ANDROID", {{"BannerAd", true}}}}, ""},
+        {"a number", {{"ADS_ANDROID", 5}}, "ADS_ANDROID is of type number"},
+        {"a list", {{"ADS_ANDROID", {true, false}}}, "ADS_ANDROID is of type array"},
+        {"text that is no object", {{"ADS_ANDROID", "[true]"}}, "cannot be read: not a JSON object"},
+        {"a member that is no boolean", {{"ADS_ANDROID", {{"BannerAd", "yes"}}}}, "member BannerAd is not true or false"},
+        {"text nested 60,000 deep", {{"ADS_ANDROID", std::string(deep, '[') + std::string(deep, ']')}},
+         "cannot be read: nested deeper than 200 levels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string reason = AdSettings::checkDocument(c.document);
+        if (*c.reason == 0) {
+            EXPECT_EQ(reason, "");
+        } else {
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        }
+    }
+}
+
 }  // namespace

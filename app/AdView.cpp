@@ -92,7 +92,9 @@ void drawFullScreen(services::AdNetworkController& ads, const services::ShowingA
 
 void drawAdverts(services::AdNetworkController& ads, glm::vec2 window) {
     const float scale = engine::CanvasLayout(glm::vec2(1280.f, 720.f), window).scale();
-    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    // Banners go over the game's UI (drawn before them on the background list) and under every
+    // window, the full-screen advert's among them.
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
     for (const auto& p : ads.placed()) {
         const glm::vec2 size = glm::vec2(float(p.size.width), float(p.size.height)) * scale;
         const glm::vec2 at = anchoredPosition(p.anchor, size, window);

@@ -69,8 +69,8 @@ GameSession::GameSession(const Options& options, Store store) : options_(options
     adDef.seed = options.seed;
     adDef.interactive = options.command == "play" && !options.headless;
     // Scenarios see adverts only when their "ads" object asks for them (fill), so that an
-    // advert never stands a scripted level still by surprise.
-    if (options.command == "script") adDef.fill = 0.0;
+    // advert never stands a scripted level still by surprise; in the window too.
+    if (options.command == "script" || options.scriptFile) adDef.fill = 0.0;
     ads_ = std::make_unique<services::AdNetworkController>(adDef);
     services::AdNetworkController::use(ads_.get());
 

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <variant>
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "fpskit/PlayerCharacter.h"
 #include "game/progress/LevelOutcome.h"
 #include "game/progress/Preference.h"
+#include "services/ads/AdNetworkController.h"
 
 namespace app {
 namespace {
@@ -42,12 +45,26 @@ bool MenuWalker::pressOnce(engine::World& world, const std::string& op, std::opt
     return true;
 }
 
+bool MenuWalker::closeAdvert() {
+    auto* ads = services::AdNetworkController::current();
+    if (!ads || !ads->showing()) return false;
+    // A player sees only the advert: waits for its close button (a rewarded one until the reward
+    // is earned), presses it, and nothing else until then.
+    const services::ShowingAd& ad = *ads->showing();
+    const bool rewarded = ad.kind == services::AdKind::Rewarded || ad.kind == services::AdKind::RewardedInterstitial;
+    if (!ad.closable || (rewarded && !ad.rewardEarned)) return true;
+    engine::Log::info(fmt::format("bot: closes the {} advert", services::toString(ad.kind)));
+    ads->closeFullScreen();
+    return true;
+}
+
 bool MenuWalker::step(engine::World& world) {
     if (world.loadCount() != load_) {
         load_ = world.loadCount();
         pressed_.clear();
         framesInScene_ = 0;
     }
+    if (closeAdvert()) return true;
     // A new scene's components start in its first frame; press nothing before they have.
     if (++framesInScene_ < 2 || world.loadPending()) return false;
     const auto* player = fpskit::PlayerCharacter::current.get();

@@ -1,6 +1,7 @@
 #pragma once
 // The bot's way through the real menus, pressing shown buttons as a player would: the privacy
-// prompt, Play, a level button and Start, and after a won level Next (a lost one: Replay).
+// prompt, the advert consent, Play, a level button and Start, and after a won level Next (a lost
+// one: Replay); a full-screen advert it closes with its close button.
 
 #include <optional>
 #include <set>
@@ -19,10 +20,12 @@ public:
     explicit MenuWalker(std::optional<int> level = std::nullopt, bool continueAfterLevel = true, bool savedLevel = false)
         : level_(level), continueAfterLevel_(continueAfterLevel), savedLevel_(savedLevel) {}
 
-    // Presses at most one button; call once a frame. True when it pressed one.
+    // Presses at most one button; call once a frame. True when it pressed one, or when a
+    // full-screen advert covers the screen (it waits for the advert's close button and presses it).
     bool step(engine::World& world);
 
 private:
+    bool closeAdvert();
     bool pressOnce(engine::World& world, const std::string& call, std::optional<int> arg = std::nullopt);
     int targetLevel() const;
 

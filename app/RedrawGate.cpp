@@ -19,6 +19,7 @@
 #include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 #include "fpskit/PlayerCharacter.h"
+#include "services/ads/AdNetworkController.h"
 
 namespace app {
 
@@ -104,6 +105,21 @@ uint64_t RedrawGate::signature(const engine::World& world, glm::ivec2 windowSize
             d.add(o.worldMatrix());
         }
     });
+    if (const auto* ads = services::AdNetworkController::current()) {
+        for (const services::PlacedAd& p : ads->placed()) {
+            d.add(p.kind);
+            d.add(p.anchor);
+            d.add(p.size);
+        }
+        if (const auto& ad = ads->showing()) {
+            d.add(ad->kind);
+            d.add(ad->closable);
+            d.add(ad->rewardEarned);
+            // A rewarded advert's countdown and its bar move every frame until the reward is earned.
+            const bool rewarded = ad->kind == services::AdKind::Rewarded || ad->kind == services::AdKind::RewardedInterstitial;
+            if (rewarded && !ad->rewardEarned) motion = Motion::Live;
+        }
+    }
     return d.h;
 }
 
@@ -115,6 +131,8 @@ bool RedrawGate::shouldDraw(const engine::World& world, glm::ivec2 windowSize, b
     last_ = now;
     drawn_ = true;
     skipped_ = draw ? 0 : skipped_ + 1;
+    ++frames_;
+    if (draw) ++drawnFrames_;
     return draw;
 }
 

@@ -377,9 +377,7 @@ int runWindowed(const Options& options) {
         if (player && playable()) showKeyHintOnce(engine::Time::realtime());
         const glm::ivec2 size = window->size();
         // A frame that would look just like the last one is left undrawn: an idle menu costs little.
-        // Adverts are drawn apart from the world (a full-screen one counts down): always drawn.
-        const bool adverts = session.ads().showing().has_value() || !session.ads().placed().empty();
-        if (screenshot || redraw.shouldDraw(world, size, hadEvents || adverts)) {
+        if (screenshot || redraw.shouldDraw(world, size, hadEvents)) {
             window->beginFrame();
             engine::SceneView view;
             engine::UiOverlay overlay;
@@ -421,8 +419,8 @@ int runWindowed(const Options& options) {
         out << report.dump(2) << "\n";
     }
     if (measured > 0)
-        engine::Log::info(fmt::format("window: {} frames, {:.2f} ms a frame on average", measured,
-                                      measuredSeconds * 1000.0 / measured));
+        engine::Log::info(fmt::format("window: {} frames, {:.2f} ms a frame on average; {} of {} frames drawn", measured,
+                                      measuredSeconds * 1000.0 / measured, redraw.drawnFrames(), redraw.frames()));
     return code;
 }
 

@@ -313,9 +313,10 @@ def main():
         elif o.get("name") == "Canvas":
             hud = next(c for c in o["children"] if c["name"] == "HUD")
             hud["children"] = [c for c in hud["children"] if c["name"] != "Mission"]
+            # Clear of the top banner advert's left edge (x 480).
             hud["children"].append({
-                "name": "Mission", "transform": {"position": [430, 676, 0]},
-                "components": [{"type": "RectTransform", "fields": {"sizeDelta": [110, 50]}},
+                "name": "Mission", "transform": {"position": [425, 676, 0]},
+                "components": [{"type": "RectTransform", "fields": {"sizeDelta": [100, 50]}},
                                {"type": "Image", "fields": {"color": [0.1, 0.1, 0.1, 0.6]}},
                                {"type": "Text", "fields": {"text": "Mission", "fontSize": 20}},
                                # Each level's own briefing; only the shown level's panel appears.

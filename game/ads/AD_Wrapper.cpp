@@ -32,7 +32,39 @@ void AD_Wrapper::onCreate() {
     }
     registered_ = true;
     instance = this;
-    invoke(2.0, [this] { InitializeADS(); }, "InitializeADS");
+    startRoutine(startWhenAllowed(), "InitializeADS");
+}
+
+engine::Routine AD_Wrapper::startWhenAllowed() {
+    co_await engine::wait(2.0);
+    // Consent rules: nothing is asked of the SDK before the player has answered both prompts, and
+    // no advert covers them.
+    if (!consentFinished()) {
+        engine::Log::info("ads: adverts start once the privacy policy and the advert consent are answered");
+        co_await engine::waitUntil([this] { return consentFinished(); });
+    }
+    // The start-up advert is decided with the switches of the first fetch (or the cache, should
+    // it fail), not the scene's.
+    if (!remoteSettingsKnown()) {
+        engine::Log::info("ads: adverts start once the remote settings have been fetched");
+        co_await engine::waitUntil([] { return remoteSettingsKnown(); });
+    }
+    InitializeADS();
+}
+
+bool AD_Wrapper::consentFinished() const {
+    const auto* c = consent.get();
+    return !c || c->finished();
+}
+
+bool AD_Wrapper::remoteSettingsKnown() {
+    const auto* r = remote();
+    return !r || !r->awaitingFirstFetch();
+}
+
+bool AD_Wrapper::startupAppOpenWanted() const {
+    const auto* r = remote();
+    return showAppOpen && !(r && r->RemoveAds);
 }
 
 void AD_Wrapper::onDestroy() {
@@ -55,10 +87,16 @@ void AD_Wrapper::OnAdsInitialized() {
     ads->setEventsOnMainThread();
     if (showAppOpen && !RemoteConfigHandler::remoteRemoveAdsFromAnyThread()) {
         engine::Handle<AD_Wrapper> self(this);
-        // The close callback runs on the main thread, where handles may be read.
-        ads->loadAppOpen([self] {
-            if (auto* w = self.get()) w->OnAppopenClosed();
-        });
+        // Both callbacks run on the main thread, where handles may be read. The switches may have
+        // changed while the advert loaded (a fetch arrived): asked again before it shows.
+        ads->loadAppOpen(
+            [self] {
+                if (auto* w = self.get()) w->OnAppopenClosed();
+            },
+            [self] {
+                const auto* w = self.get();
+                return w && w->startupAppOpenWanted();
+            });
     }
     ads->loadInterstitial();
     ads->loadRewarded();
@@ -169,6 +207,7 @@ const engine::Registration<AD_Wrapper> reg("AD_Wrapper", [](auto& t) {
         .field("isTestMode", &AD_Wrapper::isTestMode)
         .field("statusText", &AD_Wrapper::statusText)
         .field("setSamsungLowEnd", &AD_Wrapper::setSamsungLowEnd)
+        .field("consent", &AD_Wrapper::consent)
         .op("InitializeADS", &AD_Wrapper::InitializeADS)
         .op("SetDeviceSettings", &AD_Wrapper::SetDeviceSettings)
         .op("OnAppopenClosed", &AD_Wrapper::OnAppopenClosed)

@@ -2,15 +2,18 @@
 // The one place through which the game asks for adverts. For every request it decides whether an
 // advert of that kind may be shown now (reachability, the remote switches, removed ads, low-end
 // devices) and hands the ones that pass to the ad network controller. It starts the advertising
-// stack 2 seconds after it is created.
+// stack once: 2 seconds after it is created, and not before the player has answered the privacy
+// prompt and the advert consent, nor before the first remote settings have arrived.
 
 #include <atomic>
 #include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/Text.h"
 #include "services/ads/AdTypes.h"
+#include "services/consent/AdConsent.h"
 
 namespace game {
 
@@ -25,6 +28,8 @@ public:
     bool isTestMode = false;
     engine::Handle<engine::Text> statusText;
     bool setSamsungLowEnd = false;  // read by nothing: devices are classed by SetDeviceSettings
+    // The consent step that must be finished before the start; empty: none to wait for.
+    engine::Handle<services::AdConsent> consent;
 
     void onCreate() override;
     void onDestroy() override;
@@ -45,12 +50,18 @@ public:
     void ShowStatus(const std::string& status);
 
     int interstitialCount() const { return interstitialCallCount; }
+    // Whether the start-up app-open advert may still be shown (asked again once it has loaded).
+    bool startupAppOpenWanted() const;
 
     // Scene bindings name anchors as text ("top", "bottom_left", ...); the size is the standard banner.
     void ShowBannerAt(const std::string& position);
     void ShowMRECAt(const std::string& position);
 
 private:
+    engine::Routine startWhenAllowed();
+    bool consentFinished() const;
+    static bool remoteSettingsKnown();
+
     int interstitialCallCount = 0;
     bool registered_ = false;
 };

@@ -97,10 +97,14 @@ void RemoteConfigHandler::InitilizeAndFetch() {
 
 void RemoteConfigHandler::FetchConfiguration() {
     // The empty userAttribute and appAttribute records go as empty JSON objects.
-    if (auto* config = services::RemoteConfig::current()) config->fetch(nlohmann::json::object(), nlohmann::json::object());
+    if (auto* config = services::RemoteConfig::current()) {
+        if (subscription_) fetchAsked_ = true;  // its completion will reach ApplyConfig
+        config->fetch(nlohmann::json::object(), nlohmann::json::object());
+    }
 }
 
 void RemoteConfigHandler::ApplyConfig(const services::FetchResponse&) {
+    fetchCompleted_ = true;
     if (!isTestMode) {
         auto* config = services::RemoteConfig::current();
         const std::string text = config ? config->getJson("ADS_ANDROID", "{}") : "{}";

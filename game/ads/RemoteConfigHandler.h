@@ -64,8 +64,12 @@ public:
 
     // The remote RemoveAds of the registered instance, readable from any thread (false with none).
     static bool remoteRemoveAdsFromAnyThread();
+    // The first fetch was asked for and has not completed yet: the switches may still change.
+    bool awaitingFirstFetch() const { return fetchAsked_ && !fetchCompleted_; }
 
 private:
+    bool fetchAsked_ = false;
+    bool fetchCompleted_ = false;  // a completion arrived, whether its value could be applied or not
     static inline std::atomic<RemoteConfigHandler*> shared_{nullptr};  // Instance, for other threads
     int subscription_ = 0;
     bool registered_ = false;

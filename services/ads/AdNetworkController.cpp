@@ -36,9 +36,10 @@ void AdNetworkController::post(std::function<void()> request) {
     requests_.push_back(std::move(request));
 }
 
-void AdNetworkController::loadAppOpen(std::function<void()> onClosed) {
-    post([this, onClosed = std::move(onClosed)]() mutable {
+void AdNetworkController::loadAppOpen(std::function<void()> onClosed, std::function<bool()> stillWanted) {
+    post([this, onClosed = std::move(onClosed), stillWanted = std::move(stillWanted)]() mutable {
         appOpenClosed_ = std::move(onClosed);
+        appOpenWanted_ = std::move(stillWanted);
         appOpenShowOnLoad_ = true;
         if (sdk_.isLoaded(AdKind::AppOpen)) showLoadedAppOpen();
         else load(AdKind::AppOpen);
@@ -118,6 +119,14 @@ void AdNetworkController::showLoadedAppOpen() {
         engine::Log::info("ads: app-open advert not shown: another advert is on screen");
         return;
     }
+    if (appOpenShowOnLoad_ && appOpenWanted_ && !appOpenWanted_()) {
+        engine::Log::info("ads: app-open advert not shown: the game no longer wants it");
+        appOpenShowOnLoad_ = false;
+        appOpenClosed_ = {};
+        appOpenWanted_ = {};
+        return;
+    }
+    appOpenWanted_ = {};
     onReward_ = {};
     appOpenFromStartup_ = appOpenShowOnLoad_;
     appOpenShowOnLoad_ = false;
@@ -172,6 +181,7 @@ void AdNetworkController::onEvent(const AdEvent& e) {
                 // A start-up advert that never loaded is never shown, and its close callback never runs.
                 appOpenShowOnLoad_ = false;
                 appOpenClosed_ = {};
+                appOpenWanted_ = {};
             }
             break;
         case T::Displayed:

@@ -38,8 +38,9 @@ public:
     void loadRewarded() { post([this] { load(AdKind::Rewarded); }); }
     void loadRewardedInterstitial() { post([this] { load(AdKind::RewardedInterstitial); }); }
     // Loads an app-open advert and shows it as soon as it has loaded; `onClosed` runs when it is
-    // closed or fails to show (not when it fails to load).
-    void loadAppOpen(std::function<void()> onClosed);
+    // closed or fails to show (not when it fails to load). `stillWanted`, when given, is asked on
+    // the main thread just before it shows: false leaves it loaded, unshown, and `onClosed` unrun.
+    void loadAppOpen(std::function<void()> onClosed, std::function<bool()> stillWanted = {});
     void showInterstitial() { post([this] { showFullScreen(AdKind::Interstitial, {}); }); }
     // `onReward` runs once, on the main thread, only when the reward is earned.
     void showRewarded(std::function<void()> onReward);
@@ -77,6 +78,7 @@ private:
     bool announcedReady_ = false;
     std::function<void()> onReward_;
     std::function<void()> appOpenClosed_;
+    std::function<bool()> appOpenWanted_;
     bool appOpenShowOnLoad_ = false;
     bool appOpenFromStartup_ = false;  // the advert on screen came from loadAppOpen
     double appOpenLoadedAt_ = 0.0;

@@ -11,23 +11,37 @@ namespace services {
 void AdConsent::onStart() {
     // A copy brought in again by a scene load is on its way out; the kept one has done the work.
     if (object().destroyPending()) return;
-    const bool asked = engine::Prefs::hasKey(kPrefKey);
-    waiting_ = !asked && !mayAsk();
-    if (waiting_) engine::Log::info("ads: the consent dialog waits until \"" + askAfter + "\" is 1");
-    if (auto* d = dialog.get()) d->setActive(!asked && !waiting_);
-    if (asked) finish(engine::Prefs::getInt(kPrefKey, 0) == 1);
+    waiting_ = !mayAsk();
+    if (auto* d = dialog.get()) d->setActive(false);
+    if (!waiting_) {
+        proceed();
+        return;
+    }
+    // An answer kept from an earlier run counts only once the privacy policy is accepted as well.
+    if (engine::Prefs::hasKey(kPrefKey))
+        engine::Log::info("ads: the kept advert consent waits until \"" + askAfter + "\" is 1");
+    else
+        engine::Log::info("ads: the consent dialog waits until \"" + askAfter + "\" is 1");
 }
 
 bool AdConsent::mayAsk() const { return askAfter.empty() || engine::Prefs::getInt(askAfter, 0) == 1; }
 
-void AdConsent::onFrame() {
-    if (!waiting_ || finished_ || !mayAsk()) return;
-    waiting_ = false;
+void AdConsent::proceed() {
+    if (engine::Prefs::hasKey(kPrefKey)) {
+        finish(engine::Prefs::getInt(kPrefKey, 0) == 1);
+        return;
+    }
     if (auto* d = dialog.get()) d->setActive(true);
 }
 
+void AdConsent::onFrame() {
+    if (!waiting_ || finished_ || !mayAsk()) return;
+    waiting_ = false;
+    proceed();
+}
+
 void AdConsent::answer(bool personalised) {
-    if (finished_) return;
+    if (finished_ || waiting_) return;
     engine::Prefs::setInt(kPrefKey, personalised ? 1 : 0);
     engine::Prefs::flush();
     if (auto* d = dialog.get()) d->setActive(false);

@@ -75,3 +75,20 @@ TEST_F(GameSessionStore, AScenarioRunKeepsItsLogWithinTheSameCapAsAGame) {
     engine::Log::setCaptureLimit(0);
 }
 
+
+TEST_F(GameSessionStore, ScenariosGetTestAdvertsOnlyWhenTheyAskInTheWindowToo) {
+    struct Case {
+        const char* command;
+        bool script;  // --script FILE
+        double fill;
+    };
+    for (const Case c : {Case{"script", false, 0.0}, Case{"play", true, 0.0}, Case{"play", false, 1.0}}) {
+        SCOPED_TRACE(std::string(c.command) + (c.script ? " --script" : ""));
+        app::Options o = options_;
+        o.command = c.command;
+        o.headless = !c.script;
+        if (c.script) o.scriptFile = (dir_ / "scenario.json").string();
+        app::GameSession session(o, app::GameSession::Store::Memory);
+        EXPECT_EQ(session.ads().sdk().def().fill, c.fill);
+    }
+}

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "services/ads/AdNetworkController.h"
 
 namespace app {
 namespace {
@@ -76,6 +77,50 @@ TEST_F(RedrawGateTest, AStillScreenIsRefreshedNowAndThenAndAnimalsMove) {
     // One with an animator walks and runs: every frame.
     stag->addComponent<engine::Animator>();
     EXPECT_EQ(drawnOf(5), 5);
+}
+
+// The window draws the test adverts over the world; they count in the digest like the rest, so a
+// banner that stays put leaves a still screen still.
+TEST_F(RedrawGateTest, AdvertsDrawWhenTheyChangeNotEveryFrame) {
+    services::TestAdDef def;
+    def.latency = 0.0;
+    def.interactive = true;
+    services::AdNetworkController ads(def);
+    services::AdNetworkController::use(&ads);
+    ads.initialize({});
+    ads.waitForInitReport();
+    ads.setEventsOnMainThread();
+    double now = 0.0;
+    auto tick = [&](double seconds) {
+        now += seconds;
+        ads.update(now);
+    };
+
+    ads.showBanner(services::ScreenAnchor::Top, services::kStandardBanner);
+    tick(0.02);
+    EXPECT_FALSE(still()) << "a banner came";
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(still()) << "a banner that stays put, frame " << i;
+    ads.loadInterstitial();
+    tick(0.02);
+    ads.showInterstitial();
+    tick(0.02);
+    EXPECT_FALSE(still()) << "an interstitial covers the screen";
+    EXPECT_TRUE(still());
+    tick(def.closeButtonDelay);
+    EXPECT_FALSE(still()) << "its close button appeared";
+    EXPECT_TRUE(still());
+    ads.closeFullScreen();
+    EXPECT_FALSE(still()) << "closed";
+    ads.loadRewarded();
+    tick(0.02);
+    ads.showRewarded({});
+    tick(0.02);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(still()) << "a rewarded advert counts down, frame " << i;
+    ads.destroyBanner();
+    tick(def.rewardedLength);
+    EXPECT_FALSE(still());
+    EXPECT_TRUE(still()) << "the reward is earned: a still picture with its close button";
+    services::AdNetworkController::use(nullptr);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/ads/RemoteConfigHandler.h"
 #include "services/ads/AdNetworkController.h"
 #include "services/ads/AdsPump.h"
+#include "services/consent/AdConsent.h"
 #include "services/remoteconfig/RemoteConfig.h"
 #include "services/remoteconfig/RemoteConfigPump.h"
 
@@ -26,6 +27,7 @@ struct AdsSetup {
     bool showAppOpen = false;
     bool showBanner = false;
     bool testMode = true;  // the handler keeps the switches the test sets
+    bool consent = false;  // the consent step of the shipped template, after the privacy prompt
 };
 
 class AdsFixture : public ::testing::Test {
@@ -73,6 +75,11 @@ protected:
         w->isLowEndDevice = s.lowEnd;
         w->showAppOpen = s.showAppOpen;
         w->showBanner = s.showBanner;
+        if (s.consent) {
+            consent = o->addComponent<services::AdConsent>();
+            consent->askAfter = "AcceptPrivacy";
+            w->consent = consent;
+        }
         world->enter(o);
         handler = h;
         wrapper = w;
@@ -114,6 +121,7 @@ protected:
     std::unique_ptr<engine::World> world;
     game::RemoteConfigHandler* handler = nullptr;
     game::AD_Wrapper* wrapper = nullptr;
+    services::AdConsent* consent = nullptr;
 };
 
 }  // namespace ads_testing

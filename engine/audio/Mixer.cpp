@@ -112,7 +112,10 @@ VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float volume, bool lo
                       now >= 0.0 ? now : static_cast<double>(streamFrames_) / def_.sampleRate, channelMuted};
     voice.clip = std::move(clip);
     voices_.push_back(std::move(voice));
-    played_.push_back(std::move(record));
+    if (def_.playRecords > 0) {
+        if (played_.size() >= def_.playRecords) played_.pop_front();
+        played_.push_back(std::move(record));
+    }
     return voices_.back().id;
 }
 
@@ -266,7 +269,7 @@ void Mixer::mix(float* out, int frames) {
     streamFrames_ += static_cast<uint64_t>(frames);
 }
 
-const std::vector<PlayRecord>& Mixer::played() const { return played_; }
+const std::deque<PlayRecord>& Mixer::played() const { return played_; }
 
 void Mixer::clearPlayed() {
     std::lock_guard lock(mutex_);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace engine;
 using audiotest::constantClip;
 using audiotest::rampClip;
@@ -214,4 +217,22 @@ TEST(Mixer, FullVoiceTableReplacesTheOldestEffectButNeverALoop) {
     EXPECT_TRUE(loops.play(clip, 1.0f, true));
     EXPECT_FALSE(loops.play(clip)) << "no voice free: reported by a null id";
     EXPECT_EQ(loops.played().size(), 1u);
+}
+
+TEST(Mixer, PlayRecordKeepsOnlyTheLatestPlays) {
+    // A long game starts sounds for as long as it runs: the record stays the same size.
+    Mixer mixer;
+    const ChannelId fx = mixer.createChannel();
+    std::vector<float> out(2 * 64);
+    for (int i = 0; i < 5000; ++i) {
+        mixer.play(constantClip("shot" + std::to_string(i), 0.1f, 32), 1.0f, false, fx);
+        mixer.mix(out.data(), 64);
+    }
+    ASSERT_EQ(mixer.played().size(), MixerDef{}.playRecords);
+    EXPECT_EQ(mixer.played().front().clip, "shot" + std::to_string(5000 - MixerDef{}.playRecords));
+    EXPECT_EQ(mixer.played().back().clip, "shot4999");
+
+    Mixer none(MixerDef{.playRecords = 0});
+    EXPECT_TRUE(none.play(constantClip("coin", 0.1f, 32)));
+    EXPECT_TRUE(none.played().empty());
 }

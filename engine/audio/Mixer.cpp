@@ -5,7 +5,7 @@
 
 namespace engine {
 
-Mixer::Mixer(MixerDef def) : def_(def) {
+Mixer::Mixer(MixerDef def) : def_(def), limiter_(def.limiter, def.sampleRate > 0 ? def.sampleRate : 44100) {
     if (def_.sampleRate <= 0) def_.sampleRate = 44100;
     if (def_.maxVoices <= 0) def_.maxVoices = 1;
     voices_.reserve(static_cast<size_t>(def_.maxVoices));  // mix() never reallocates
@@ -163,6 +163,18 @@ void Mixer::setMasterVolume(float volume) {
     def_.masterVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 4.0f) : 0.0f;
 }
 
+int Mixer::limiterDelayFrames() const {
+    std::lock_guard lock(mutex_);
+    return limiter_.delayFrames();
+}
+
+void Mixer::setLimiter(LimiterDef def) {
+    Limiter fresh(def, def_.sampleRate);  // allocates: outside the lock the audio thread waits on
+    std::lock_guard lock(mutex_);
+    def_.limiter = def;
+    limiter_ = std::move(fresh);
+}
+
 void Mixer::mixVoice(Voice& voice, const Channel* channel, float* out, int frames) {
     const AudioClip& clip = *voice.clip;
     const size_t length = clip.frames();
@@ -265,6 +277,7 @@ void Mixer::mix(float* out, int frames) {
     }
     // Ended voices are dropped by the game thread (play, stop): freeing clips here would put
     // deallocation on the audio thread.
+    limiter_.process(out, frames);
     for (size_t i = 0; i < 2 * static_cast<size_t>(frames); ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     streamFrames_ += static_cast<uint64_t>(frames);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioIds.h"
+#include "engine/audio/Limiter.h"
 
 #include <cstdint>
 #include <deque>
@@ -22,6 +23,7 @@ struct MixerDef {
     int sampleRate = 44100;    // Hz, of the output stream
     int maxVoices = 64;        // voices at once; past it a new effect replaces the oldest effect
     float masterVolume = 1.0f; // linear gain
+    LimiterDef limiter{};      // the master bus: headroom, then a look-ahead limiter
     size_t playRecords = 256;  // the latest plays kept in played(); older ones are dropped
 };
 
@@ -67,8 +69,13 @@ public:
     bool paused() const;
     void setMasterVolume(float volume);
 
-    // Fills `out` with `frames` interleaved stereo frames, each sample clamped to [-1, 1].
+    // Fills `out` with `frames` interleaved stereo frames: the voices summed, then through the
+    // master bus's limiter (under its ceiling, `limiterDelayFrames()` late), then clamped to [-1, 1].
     void mix(float* out, int frames);
+    int limiterDelayFrames() const;
+    // Another master bus (the old one's delayed samples are dropped); a disabled one passes the
+    // voices' sum as it is.
+    void setLimiter(LimiterDef def);
 
     // The latest plays, oldest first (at most `MixerDef::playRecords`, so a long game does not
     // grow); read on the thread that plays.
@@ -107,6 +114,7 @@ private:
     std::unordered_map<uint32_t, Channel> channels_;
     std::vector<Voice> voices_;
     std::deque<PlayRecord> played_;
+    Limiter limiter_;
     std::function<double()> clock_;
     uint32_t nextChannel_ = 1;
     uint32_t nextVoice_ = 1;

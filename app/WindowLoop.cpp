@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include <SDL.h>
 #include <imgui.h>
@@ -413,12 +412,11 @@ int runWindowed(const Options& options) {
     }
     // What the window showed last: the buttons on screen with their rectangles, and the rest.
     if (options.reportFile) {
-        std::ofstream out(*options.reportFile);
         nlohmann::json report = buildReport(world, session.store(), {});
         engine::UiOverlay shown;
         hideTouchControls(world, shown);
         report["buttons"] = buttonsReport(world, shown.hidden);
-        out << report.dump(2) << "\n";
+        if (!writeReportFile(*options.reportFile, report)) code = 1;  // says which file and why
     }
     if (measured > 0)
         engine::Log::info(fmt::format("window: {} frames, {:.2f} ms a frame on average", measured,

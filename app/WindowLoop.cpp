@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include <SDL.h>
 #include <imgui.h>
@@ -21,6 +20,7 @@
 #include "app/MenuBack.h"
 #include "app/MenuWalker.h"
 #include "app/MinimapView.h"
+#include "app/MouseCapture.h"
 #include "app/PauseKey.h"
 #include "app/RedrawGate.h"
 #include "app/Report.h"
@@ -86,10 +86,7 @@ fpskit::PlayerCharacter* livePlayer() {
 }
 
 // The player may look around with a captured mouse: alive and the game not paused.
-bool playable() {
-    const auto* p = livePlayer();
-    return p && p->alive() && engine::Time::timeScale() > 0.f;
-}
+bool playable() { return MouseCapture::playable(); }
 
 constexpr const char* kNoDisplay =
     "hunt: no display found; play without a window with `hunt play --headless` (add --bot to let the bot play), "
@@ -154,14 +151,10 @@ public:
         }
     }
 
-    // Held keys, once per frame before the world steps.
-    void frame(engine::RenderWindow& window) {
-        if (window.relativeMouse() && !playable()) release(window);
-        // Resumed with the panel's own button after Esc paused a captured game.
-        if (captureOnResume_ && playable()) {
-            captureOnResume_ = false;
-            window.setRelativeMouse(true);
-        }
+    // The mouse and held keys, once per frame before the world steps.
+    void frame(engine::RenderWindow& window, bool advertShowing) {
+        // Also after a resume with the panel's own button, or an advert that closed.
+        apply(capture_.frame(window.relativeMouse(), advertShowing), window);
         const Uint8* k = SDL_GetKeyboardState(nullptr);
         const glm::vec2 move(float(k[SDL_SCANCODE_D]) - float(k[SDL_SCANCODE_A]),
                              float(k[SDL_SCANCODE_W]) - float(k[SDL_SCANCODE_S]));
@@ -199,12 +192,11 @@ private:
         const bool captured = window.relativeMouse();
         switch (PauseKey::press(world)) {
             case PauseKey::Outcome::Paused:
-                captureOnResume_ = captured;
+                capture_.paused(captured);
                 release(window);
                 break;
             case PauseKey::Outcome::Resumed:
-                if (playable()) window.setRelativeMouse(true);
-                captureOnResume_ = false;
+                apply(capture_.resumed(), window);
                 break;
             default:
                 release(window);
@@ -216,9 +208,13 @@ private:
         window.setRelativeMouse(false);
         InputActions::setHeld(Action::Fire, false);
     }
+    void apply(MouseCapture::Change change, engine::RenderWindow& window) {
+        if (change == MouseCapture::Change::Take) window.setRelativeMouse(true);
+        if (change == MouseCapture::Change::Release) release(window);
+    }
 
+    MouseCapture capture_;
     glm::vec2 lastMove_{0.f};
-    bool captureOnResume_ = false;
     bool lastRun_ = false;
     bool lastJump_ = false;
 };
@@ -367,7 +363,7 @@ int runWindowed(const Options& options) {
             measuredSeconds += frameSeconds;
         }
 
-        input.frame(*window);
+        input.frame(*window, session.ads().showing().has_value());
         const std::string running = world.activeSceneName();
         world.step(dt);
         if (options.bot) menuWalker.step(world);
@@ -411,12 +407,11 @@ int runWindowed(const Options& options) {
     }
     // What the window showed last: the buttons on screen with their rectangles, and the rest.
     if (options.reportFile) {
-        std::ofstream out(*options.reportFile);
         nlohmann::json report = buildReport(world, session.store(), {});
         engine::UiOverlay shown;
         hideTouchControls(world, shown);
         report["buttons"] = buttonsReport(world, shown.hidden);
-        out << report.dump(2) << "\n";
+        if (!writeReportFile(*options.reportFile, report)) code = 1;  // says which file and why
     }
     if (measured > 0)
         engine::Log::info(fmt::format("window: {} frames, {:.2f} ms a frame on average; {} of {} frames drawn", measured,

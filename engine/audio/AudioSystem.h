@@ -28,8 +28,8 @@ public:
     AudioDevice& device() { return *device_; }
     Mixer& mixer() { return mixer_; }
     ClipLibrary& clips() { return clips_; }
-    // Every voice started in this world, in order (tests and reports read it).
-    const std::vector<PlayRecord>& played() const { return mixer_.played(); }
+    // The latest voices started in this world, in order (tests and reports read it).
+    const std::deque<PlayRecord>& played() const { return mixer_.played(); }
 
     // ClipLibrary::defaultFolders(), then each Assets root's "sounds".
     static std::vector<std::filesystem::path> folders();

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-Mixer::Mixer(MixerDef def) : def_(def) {
+Mixer::Mixer(MixerDef def) : def_(def), limiter_(def.limiter, def.sampleRate > 0 ? def.sampleRate : 44100) {
     if (def_.sampleRate <= 0) def_.sampleRate = 44100;
     if (def_.maxVoices <= 0) def_.maxVoices = 1;
     voices_.reserve(static_cast<size_t>(def_.maxVoices));  // mix() never reallocates
@@ -112,7 +112,10 @@ VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float volume, bool lo
                       now >= 0.0 ? now : static_cast<double>(streamFrames_) / def_.sampleRate, channelMuted};
     voice.clip = std::move(clip);
     voices_.push_back(std::move(voice));
-    played_.push_back(std::move(record));
+    if (def_.playRecords > 0) {
+        if (played_.size() >= def_.playRecords) played_.pop_front();
+        played_.push_back(std::move(record));
+    }
     return voices_.back().id;
 }
 
@@ -158,6 +161,18 @@ bool Mixer::paused() const {
 void Mixer::setMasterVolume(float volume) {
     std::lock_guard lock(mutex_);
     def_.masterVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 4.0f) : 0.0f;
+}
+
+int Mixer::limiterDelayFrames() const {
+    std::lock_guard lock(mutex_);
+    return limiter_.delayFrames();
+}
+
+void Mixer::setLimiter(LimiterDef def) {
+    Limiter fresh(def, def_.sampleRate);  // allocates: outside the lock the audio thread waits on
+    std::lock_guard lock(mutex_);
+    def_.limiter = def;
+    limiter_ = std::move(fresh);
 }
 
 void Mixer::mixVoice(Voice& voice, const Channel* channel, float* out, int frames) {
@@ -262,11 +277,12 @@ void Mixer::mix(float* out, int frames) {
     }
     // Ended voices are dropped by the game thread (play, stop): freeing clips here would put
     // deallocation on the audio thread.
+    limiter_.process(out, frames);
     for (size_t i = 0; i < 2 * static_cast<size_t>(frames); ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     streamFrames_ += static_cast<uint64_t>(frames);
 }
 
-const std::vector<PlayRecord>& Mixer::played() const { return played_; }
+const std::deque<PlayRecord>& Mixer::played() const { return played_; }
 
 void Mixer::clearPlayed() {
     std::lock_guard lock(mutex_);

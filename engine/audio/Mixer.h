@@ -6,8 +6,10 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioIds.h"
+#include "engine/audio/Limiter.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,6 +23,8 @@ struct MixerDef {
     int sampleRate = 44100;    // Hz, of the output stream
     int maxVoices = 64;        // voices at once; past it a new effect replaces the oldest effect
     float masterVolume = 1.0f; // linear gain
+    LimiterDef limiter{};      // the master bus: headroom, then a look-ahead limiter
+    size_t playRecords = 256;  // the latest plays kept in played(); older ones are dropped
 };
 
 // One call to play(), kept so headless runs and tests can see what sounded.
@@ -65,10 +69,17 @@ public:
     bool paused() const;
     void setMasterVolume(float volume);
 
-    // Fills `out` with `frames` interleaved stereo frames, each sample clamped to [-1, 1].
+    // Fills `out` with `frames` interleaved stereo frames: the voices summed, then through the
+    // master bus's limiter (under its ceiling, `limiterDelayFrames()` late), then clamped to [-1, 1].
     void mix(float* out, int frames);
+    int limiterDelayFrames() const;
+    // Another master bus (the old one's delayed samples are dropped); a disabled one passes the
+    // voices' sum as it is.
+    void setLimiter(LimiterDef def);
 
-    const std::vector<PlayRecord>& played() const;  // read on the thread that plays
+    // The latest plays, oldest first (at most `MixerDef::playRecords`, so a long game does not
+    // grow); read on the thread that plays.
+    const std::deque<PlayRecord>& played() const;
     void clearPlayed();
     // Clock stamped on play records; default: seconds of audio mixed so far.
     void setClock(std::function<double()> clock);
@@ -102,7 +113,8 @@ private:
     mutable std::mutex mutex_;
     std::unordered_map<uint32_t, Channel> channels_;
     std::vector<Voice> voices_;
-    std::vector<PlayRecord> played_;
+    std::deque<PlayRecord> played_;
+    Limiter limiter_;
     std::function<double()> clock_;
     uint32_t nextChannel_ = 1;
     uint32_t nextVoice_ = 1;

@@ -140,20 +140,23 @@ void GameManager::btn_resume() {
 }
 
 void GameManager::SettingOn() {
+    // The settings take the pause panel's place rather than lie over it, where its title and
+    // buttons would show through.
     auto* pause = pnPause.get();
     settingsOverPause_ = pause && pause->activeInHierarchy();
+    show(pnPause, false);
     show(settingPanel, true);
     engine::Time::setTimeScale(0.f);
 }
 
 void GameManager::SetingBack() {
     // Opened from the pause panel, Back returns there with time still stopped: only Resume resumes.
-    auto* pause = pnPause.get();
-    const bool backToPause = settingsOverPause_ && pause && pause->activeInHierarchy();
+    const bool backToPause = settingsOverPause_ && pnPause.get();
     engine::Time::setTimeScale(backToPause ? 0.f : 1.f);
     settingsOverPause_ = false;
     show(settingPanel, false);
     show(customizationPanel, false);
+    if (backToPause) show(pnPause, true);
 }
 
 void GameManager::SoundOn() { show(music, true); }

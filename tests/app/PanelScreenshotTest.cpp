@@ -43,10 +43,20 @@ struct Rgb {
 };
 constexpr Rgb kGreen{38, 115, 51};  // the panels' buttons: (0.15, 0.45, 0.2) at 0.9 alpha
 constexpr Rgb kGold{153, 115, 26};  // the advert and skip buttons: (0.6, 0.45, 0.1)
+constexpr Rgb kRed{102, 38, 26};    // (0.4, 0.15, 0.1)
+constexpr Rgb kBlue{38, 89, 115};   // (0.15, 0.35, 0.45)
+constexpr Rgb kLight{140, 150, 137};  // a layout editor's button, white at 0.5 alpha over the grass
+
+struct Point {
+    int x, y;  // canvas pixels, origin at the lower-left
+    Rgb colour;
+};
 
 struct PanelCase {
     const char* scenario;  // tests/fixtures/screens/NAME.json
     std::vector<std::pair<std::string, Rgb>> buttons;
+    std::vector<std::string> notShown = {};  // panels that must not be drawn, not even underneath
+    std::vector<Point> points = {};          // what else is drawn where
 };
 
 void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.scenario; }
@@ -97,6 +107,15 @@ TEST_P(PanelScreenshotTest, ButtonsAreDrawnInsideTheWindowWhereTheReportSays) {
             EXPECT_NEAR(p[2], colour.b, tolerance) << path << " at " << col << "," << row;
         }
     }
+    for (const auto& path : c.notShown)
+        for (const auto& active : r["active"]) EXPECT_NE(active.get<std::string>(), path) << path << " is drawn";
+    const int near = 45;  // the scene behind a half-transparent button
+    for (const Point& pt : c.points) {
+        const unsigned char* p = pixels + (size_t(720 - 1 - pt.y) * size_t(w) + size_t(pt.x)) * 3;
+        EXPECT_NEAR(p[0], pt.colour.r, near) << "at " << pt.x << "," << pt.y;
+        EXPECT_NEAR(p[1], pt.colour.g, near) << "at " << pt.x << "," << pt.y;
+        EXPECT_NEAR(p[2], pt.colour.b, near) << "at " << pt.x << "," << pt.y;
+    }
     const std::string output = readAll(log);
     EXPECT_EQ(output.find("error: "), std::string::npos) << output;
     stbi_image_free(pixels);
@@ -117,7 +136,22 @@ INSTANTIATE_TEST_SUITE_P(
                       PanelCase{"pause",
                                 {{"Canvas/Pause/Resume", kGreen},
                                  {"Canvas/Pause/Settings", kGreen},
-                                 {"Canvas/Pause/Menu", kGreen}}}),
+                                 {"Canvas/Pause/Menu", kGreen}}},
+                      // The settings take the pause panel's place: its title and buttons do not
+                      // show through.
+                      PanelCase{"settings",
+                                {{"Canvas/Settings/SoundOn", kGreen},
+                                 {"Canvas/Settings/SoundOff", kRed},
+                                 {"Canvas/Settings/Customize", kGreen},
+                                 {"Canvas/Settings/TouchControls", kBlue},
+                                 {"Canvas/Settings/Back", kGreen}},
+                                {"Canvas/Pause"}},
+                      // The control layout shows the buttons it moves: fire where it was dragged,
+                      // crouch where the scene has it.
+                      PanelCase{"customization",
+                                {{"Canvas/Customization/Save", kGreen}},
+                                {"Canvas/Pause", "Canvas/Settings", "Canvas/HUD"},
+                                {{340, 240, kLight}, {1150, 60, kLight}}}),
     [](const auto& info) { return std::string(info.param.scenario); });
 
 }  // namespace

@@ -61,6 +61,7 @@ TEST_F(PauseKeyTest, EscBacksOutOfTheSettingsToThePausePanel) {
     press("Canvas/Settings/Customize");
     session->step();
     ASSERT_TRUE(shown("Canvas/Customization"));
+    EXPECT_FALSE(shown("Canvas/Pause")) << "the settings take the pause panel's place";
 
     EXPECT_EQ(escape(), Outcome::BackToSettings);
     EXPECT_TRUE(shown("Canvas/Settings"));

@@ -46,6 +46,13 @@ fi
 mkfifo "$dir/pipe"
 expect_error "is a named pipe" play --headless --seconds 0.1 --prefs "$dir/pipe"
 expect_error "cannot write the report /dev/full" play --headless --seconds 0.1 --prefs "$prefs" --report /dev/full
+# The window fails the same way (Mesa and X keep allocations to the end: not our leaks).
+if command -v xvfb-run > /dev/null; then
+    printf '#!/bin/sh\nSDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec xvfb-run -a -s "-screen 0 1280x720x24" "$@"\n' > "$dir/in-window"
+    chmod +x "$dir/in-window"
+    wrapper="$dir/in-window" expect_error "cannot write the report $dir/missing/report.json (No such file or directory)" \
+        play --screenshot "$dir/shot.png" --report "$dir/missing/report.json" --prefs "$prefs"
+fi
 expect_error "cannot write the log file /dev/full" play --headless --bot --seconds 2 --prefs "$prefs" --log /dev/full
 expect_error "cannot write the report /dev/full" script "$(scenario ok '{"steps": [{"frames": 1}]}')" --report /dev/full
 expect_error "is a named pipe" script "$(scenario ok '{"steps": [{"frames": 1}]}')" --prefs "$dir/pipe"

@@ -26,6 +26,7 @@ protected:
         Time::reset();
         AudioListener::setPause(false);
         audio = &world.system<AudioSystem>();
+        audio->mixer().setLimiter({.enabled = false});  // the sources' own levels, frame by frame
         auto dev = std::make_unique<NullAudioDevice>(audio->mixer(), NullAudioDeviceDef{.capture = false});
         device = dev.get();
         audio->useDevice(std::move(dev));

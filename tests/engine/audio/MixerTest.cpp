@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace engine;
 using audiotest::constantClip;
 using audiotest::rampClip;
 
 namespace {
+
+// The voices' sum as it is, with no master bus, so that samples can be checked one by one.
+const MixerDef kDry{.limiter = {.enabled = false}};
 
 // Mixes `frames` and returns the left channel.
 std::vector<float> mixLeft(Mixer& mixer, int frames) {
@@ -22,7 +28,7 @@ std::vector<float> mixLeft(Mixer& mixer, int frames) {
 }  // namespace
 
 TEST(Mixer, OneShotsOnOneChannelLayerInsteadOfCutting) {
-    Mixer mixer;
+    Mixer mixer(kDry);
     const ChannelId source = mixer.createChannel();
     const auto clip = constantClip("click", 0.25f, 1000);
     const VoiceId first = mixer.play(clip, 1.0f, false, source);
@@ -47,7 +53,7 @@ TEST(Mixer, OneShotsOnOneChannelLayerInsteadOfCutting) {
 }
 
 TEST(Mixer, LoopWrapsAndOneShotEnds) {
-    Mixer mixer;
+    Mixer mixer(kDry);
     const ChannelId music = mixer.createChannel();
     const ChannelId fx = mixer.createChannel();
     const VoiceId loop = mixer.play(rampClip("music", 100), 1.0f, true, music);
@@ -68,7 +74,7 @@ TEST(Mixer, LoopWrapsAndOneShotEnds) {
 }
 
 TEST(Mixer, StopEndsOneVoiceAndStopChannelEndsOnlyThatChannel) {
-    Mixer mixer;
+    Mixer mixer(kDry);
     const ChannelId a = mixer.createChannel();
     const ChannelId b = mixer.createChannel();
     const auto clip = constantClip("x", 0.1f, 1000);
@@ -94,7 +100,7 @@ TEST(Mixer, StopEndsOneVoiceAndStopChannelEndsOnlyThatChannel) {
 }
 
 TEST(Mixer, MuteSilencesTheChannelButKeepsTime) {
-    Mixer mixer;
+    Mixer mixer(kDry);
     const ChannelId fx = mixer.createChannel();
     const ChannelId other = mixer.createChannel();
     mixer.play(rampClip("fx", 1000), 1.0f, false, fx);
@@ -114,7 +120,7 @@ TEST(Mixer, MuteSilencesTheChannelButKeepsTime) {
 }
 
 TEST(Mixer, GlobalPauseHoldsPositionAndResumes) {
-    Mixer mixer;
+    Mixer mixer(kDry);
     const ChannelId fx = mixer.createChannel();
     const ChannelId menu = mixer.createChannel();
     const VoiceId voice = mixer.play(rampClip("fx", 1000), 1.0f, false, fx);
@@ -163,7 +169,7 @@ TEST(Mixer, PlayedRecordsEachPlayWithChannelLoopAndTime) {
 }
 
 TEST(Mixer, GainPanClampAndResampling) {
-    Mixer mixer;
+    Mixer mixer(kDry);
     const ChannelId left = mixer.createChannel();
     mixer.setPan(left, -1.0f);
     mixer.setVolume(left, 0.5f);
@@ -173,13 +179,13 @@ TEST(Mixer, GainPanClampAndResampling) {
     EXPECT_FLOAT_EQ(out[0], 0.2f);
     EXPECT_FLOAT_EQ(out[1], 0.0f);
 
-    Mixer loud;
+    Mixer loud(kDry);
     for (int i = 0; i < 4; ++i) loud.play(constantClip("b", 0.6f, 10));
     loud.mix(out.data(), 1);
     EXPECT_FLOAT_EQ(out[0], 1.0f) << "the sum is clamped, not wrapped";
 
     // A 22050 Hz clip of 100 frames lasts 200 frames at 44100 Hz.
-    Mixer slow;
+    Mixer slow(kDry);
     const VoiceId v = slow.play(constantClip("c", 0.3f, 100, 22050));
     std::vector<float> buf(2 * 199);
     slow.mix(buf.data(), 199);
@@ -189,7 +195,7 @@ TEST(Mixer, GainPanClampAndResampling) {
 }
 
 TEST(Mixer, StereoClipKeepsItsSides) {
-    Mixer mixer;
+    Mixer mixer(kDry);
     auto clip = std::make_shared<AudioClip>();
     clip->name = "st";
     clip->channels = 2;
@@ -214,4 +220,22 @@ TEST(Mixer, FullVoiceTableReplacesTheOldestEffectButNeverALoop) {
     EXPECT_TRUE(loops.play(clip, 1.0f, true));
     EXPECT_FALSE(loops.play(clip)) << "no voice free: reported by a null id";
     EXPECT_EQ(loops.played().size(), 1u);
+}
+
+TEST(Mixer, PlayRecordKeepsOnlyTheLatestPlays) {
+    // A long game starts sounds for as long as it runs: the record stays the same size.
+    Mixer mixer;
+    const ChannelId fx = mixer.createChannel();
+    std::vector<float> out(2 * 64);
+    for (int i = 0; i < 5000; ++i) {
+        mixer.play(constantClip("shot" + std::to_string(i), 0.1f, 32), 1.0f, false, fx);
+        mixer.mix(out.data(), 64);
+    }
+    ASSERT_EQ(mixer.played().size(), MixerDef{}.playRecords);
+    EXPECT_EQ(mixer.played().front().clip, "shot" + std::to_string(5000 - MixerDef{}.playRecords));
+    EXPECT_EQ(mixer.played().back().clip, "shot4999");
+
+    Mixer none(MixerDef{.playRecords = 0});
+    EXPECT_TRUE(none.play(constantClip("coin", 0.1f, 32)));
+    EXPECT_TRUE(none.played().empty());
 }

@@ -10,7 +10,7 @@ using namespace engine;
 using audiotest::constantClip;
 
 TEST(NullAudioDevice, VoicesEndInStepWithTheGameClock) {
-    Mixer mixer;
+    Mixer mixer(MixerDef{.limiter = {.enabled = false}});  // the clips' own samples
     NullAudioDevice device(mixer);
     EXPECT_FALSE(device.isHardware());
     const ChannelId fx = mixer.createChannel();
@@ -32,7 +32,7 @@ TEST(NullAudioDevice, VoicesEndInStepWithTheGameClock) {
 }
 
 TEST(NullAudioDevice, CaptureKeepsWhatWasHeard) {
-    Mixer mixer;
+    Mixer mixer(MixerDef{.limiter = {.enabled = false}});  // the clips' own samples
     NullAudioDevice device(mixer, {.capture = true, .maxCaptureSeconds = 1.0});
     const ChannelId fx = mixer.createChannel();
     mixer.play(constantClip("coin", 0.25f, 441), 1.0f, false, fx);

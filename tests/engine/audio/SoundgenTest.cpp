@@ -1,10 +1,12 @@
 // Runs the real sound generator into a temporary folder and checks what it wrote.
 
+#include "engine/audio/Mixer.h"
 #include "engine/audio/WavFile.h"
 #include "tests/engine/audio/AudioTestClips.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -116,6 +118,69 @@ TEST_F(Soundgen, MusicLoopsWithoutAJumpAtTheSeam) {
         for (size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, double(std::abs(s[i] - s[i - 1])));
         EXPECT_LE(std::abs(s.front() - s.back()), largestStep);
         EXPECT_GT(std::abs(s.back()) + std::abs(s[s.size() - 100]), 0.0f) << "a loop does not fade to silence";
+    }
+}
+
+// The loudest moments of play through the game's own mixer, at the volumes the scenes give the
+// sounds (level music 0.5, animal calls 0.7, the player's guns 1): each gun's fire at its rate and a
+// grenade going off in the middle of rifle fire, over the music and the loudest calls.
+TEST_F(Soundgen, ShotsOverMusicAndCallsStayUnderFullScale) {
+    auto load = [&](const std::string& name) {
+        std::string error;
+        auto clip = WavFile::read(out() / (name + ".wav"), error);
+        EXPECT_TRUE(clip) << error;
+        return clip;
+    };
+    struct Fire {
+        const char* shot;
+        double every;  // seconds between shots, from the weapon templates' fire rates
+        int shots;
+        bool blast;  // a grenade half a second in
+    };
+    const Fire cases[] = {{"pistol_shot", 1.0 / 3, 4, false}, {"rifle_shot", 1.0 / 9, 20, false},
+                          {"smg_shot", 1.0 / 12, 30, false},  {"sniper_shot", 1.25, 2, false},
+                          {"rifle_shot", 1.0 / 9, 20, true}};
+    constexpr int kBlock = 512;  // frames per mix, as the devices ask
+    for (const Fire& c : cases) {
+        SCOPED_TRACE(std::string(c.shot) + (c.blast ? " with a blast" : ""));
+        Mixer mixer;
+        const ChannelId music = mixer.createChannel(), gun = mixer.createChannel(), bang = mixer.createChannel();
+        ASSERT_TRUE(mixer.play(load("level_music"), 0.5f, true, music));
+        for (const char* call : {"boar_call", "rhino_call", "bear_call"})
+            ASSERT_TRUE(mixer.play(load(call), 0.7f, false, mixer.createChannel()));
+        const auto shot = load(c.shot), blast = load("grenade_explosion");
+        std::vector<float> block(2 * kBlock);
+        float loudest = 0.0f;
+        int fired = 0;
+        bool blasted = false;
+        for (int frame = 0; frame < 3 * mixer.sampleRate(); frame += kBlock) {
+            const double t = double(frame) / mixer.sampleRate();
+            if (fired < c.shots && t >= 0.2 + fired * c.every) {
+                mixer.play(shot, 1.0f, false, gun);
+                ++fired;
+            }
+            if (c.blast && !blasted && t >= 0.5) blasted = bool(mixer.play(blast, 1.0f, false, bang));
+            mixer.mix(block.data(), kBlock);
+            for (float s : block) loudest = std::max(loudest, std::abs(s));
+        }
+        EXPECT_EQ(fired, c.shots);
+        EXPECT_LT(loudest, 0.9f) << "peak " << 20 * std::log10(loudest) << " dBFS: under the -1 dBFS ceiling";
+        EXPECT_GT(loudest, 0.5f) << "the shots still sound loud";
+    }
+
+    // The music alone stays under the limiter's threshold: it comes out as it went in, only
+    // lowered by the headroom and a few milliseconds late, never pumped.
+    Mixer mixer;
+    const auto tune = load("level_music");
+    ASSERT_TRUE(mixer.play(tune, 0.5f, true, mixer.createChannel()));
+    std::vector<float> mixed(2 * 4 * kBlock * 100);
+    for (size_t at = 0; at < mixed.size(); at += 2 * kBlock) mixer.mix(mixed.data() + at, kBlock);
+    const size_t delay = static_cast<size_t>(mixer.limiterDelayFrames());
+    const float headroom = std::pow(10.0f, LimiterDef{}.headroomDb / 20.0f);
+    for (size_t i = delay; i < mixed.size() / 2; ++i) {
+        const float expected = tune->samples[i - delay] * 0.5f * headroom;
+        ASSERT_NEAR(mixed[2 * i], expected, 1e-6f) << "frame " << i;
+        ASSERT_NEAR(mixed[2 * i + 1], expected, 1e-6f) << "frame " << i;
     }
 }
 

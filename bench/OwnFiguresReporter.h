@@ -1,0 +1,21 @@
+#pragma once
+// Hands Google Benchmark's rows on to another reporter, with the `own_...` counters of the
+// aggregate rows (--benchmark_repetitions) set to their final figure over every repetition:
+// averaged, as Google Benchmark would, they would mix the figures of the first runs in.
+
+#include <benchmark/benchmark.h>
+
+namespace bench {
+
+class OwnFiguresReporter : public benchmark::BenchmarkReporter {
+public:
+    explicit OwnFiguresReporter(benchmark::BenchmarkReporter& out) : out_(out) {}
+    bool ReportContext(const Context& context) override { return out_.ReportContext(context); }
+    void ReportRuns(const std::vector<Run>& runs) override;
+    void Finalize() override { out_.Finalize(); }
+
+private:
+    benchmark::BenchmarkReporter& out_;
+};
+
+}  // namespace bench

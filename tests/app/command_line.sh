@@ -41,6 +41,8 @@ check 0 "from the splash scene on" "$hunt" --help
 check 0 '| `until` | an expectation |' "$hunt" script --reference
 # Values that cannot be used are exit 1, whichever part reads them.
 check 1 "--fps takes a number of frames per second" "$hunt" levels --fps 0
+check 1 "--levels: '99' is not a level of the scene" "$hunt" levels --levels 99
+check 1 "--skills: no bot skill 'wizard'" "$hunt" levels --skills wizard
 check 1 "--count takes a whole number" "$hunt" bench animals --count many
 check 2 'headless, run `hunt script FILE`' "$hunt" play --headless --script x.json "${p[@]}"
 check 1 "--level 99: the game has levels 1 to" "$hunt" play --headless --level 99 "${p[@]}"

@@ -20,7 +20,7 @@ namespace {
 std::vector<Key> comparisons(std::vector<Key> before = {}) {
     for (Key k : {Key{"equals", KeyType::Any, "the value, exactly"}, Key{"min", KeyType::Number, "at least this"},
                   Key{"max", KeyType::Number, "at most this"},
-                  Key{"equals_pref", KeyType::Text, "the same as the stored preference of that key, compared as text"}})
+                  Key{"equals_pref", KeyType::Text, "equal, as text, to the stored preference it names"}})
         before.push_back(k);
     return before;
 }
@@ -189,7 +189,7 @@ const std::vector<Expectation>& expectationTable() {
     using K = KeyType;
     static const std::vector<Expectation> table = {
         {{"pref", K::Text, "the stored preference of that key",
-          comparisons({{"absent", K::Bool, "true: the key is not stored; false: it is (no other check beside it)"},
+          comparisons({{"absent", K::Bool, "true: the key is not stored, false: it is (no other key beside it)"},
                        {"type", K::Text, "its type: int, float or text"}})},
          pref},
         {{"text", K::Text, "the content of the text at that object path", comparisons()}, text},

@@ -40,8 +40,8 @@ std::string scenarioReference() {
         "|---|---|---|---|\n" +
         entryRows(stepTable()) +
         "\nAn expectation (of `expect` and `until`) is an object that holds one of these keys, and beside it only "
-        "the further keys of its row; with several comparisons, each must hold:\n\n"
-        "| expectation | takes | holds when | further keys |\n"
+        "the further keys of its row. With several comparisons each must hold; with none, the value must exist:\n\n"
+        "| expectation | takes | checks | further keys |\n"
         "|---|---|---|---|\n" +
         entryRows(expectationTable()) +
         "\nAn unknown key, two steps or two expectations in one object, a key missing or a value of the wrong type "

@@ -10,7 +10,12 @@ namespace bench {
 class OwnFiguresReporter : public benchmark::BenchmarkReporter {
 public:
     explicit OwnFiguresReporter(benchmark::BenchmarkReporter& out) : out_(out) {}
-    bool ReportContext(const Context& context) override { return out_.ReportContext(context); }
+    // Google Benchmark points this reporter's streams at its file (--benchmark_out); the one it hands on to writes there.
+    bool ReportContext(const Context& context) override {
+        out_.SetOutputStream(&GetOutputStream());
+        out_.SetErrorStream(&GetErrorStream());
+        return out_.ReportContext(context);
+    }
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override { out_.Finalize(); }
 

@@ -81,4 +81,19 @@ TEST(FrameStatsReport, AggregateRowsOfRepeatedRunsCarryTheFinalOwnWorstFrame) {
     EXPECT_DOUBLE_EQ(counter(runs.back(), "per_unit_us"), line["per_unit_us"].get<double>());
 }
 
+TEST(OwnFiguresReporterStreams, TheReporterItHandsOnToWritesWhereGoogleBenchmarkPointsIt) {
+    // With --benchmark_out, Google Benchmark points the outer reporter at the file; the JSON once
+    // went to the terminal and the file stayed empty.
+    benchmark::JSONReporter json;
+    bench::OwnFiguresReporter reporter(json);
+    std::ostringstream file;
+    reporter.SetOutputStream(&file);
+    reporter.SetErrorStream(&file);
+    testing::internal::CaptureStdout();
+    reporter.ReportContext(benchmark::BenchmarkReporter::Context());
+    reporter.Finalize();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(file.str().find("\"context\""), std::string::npos) << file.str();
+}
+
 }  // namespace

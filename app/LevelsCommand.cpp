@@ -31,6 +31,7 @@ namespace app {
 namespace {
 
 constexpr double kTimeLimit = 300.0;  // seconds of game time before a run counts as not won
+constexpr const char* kLevelsTable = "docs/levels.md";  // the committed table of the full set
 
 struct LevelInfo {
     int number = 0;
@@ -203,7 +204,7 @@ int runLevels(const Options& o) {
         if (n < 1 || n > static_cast<int>(levels.size())) {
             std::fprintf(stderr, "hunt levels: --levels: '%s' is not a level of the scene (1 to %zu)\n", item.c_str(),
                          levels.size());
-            return 2;
+            return 1;
         }
         chosen.push_back(n);
     }
@@ -216,10 +217,18 @@ int runLevels(const Options& o) {
             std::string names;
             for (const auto& k : known) names += (names.empty() ? "" : ", ") + k;
             std::fprintf(stderr, "hunt levels: --skills: no bot skill '%s' (there are: %s)\n", s.c_str(), names.c_str());
-            return 2;
+            return 1;
         }
     }
-    const std::string outFile = o.outFile.value_or("docs/levels.md");
+    // Only the full set replaces the committed table; a part of it is printed, or written to --out.
+    std::vector<int> every;
+    for (const auto& l : levels) every.push_back(l.number);
+    const bool fullSet = chosen == every && skills == botSkills() && o.seeds == Options{}.seeds &&
+                         o.fps == Options{}.fps && !o.requireWin;
+    const std::string outFile = o.outFile.value_or(fullSet ? kLevelsTable : "");
+    if (outFile.empty())
+        std::fprintf(stderr, "hunt levels: not the full set of levels, skills, seeds and frame rate, so %s is left as it "
+                             "is; --out FILE writes this table\n", kLevelsTable);
     const auto outDir = std::filesystem::path(outFile).parent_path();
     std::error_code ec;
     if (!outDir.empty() && !std::filesystem::is_directory(outDir, ec)) {
@@ -270,10 +279,12 @@ int runLevels(const Options& o) {
         return 1;
     }
     const std::string table = levelsTable(rows, o.seeds);
-    std::ofstream out(outFile);
-    if (!(out << table)) {
-        std::fprintf(stderr, "hunt levels: cannot write %s\n", outFile.c_str());
-        return 1;
+    if (!outFile.empty()) {
+        std::ofstream out(outFile);
+        if (!(out << table)) {
+            std::fprintf(stderr, "hunt levels: cannot write %s\n", outFile.c_str());
+            return 1;
+        }
     }
     std::printf("%s", table.c_str());
     if (o.requireWin) {

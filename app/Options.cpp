@@ -3,11 +3,14 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <set>
+#include <map>
+#include <memory>
 
+#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include "fpskit/BotSkill.h"
+#include "services/remoteconfig/HttpFetch.h"
 
 namespace app {
 namespace {
@@ -21,210 +24,352 @@ bool parseNumber(const std::string& s, T& out) {
 
 constexpr double kMaxSeconds = 1e7;  // about four months of game time
 
-const std::set<std::string> kCommands = {"play", "script", "bench", "validate", "soak", "levels", "help"};
+// An option: its name, the word its value is shown as (none for a flag), its help, and how its
+// text goes into the options ("" or what is wrong with it).
+struct OptionSpec {
+    const char* name;
+    const char* value;
+    const char* help;
+    std::string (*apply)(const std::string& text, Options& o);
+};
+
+std::string positiveSeconds(const char* name, const std::string& v, std::optional<double>& out) {
+    double n = 0;
+    // The whole text, a finite number: "5abc", "nan" and "inf" are mistakes.
+    if (!parseNumber(v, n) || !std::isfinite(n) || n <= 0 || n > kMaxSeconds)
+        return fmt::format("{} takes a positive number up to {:g}, not '{}'", name, kMaxSeconds, v);
+    out = n;
+    return "";
+}
+
+std::string wholeFrom1To1000(const char* name, const std::string& v, int& out) {
+    if (!parseNumber(v, out) || out < 1 || out > 1000) return fmt::format("{} takes a whole number from 1 to 1000", name);
+    return "";
+}
+
+std::string path(const char* what, const std::string& v, std::optional<std::string>& out) {
+    if (v.empty()) return what;
+    out = v;
+    return "";
+}
+
+const std::vector<OptionSpec> kOptions = {
+    // Common to the commands that run the game.
+    {"--prefs", "PATH", "the preference file (default $XDG_DATA_HOME/hunt/prefs.json)",
+     [](const std::string& v, Options& o) { return path("--prefs needs the path of a preference file", v, o.prefsPath); }},
+    {"--seed", "N", "seed of all randomness (default 1)",
+     [](const std::string& v, Options& o) {
+         o.seedGiven = true;
+         return parseNumber(v, o.seed) ? std::string() : "--seed takes a whole number";
+     }},
+    {"--fps", "N", "headless frames per second (default 60)",
+     [](const std::string& v, Options& o) {
+         return parseNumber(v, o.fps) && o.fps >= 1 && o.fps <= 1000
+                    ? std::string()
+                    : "--fps takes a number of frames per second from 1 to 1000";
+     }},
+    {"--offline", nullptr, "behave as if the internet were unreachable",
+     [](const std::string&, Options& o) { return o.offline = true, std::string(); }},
+    {"--settings", "FILE", "JSON settings (web page addresses, service addresses)",
+     [](const std::string& v, Options& o) { return o.settingsFile = v, std::string(); }},
+    {"--log", "FILE", "write the log to FILE instead of stderr",
+     [](const std::string& v, Options& o) { return path("--log needs the path of a file", v, o.logFile); }},
+    {"--remote-config", "URL", "fetch the remote configuration from URL (http:// or https://)",
+     [](const std::string& v, Options& o) {
+         services::HttpAddress address;
+         std::string why;
+         if (!services::parseHttpAddress(v, address, why)) return fmt::format("--remote-config {}: {}", v, why);
+         o.remoteConfigUrl = v;
+         return std::string();
+     }},
+    // Each command's own.
+    {"--headless", nullptr, "run without a window",
+     [](const std::string&, Options& o) { return o.headless = true, std::string(); }},
+    {"--bot", nullptr, "the bot plays from the menus into a level and prints a summary",
+     [](const std::string&, Options& o) { return o.bot = true, std::string(); }},
+    {"--bot-skill", "S", "how well the bot plays: novice, average (default) or expert",
+     [](const std::string& v, Options& o) {
+         if (!fpskit::parseBotSkill(v)) return std::string("--bot-skill takes novice, average or expert");
+         return o.botSkill = v, std::string();
+     }},
+    {"--level", "N", "the level to play (the bot goes there through the menus)",
+     [](const std::string& v, Options& o) {
+         int level = 0;
+         if (!parseNumber(v, level) || level < 1) return std::string("--level takes a level number from 1");
+         return o.level = level, std::string();
+     }},
+    {"--seconds", "S", "headless: stop after S seconds of game time",
+     [](const std::string& v, Options& o) {
+         double s = 0;
+         // The whole text, a finite number: "5abc", "nan" and "inf" are mistakes.
+         if (!parseNumber(v, s) || !std::isfinite(s) || s <= 0 || s > kMaxSeconds)
+             return fmt::format("--seconds takes a number of seconds above 0 and up to {:g}, not '{}'", kMaxSeconds, v);
+         return o.seconds = s, std::string();
+     }},
+    {"--report", "FILE", "write a JSON report of the end to FILE",
+     [](const std::string& v, Options& o) { return path("--report needs the path of a file", v, o.reportFile); }},
+    {"--assets", "DIR", "the assets folder to use instead of the game's",
+     [](const std::string& v, Options& o) {
+         std::error_code ec;
+         if (v.empty() || !std::filesystem::is_directory(v, ec)) return "--assets " + v + " is not a folder";
+         return o.assetsDir = v, std::string();
+     }},
+    {"--max-fps", "N", "cap of the window's frame rate (default: the display's, else 60; 0: none)",
+     [](const std::string& v, Options& o) {
+         int n = 0;
+         if (!parseNumber(v, n) || n < 0 || n > 1000)
+             return std::string("--max-fps takes a number of frames per second from 0 (no cap) to 1000");
+         return o.maxFps = n, std::string();
+     }},
+    {"--script", "FILE", "run a scenario's steps (on a store in memory), then open the window there",
+     [](const std::string& v, Options& o) { return o.scriptFile = v, std::string(); }},
+    {"--screenshot", "PNG", "save the first picture (after --script, its last) and quit",
+     [](const std::string& v, Options& o) { return o.screenshot = v, std::string(); }},
+    {"--reference", nullptr, "print the reference of every scenario key, step and expectation",
+     [](const std::string&, Options& o) { return o.reference = true, std::string(); }},
+    {"--minutes", "N", "how long to play, in minutes of wall time (default 10)",
+     [](const std::string& v, Options& o) { return positiveSeconds("--minutes", v, o.minutes); }},
+    {"--interval", "S", "seconds of wall time between memory reports (default 30)",
+     [](const std::string& v, Options& o) { return positiveSeconds("--interval", v, o.interval); }},
+    {"--seeds", "N", "seeds 1 to N for each level and skill (default 20)",
+     [](const std::string& v, Options& o) { return wholeFrom1To1000("--seeds", v, o.seeds); }},
+    {"--levels", "1,2,...", "only these levels (default: every level)",
+     [](const std::string& v, Options& o) { return o.levelsList = v, std::string(); }},
+    {"--skills", "a,b,...", "only these bot skills (default: novice, average and expert)",
+     [](const std::string& v, Options& o) { return o.skillsList = v, std::string(); }},
+    {"--out", "FILE", "write the table to FILE",
+     [](const std::string& v, Options& o) { return path("--out needs the path of a file", v, o.outFile); }},
+    {"--jobs", "N", "runs at once (default one per core, at most 6)",
+     [](const std::string& v, Options& o) { return wholeFrom1To1000("--jobs", v, o.jobs); }},
+    {"--require-win", nullptr, "play a level's seeds only until one is won; exit 1 when a level never was",
+     [](const std::string&, Options& o) { return o.requireWin = true, std::string(); }},
+};
+
+const std::vector<const char*> kCommon = {"--prefs", "--seed",  "--fps", "--offline",
+                                          "--settings", "--log", "--remote-config"};
+
+struct CommandSpec {
+    const char* name;
+    const char* synopsis;  // after "usage: hunt NAME"
+    const char* summary;   // its line in the list of commands
+    const char* details;   // below its options
+    std::vector<std::pair<const char*, const char*>> options;  // name, and its help here when it differs
+    bool common;           // takes the common options
+};
+
+const std::vector<CommandSpec> kCommands = {
+    {"play", "[options]", "the game in a window, from the splash scene on; headless with --headless",
+     "Without a display, play headless (--headless) or under xvfb-run. With --bot it plays from the menus into\n"
+     "--level N (the highest unlocked level without it) and prints a one-line summary; in the window --level N\n"
+     "opens straight into level N.\n",
+     {{"--headless", nullptr}, {"--bot", nullptr}, {"--bot-skill", nullptr}, {"--level", nullptr}, {"--seconds", nullptr},
+      {"--report", nullptr}, {"--max-fps", nullptr}, {"--script", nullptr}, {"--screenshot", nullptr}, {"--assets", nullptr}},
+     true},
+    {"script", "FILE.json [options]", "runs a scenario headless and prints a JSON report",
+     "Exit code 1 on a bad scenario or a failed expectation; nothing is written to the preference file then.\n"
+     "With --prefs the run starts from that file and saves it only when the scenario passes.\n",
+     {{"--report", nullptr}, {"--assets", nullptr}, {"--reference", nullptr}},
+     true},
+    {"bench", "NAME [options]", "the benchmarks (frame cost, store flush, physics, navigation, animals)", "", {}, false},
+    {"validate", "[options]", "loads and checks every scene, template, animator and level file",
+     "Exit 1 with one line per problem.\n",
+     {{"--assets", "check DIR instead of the game's assets"}, {"--log", nullptr}},
+     false},
+    {"soak", "[options]", "the bot plays for N minutes and memory is printed at intervals",
+     "The bot plays levels, menus and replays headless. Saved progress is untouched unless --prefs.\n",
+     {{"--minutes", nullptr}, {"--interval", nullptr}, {"--assets", nullptr}},
+     true},
+    {"levels", "[options]", "the bot plays every level over many seeds and writes the difficulty table",
+     "The bot plays every level of the gameplay scene headless once per seed at each of its skills. The full\n"
+     "set (every level and skill, the default seeds and frame rate) writes the table (win rate, median time,\n"
+     "median hit points left, health packs used) to docs/levels.md and the terminal; a part of it prints its\n"
+     "table, and writes it to --out FILE.\n",
+     {{"--seeds", nullptr}, {"--levels", nullptr}, {"--skills", nullptr}, {"--out", nullptr}, {"--jobs", nullptr},
+      {"--require-win", nullptr}, {"--fps", nullptr}, {"--settings", nullptr}, {"--assets", nullptr}},
+     false},
+    {"help", "[COMMAND]", "the help of a command", "", {}, false},
+};
+
+const OptionSpec& optionSpec(const std::string& name) {
+    for (const auto& o : kOptions)
+        if (name == o.name) return o;
+    throw std::logic_error("no option " + name);
+}
+
+const CommandSpec* commandSpec(const std::string& name) {
+    for (const auto& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+// The options `command` takes, in the order of its help.
+std::vector<std::pair<const OptionSpec*, const char*>> optionsOf(const CommandSpec& command) {
+    std::vector<std::pair<const OptionSpec*, const char*>> out;
+    for (const auto& [name, help] : command.options) out.emplace_back(&optionSpec(name), help);
+    if (command.common)
+        for (const char* name : kCommon) out.emplace_back(&optionSpec(name), nullptr);
+    return out;
+}
+
+// "usage: hunt play [options]" first, then what the command does, its arguments and options.
+class HelpFormatter : public CLI::Formatter {
+public:
+    HelpFormatter() {
+        label("Positionals", "Arguments");
+        column_width(28);
+    }
+    std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode mode) const override {
+        const CommandSpec* spec = commandSpec(app->get_name());
+        std::string out = spec ? fmt::format("usage: hunt {} {}\n\n", spec->name, spec->synopsis)
+                               : "usage: hunt [COMMAND] [options]\n\n";
+        if (!app->get_description().empty()) out += app->get_description() + "\n";
+        out += make_positionals(app) + make_groups(app, mode) + make_subcommands(app, mode);
+        if (!app->get_footer().empty()) out += "\n" + app->get_footer();
+        return out;
+    }
+};
+
+// The parser: the root with a subcommand per command, each with its own options, every value
+// kept as its text in `texts` and read after parsing, so that the messages are our own.
+struct Parser {
+    CLI::App root{"The game, its headless runner, the scenario runner, benchmarks and the file checker.\n"
+                  "Without a command it plays (hunt play).",
+                  "hunt"};
+    std::map<std::string, std::string> texts;
+    std::map<std::string, CLI::App*> commands;
+    std::string scenarioFile, helpTopic;
+    CLI::Option* scenarioOption = nullptr;
+    CLI::Option* topicOption = nullptr;
+
+    Parser() {
+        root.formatter(std::make_shared<HelpFormatter>());
+        root.set_help_flag("-h,--help", "this text");
+        root.require_subcommand(0, 1);
+        root.footer("`hunt COMMAND --help` (or `hunt help COMMAND`) lists a command's options.\n");
+        root.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        for (const CommandSpec& spec : kCommands) {
+            CLI::App* c = root.add_subcommand(spec.name, spec.summary);
+            c->group("Commands");
+            commands[spec.name] = c;
+            if (*spec.details) c->footer(spec.details);
+            for (const auto& [option, help] : optionsOf(spec)) {
+                const bool common = spec.common && std::find(kCommon.begin(), kCommon.end(), std::string(option->name)) != kCommon.end();
+                CLI::Option* o = option->value ? c->add_option(option->name, texts[option->name], help ? help : option->help)
+                                                     ->type_name(option->value)
+                                               : c->add_flag(option->name, help ? help : option->help);
+                o->group(common ? "Common options" : "Options");
+            }
+        }
+        scenarioOption = commands["script"]->add_option("FILE", scenarioFile, "the scenario (a JSON file)")->type_name("");
+        topicOption = commands["help"]->add_option("COMMAND", helpTopic, "a command")->type_name("");
+        // Everything after "bench" is the benchmarks' own, Google Benchmark's flags among them.
+        commands["bench"]->prefix_command();
+        commands["bench"]->set_help_flag();
+    }
+
+    // The command that was parsed, if one was.
+    const CLI::App* parsed() const {
+        const auto subs = root.get_subcommands();
+        return subs.empty() ? nullptr : subs.front();
+    }
+};
+
+// Which commands take `option`, for a message about one given to another.
+std::string commandsTaking(const std::string& option) {
+    std::string out;
+    for (const CommandSpec& spec : kCommands)
+        for (const auto& [o, help] : optionsOf(spec))
+            if (option == o->name) out += (out.empty() ? "hunt " : ", hunt ") + std::string(spec.name);
+    return out;
+}
+
+CommandLine usageError(std::string message, const std::string& command) {
+    CommandLine c;
+    c.outcome = CommandLine::Outcome::UsageError;
+    c.text = std::move(message);
+    c.usage = usage(command);
+    return c;
+}
+
+// What was wrong with the words a command did not take.
+CommandLine strayWords(const std::vector<std::string>& words, const std::string& command) {
+    for (const auto& w : words) {
+        if (w.size() < 2 || w[0] != '-') continue;
+        const std::string name = w.substr(0, w.find('='));
+        const std::string others = commandsTaking(name);
+        if (others.empty()) return usageError("unknown option " + name, command);
+        return usageError(fmt::format("{} is not an option of hunt {} (it is one of {})", name, command, others), command);
+    }
+    return usageError(fmt::format("hunt {} takes no argument '{}'", command, words.front()), command);
+}
 
 }  // namespace
 
-bool isCommand(const std::string& word) { return kCommands.count(word) > 0; }
-
-std::optional<Options> parseOptions(int argc, char** argv, std::string& error, bool* usageError) {
-    auto unknown = [&](std::string message) {
-        error = std::move(message);
-        if (usageError) *usageError = true;
-        return std::nullopt;
-    };
-    Options o;
-    int i = 1;
-    if (i < argc && kCommands.count(argv[i])) o.command = argv[i++];
-    else if (i < argc && argv[i][0] != '-') return unknown(std::string("unknown command ") + argv[i]);
-    for (; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--bot") {
-            o.bot = true;
-        } else if (a == "--bot-skill") {
-            if (!value(v)) return std::nullopt;
-            if (!fpskit::parseBotSkill(v)) return error = "--bot-skill takes novice, average or expert", std::nullopt;
-            o.botSkill = v;
-        } else if (a == "--offline") {
-            o.offline = true;
-        } else if (a == "--prefs") {
-            if (!value(v)) return std::nullopt;
-            if (v.empty()) return error = "--prefs needs the path of a preference file", std::nullopt;
-            o.prefsPath = v;
-        } else if (a == "--seed") {
-            if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.seed)) return error = "--seed takes a whole number", std::nullopt;
-            o.seedGiven = true;
-        } else if (a == "--fps") {
-            if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
-                return error = "--fps takes a number of frames per second from 1 to 1000", std::nullopt;
-        } else if (a == "--level") {
-            if (!value(v)) return std::nullopt;
-            int level = 0;
-            if (!parseNumber(v, level) || level < 1) return error = "--level takes a level number from 1", std::nullopt;
-            o.level = level;
-        } else if (a == "--seconds") {
-            if (!value(v)) return std::nullopt;
-            double s = 0;
-            // The whole text, a finite number: "5abc", "nan" and "inf" are mistakes.
-            if (!parseNumber(v, s) || !std::isfinite(s) || s <= 0 || s > kMaxSeconds)
-                return error = fmt::format("--seconds takes a number of seconds above 0 and up to {:g}, not '{}'",
-                                           kMaxSeconds, v),
-                       std::nullopt;
-            o.seconds = s;
-        } else if (a == "--minutes" || a == "--interval") {
-            if (!value(v)) return std::nullopt;
-            double n = 0;
-            if (!parseNumber(v, n) || !std::isfinite(n) || n <= 0 || n > kMaxSeconds)
-                return error = a + " takes a positive number, not '" + v + "'", std::nullopt;
-            (a == "--minutes" ? o.minutes : o.interval) = n;
-        } else if (a == "--settings") {
-            if (!value(v)) return std::nullopt;
-            o.settingsFile = v;
-        } else if (a == "--log") {
-            if (!value(v)) return std::nullopt;
-            if (v.empty()) return error = "--log needs the path of a file", std::nullopt;
-            o.logFile = v;
-        } else if (a == "--report") {
-            if (!value(v)) return std::nullopt;
-            if (v.empty()) return error = "--report needs the path of a file", std::nullopt;
-            o.reportFile = v;
-        } else if (a == "--assets") {
-            if (!value(v)) return std::nullopt;
-            std::error_code ec;
-            if (v.empty() || !std::filesystem::is_directory(v, ec))
-                return error = "--assets " + v + " is not a folder", std::nullopt;
-            o.assetsDir = v;
-        } else if (a == "--max-fps") {
-            if (!value(v)) return std::nullopt;
-            int n = 0;
-            if (!parseNumber(v, n) || n < 0 || n > 1000)
-                return error = "--max-fps takes a number of frames per second from 0 (no cap) to 1000", std::nullopt;
-            o.maxFps = n;
-        } else if (a == "--script" && o.command == "play") {
-            if (!value(v)) return std::nullopt;
-            o.scriptFile = v;
-        } else if (a == "--remote-config") {
-            if (!value(v)) return std::nullopt;
-            o.remoteConfigUrl = v;
-        } else if (a == "--screenshot") {
-            if (!value(v)) return std::nullopt;
-            o.screenshot = v;
-        } else if (o.command == "levels" && (a == "--seeds" || a == "--jobs")) {
-            if (!value(v)) return std::nullopt;
-            int n = 0;
-            if (!parseNumber(v, n) || n < 1 || n > 1000) return error = a + " takes a whole number from 1 to 1000", std::nullopt;
-            (a == "--seeds" ? o.seeds : o.jobs) = n;
-        } else if (o.command == "levels" && (a == "--levels" || a == "--skills")) {
-            if (!value(v)) return std::nullopt;
-            (a == "--levels" ? o.levelsList : o.skillsList) = v;
-        } else if (o.command == "levels" && a == "--out") {
-            if (!value(v)) return std::nullopt;
-            o.outFile = v;
-        } else if (o.command == "levels" && a == "--require-win") {
-            o.requireWin = true;
-        } else if (o.command == "bench" && a.rfind("--benchmark_", 0) == 0) {
-            o.positional.push_back(a);  // handed to Google Benchmark as it is
-        } else if (o.command == "bench" && (a == "--json" || a == "--baseline")) {
-            o.benchArgs[a.substr(2)] = 1;  // flags: JSON lines at the end; the bare baseline beside
-        } else if (o.command == "bench" && a.rfind("--", 0) == 0) {
-            if (!value(v)) return std::nullopt;
-            long n = 0;
-            if (!parseNumber(v, n) || n < 0) return error = a + " takes a whole number", std::nullopt;
-            o.benchArgs[a.substr(2)] = n;
-        } else if (a.rfind("-", 0) == 0 && a.size() > 1) {
-            return unknown("unknown option " + a);
-        } else if (o.command == "script" || o.command == "bench" || o.command == "help") {
-            o.positional.push_back(a);
-        } else {
-            return unknown(fmt::format("hunt {} takes no argument '{}'", o.command, a));
-        }
-    }
-    if (o.scriptFile && o.headless) return unknown("--script opens the window; headless, run `hunt script FILE`");
-    return o;
-}
+bool isCommand(const std::string& word) { return commandSpec(word) != nullptr; }
 
 std::string usage(const std::string& command) {
-    const std::string common = R"(
-Common options:
-  --prefs PATH      the preference file (default $XDG_DATA_HOME/hunt/prefs.json)
-  --seed N          seed of all randomness (default 1)
-  --fps N           headless frames per second (default 60)
-  --offline         behave as if the internet were unreachable
-  --settings FILE   JSON settings (web page addresses, service addresses)
-  --log FILE        write the log to FILE instead of stderr
-  --remote-config URL  fetch the remote configuration from URL (http://)
-  --help            this text
-)";
-    if (command == "script") {
-        return "usage: hunt script FILE.json [options]\n\n"
-               "Runs a scenario headless and prints a JSON report. Exit code 1 on a bad scenario\n"
-               "or a failed expectation; nothing is written to the preference file then.\n" +
-               common;
+    Parser parser;
+    auto it = parser.commands.find(command);
+    return it == parser.commands.end() ? parser.root.help() : it->second->help();
+}
+
+CommandLine parseCommandLine(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // Without a command it plays: `hunt --headless --bot` is `hunt play --headless --bot`.
+    if (args.empty() || (args[0].starts_with("-") && args[0] != "--help" && args[0] != "-h"))
+        args.insert(args.begin(), "play");
+    if (!args[0].starts_with("-") && !isCommand(args[0])) return usageError("unknown command " + args[0], "");
+
+    Parser parser;
+    std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+    try {
+        parser.root.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        const CLI::App* c = parser.parsed();
+        return {CommandLine::Outcome::Help, {}, c ? c->help() : parser.root.help(), ""};
+    } catch (const CLI::ExtrasError&) {
+        const CLI::App* c = parser.parsed();
+        if (!c) return usageError("unknown command " + args[0], "");
+        return strayWords(c->remaining(), c->get_name());
+    } catch (const CLI::ArgumentMismatch& e) {
+        // An option at the end without its value.
+        const std::string what = e.what();
+        CommandLine c;
+        c.outcome = CommandLine::Outcome::BadValue;
+        c.text = what.substr(0, what.find(':')) + " needs a value";
+        return c;
+    } catch (const CLI::ParseError& e) {
+        return usageError(e.what(), args[0]);
     }
-    if (command == "bench") {
-        return "usage: hunt bench NAME [--components N] [--agents N] [--colliders N] [--count N] [--level N] [--json] [--baseline]\n\n"
-               "Runs the benchmarks whose name starts with NAME/ (store, frame, physics, nav, animals, ads, menu, bot);\n"
-               "--level N keeps the runs of level N (bot).\n" +
-               common;
+
+    const CLI::App* command = parser.parsed();
+    CommandLine out;
+    Options& o = out.options;
+    o.command = command ? command->get_name() : "help";
+    if (o.command == "bench") {
+        o.benchArgs = command->remaining();
+        return out;
     }
-    if (command == "soak") {
-        return "usage: hunt soak [--minutes N] [--interval S]\n\n"
-               "The bot plays levels, menus and replays headless for N minutes (default 10) and prints\n"
-               "resident memory every S seconds (default 30). Saved progress is untouched unless --prefs.\n" +
-               common;
+    if (o.command == "help") {
+        const std::string& topic = parser.helpTopic;
+        if (!topic.empty() && !isCommand(topic)) return usageError("unknown command " + topic, "");
+        // The benchmarks say their own options.
+        if (topic == "bench") return o.command = "bench", o.benchArgs = {"--help"}, out;
+        return {CommandLine::Outcome::Help, {}, usage(topic), ""};
     }
-    if (command == "validate") {
-        return "usage: hunt validate [--assets DIR]\n\n"
-               "Loads and checks every scene, template, animator and level file (of DIR when given);\n"
-               "exit 1 with one line per problem.\n" +
-               common;
+    for (const auto& [option, help] : optionsOf(*commandSpec(o.command))) {
+        if (command->get_option(option->name)->count() == 0) continue;
+        const std::string error = option->apply(parser.texts[option->name], o);
+        if (!error.empty()) {
+            out.outcome = CommandLine::Outcome::BadValue;
+            out.text = error;
+            return out;
+        }
     }
-    if (command == "levels") {
-        return "usage: hunt levels [--seeds N] [--levels 1,2,...] [--skills a,b,...] [--out FILE] [--jobs N]\n"
-               "                   [--require-win]\n\n"
-               "The bot plays every level of the gameplay scene headless once per seed (1 to N, default 20)\n"
-               "at each of its skills, and writes the difficulty table (win rate, median time, median hit\n"
-               "points left, health packs used) to FILE (default docs/levels.md) and to the terminal.\n"
-               "--require-win plays a level's seeds only until one is won, and exits 1 when a level\n"
-               "was never won.\n" +
-               common;
-    }
-    return "usage: hunt [play] [--headless] [--bot [--bot-skill novice|average|expert]] [--level N] [--seconds S]\n"
-           "                  [--report FILE] [--max-fps N] [--script FILE] [--screenshot PNG] [options]\n"
-           "       hunt script FILE.json\n"
-           "       hunt bench NAME\n"
-           "       hunt validate\n"
-           "       hunt soak [--minutes N]\n"
-           "       hunt levels [--seeds N]\n\n"
-           "play      the game in a window, from the main menu on; headless with --headless\n"
-           "          --bot lets the bot play from the menus into a level and prints a summary\n"
-           "          --bot-skill how well it plays (default average; expert never lets an animal close)\n"
-           "          --max-fps N caps the window's frame rate (default: the display's, else 60)\n"
-           "          --script FILE runs a scenario's steps (on a store in memory), then opens the game there;\n"
-           "          with --screenshot PNG it saves the picture, with --report FILE what is on screen\n"
-           "          --level N in the window opens straight into level N; --screenshot FILE.png saves\n"
-           "          its first picture and quits\n"
-           "script    runs a scenario headless and prints a JSON report\n"
-           "bench     the benchmarks (frame cost, store flush, physics, navigation, animals)\n"
-           "validate  loads and checks every scene and template file\n"
-           "soak      the bot plays for N minutes and memory is printed at intervals\n"
-           "levels    the bot plays every level over many seeds and writes the difficulty table\n" +
-           common;
+    if (parser.scenarioOption->count()) o.scenarioFile = parser.scenarioFile;
+    if (o.scriptFile && o.headless)
+        return usageError("--script opens the window; headless, run `hunt script FILE`", "play");
+    return out;
 }
 
 }  // namespace app

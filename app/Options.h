@@ -1,7 +1,7 @@
 #pragma once
-// The command line of `hunt`.
+// The command line of `hunt`: each command with its own options (see Options.cpp for the table).
 
-#include <map>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +10,6 @@ namespace app {
 
 struct Options {
     std::string command = "play";  // play, script, bench, validate, soak, levels, help
-    std::vector<std::string> positional;
     std::optional<std::string> prefsPath;
     uint64_t seed = 1;
     bool seedGiven = false;
@@ -31,7 +30,11 @@ struct Options {
     std::optional<std::string> screenshot;  // windowed: save a PNG of the first frames and quit
     std::optional<int> maxFps;              // windowed frame cap; 0 leaves it to vsync alone
     std::optional<std::string> scriptFile;  // windowed: a scenario whose steps run before the window takes over
-    std::map<std::string, long> benchArgs;  // --components N, --agents N ...
+    // hunt script
+    std::optional<std::string> scenarioFile;
+    bool reference = false;  // print the scenario reference instead
+    // hunt bench: every word after "bench", untouched (the benchmarks parse them)
+    std::vector<std::string> benchArgs;
     // hunt levels
     int seeds = 20;
     std::string levelsList;  // "1,2,3"; empty: every level
@@ -39,13 +42,27 @@ struct Options {
     std::optional<std::string> outFile;
     int jobs = 0;            // runs at once; 0: one per core, at most 6
     bool requireWin = false; // exit 1 when a level was never won
-    bool help = false;
+    // hunt help [COMMAND]
+    std::string helpTopic;
 };
 
-// Parses argv; on a mistake returns nullopt with the message in `error`. `usageError` is set
-// when the mistake is an unknown command, option or argument (rather than a bad value).
-std::optional<Options> parseOptions(int argc, char** argv, std::string& error, bool* usageError = nullptr);
+// What the command line asked for.
+struct CommandLine {
+    enum class Outcome {
+        Run,         // `options` holds the command
+        Help,        // print `text` and exit 0
+        UsageError,  // an unknown command, an unknown option or one of another command, a stray argument: exit 2
+        BadValue,    // a value that cannot be used: exit 1
+    };
+    Outcome outcome = Outcome::Run;
+    Options options;
+    std::string text;   // the help, or what was wrong
+    std::string usage;  // after a usage mistake, the help of the command it was made with
+};
+
+CommandLine parseCommandLine(int argc, char** argv);
 bool isCommand(const std::string& word);
+// The help of one command; of all of them for "" ("bench" is the benchmarks' own, see bench/BenchCommand).
 std::string usage(const std::string& command);
 
 }  // namespace app

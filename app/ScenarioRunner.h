@@ -1,15 +1,24 @@
 #pragma once
-// Runs a scenario file headless against the real game and prints a report. See docs/ARCHITECTURE.md
-// for the steps; an unknown step or a failed expectation is an error naming the step.
+// Runs a scenario file headless against the real game and prints a report. Its keys, steps and
+// expectations are declared tables (`scenarioKeys`, `stepTable`, `expectationTable`); a wrong
+// key, an unknown step or a failed expectation is an error naming the step.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/GameSession.h"
+#include "app/ScenarioSchema.h"
 
 namespace app {
+
+// The keys of a scenario's top level.
+const std::vector<Key>& scenarioKeys();
+// The scenario's "seed" and "fps" into `options`, which the session is made with; false with the
+// reason when "fps" is out of range.
+bool scenarioTiming(const nlohmann::json& scenario, Options& options, std::string& error);
 
 class ScenarioRunner {
 public:
@@ -27,9 +36,7 @@ public:
 
 private:
     void applyTop(const nlohmann::json& scenario);
-    void runStep(const nlohmann::json& step);
-    bool check(const nlohmann::json& expectation, std::string& why);
-    void setPrefs(const nlohmann::json& prefs);
+    std::vector<std::string> reportEntries(const nlohmann::json& scenario);
 
     GameSession& session_;
     nlohmann::json report_;

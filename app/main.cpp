@@ -6,7 +6,6 @@
 #include <iostream>
 #include <sstream>
 
-#include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include "app/BotControl.h"
@@ -17,10 +16,10 @@
 #include "app/PlayCommand.h"
 #include "app/Report.h"
 #include "app/PrefFile.h"
+#include "app/ScenarioReference.h"
 #include "app/ScenarioRunner.h"
 #include "app/SoakCommand.h"
-#include "bench/BenchArgs.h"
-#include "bench/FrameStats.h"
+#include "bench/BenchCommand.h"
 #include "engine/anim/AnimatorLibrary.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
@@ -32,11 +31,15 @@
 namespace {
 
 int runScript(const app::Options& o) {
-    if (o.positional.size() != 1) {
+    if (o.reference) {
+        std::printf("%s", app::scenarioReference().c_str());
+        return 0;
+    }
+    if (!o.scenarioFile) {
         std::fprintf(stderr, "%s", app::usage("script").c_str());
         return 1;
     }
-    const std::string file = o.positional[0];
+    const std::string file = *o.scenarioFile;
     std::ifstream in(file);
     if (!in) {
         std::fprintf(stderr, "hunt script: cannot read %s\n", file.c_str());
@@ -55,17 +58,10 @@ int runScript(const app::Options& o) {
     }
     app::Options opts = o;
     opts.headless = true;
-    if (scenario.is_object() && scenario.contains("seed") && scenario["seed"].is_number_unsigned())
-        opts.seed = scenario["seed"].get<uint64_t>();
-    if (scenario.is_object() && scenario.contains("fps")) {
-        const auto& fps = scenario["fps"];
-        // 0 would make every frame infinitely long.
-        if (!fps.is_number_integer() || fps.get<int64_t>() < 1 || fps.get<int64_t>() > 1000) {
-            std::fprintf(stderr, "hunt script: %s: \"fps\" takes a whole number of frames per second from 1 to 1000\n",
-                         file.c_str());
-            return 1;
-        }
-        opts.fps = fps.get<int>();
+    std::string timingError;
+    if (!app::scenarioTiming(scenario, opts, timingError)) {
+        std::fprintf(stderr, "hunt script: %s: %s\n", file.c_str(), timingError.c_str());
+        return 1;
     }
     engine::Log::setEcho(false);
     if (o.logFile) engine::Log::setEcho(true);
@@ -142,64 +138,24 @@ int runValidate(const app::Options& o) {
     return 0;
 }
 
-int runBench(const app::Options& o, const char* argv0) {
-    if (o.positional.empty()) {
-        std::fprintf(stderr, "%s", app::usage("bench").c_str());
-        return 1;
-    }
-    for (const auto& [k, v] : o.benchArgs) bench::setArg(k, v);
-    engine::Log::setEcho(false);
-    std::string filter = "--benchmark_filter=^" + o.positional[0] + "/";
-    // The bare baseline runs beside the engine's own animals on request.
-    const bool baseline = o.positional[0] == "animals" && bench::arg("baseline", 0);
-    if (baseline) filter = "--benchmark_filter=^animals(_baseline)?/scaling/";
-    // Benchmarks measured per level take the level as their last argument (`bot/level/8`).
-    if (o.level) filter += ".*/" + std::to_string(*o.level) + "(/|$)";
-    std::vector<std::string> args = {argv0, filter};
-    for (size_t i = 1; i < o.positional.size(); ++i) args.push_back(o.positional[i]);
-    std::vector<char*> cargs;
-    for (auto& a : args) cargs.push_back(a.data());
-    int argc = static_cast<int>(cargs.size());
-    benchmark::Initialize(&argc, cargs.data());
-    const size_t ran = benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (bench::arg("json", 0)) bench::printJsonLines();
-    if (baseline) bench::printRatios("animals/scaling", "animals_baseline/scaling");
-    if (ran == 0) {
-        const std::string atLevel = o.level ? " at level " + std::to_string(*o.level) : "";
-        std::fprintf(stderr, "hunt bench: no benchmark named %s%s\n", o.positional[0].c_str(), atLevel.c_str());
-        return 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Assets::setExecutable(argv[0]);
-    std::string error;
-    bool usageError = false;
-    auto options = app::parseOptions(argc, argv, error, &usageError);
-    if (!options) {
+    const app::CommandLine line = app::parseCommandLine(argc, argv);
+    using Outcome = app::CommandLine::Outcome;
+    switch (line.outcome) {
+        case Outcome::Help: std::printf("%s", line.text.c_str()); return 0;
         // A command or option we do not know is a usage mistake (exit 2); a bad value is exit 1.
-        const std::string command = argc > 1 && app::isCommand(argv[1]) ? argv[1] : "play";
-        std::fprintf(stderr, "hunt: %s\n\n%s", error.c_str(), app::usage(command).c_str());
-        return usageError ? 2 : 1;
+        case Outcome::UsageError: std::fprintf(stderr, "hunt: %s\n\n%s", line.text.c_str(), line.usage.c_str()); return 2;
+        case Outcome::BadValue: std::fprintf(stderr, "hunt: %s\n", line.text.c_str()); return 1;
+        case Outcome::Run: break;
     }
-    const app::Options& o = *options;
-    if (o.command == "help" && !o.positional.empty() && !app::isCommand(o.positional[0])) {
-        std::fprintf(stderr, "hunt: unknown command %s\n\n%s", o.positional[0].c_str(), app::usage("play").c_str());
-        return 2;
-    }
-    if (o.help || o.command == "help") {
-        const std::string topic = o.command != "help" ? o.command : o.positional.empty() ? "play" : o.positional[0];
-        std::printf("%s", app::usage(topic).c_str());
-        return 0;
-    }
+    const app::Options& o = line.options;
     try {
         if (o.command == "script") return runScript(o);
         if (o.command == "validate") return runValidate(o);
-        if (o.command == "bench") return runBench(o, argv[0]);
+        if (o.command == "bench") return bench::runCommand(argv[0], o.benchArgs);
         if (o.command == "levels") return app::runLevels(o);
         if (o.command == "soak") return app::runSoak(o);
         return app::runPlay(o);

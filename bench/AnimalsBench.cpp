@@ -70,8 +70,6 @@ void runAnimals(benchmark::State& state, const char* name, long count) {
         stats.note("walking", samples >= 60 ? static_cast<double>(walkingSum) / static_cast<double>(samples / 60) : 0.0);
         stats.report(state, name, count, "per_animal_us");
         state.counters["animals"] = static_cast<double>(count);
-        state.counters["per_animal"] = benchmark::Counter(
-            static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
     engine::Prefs::use(nullptr);
 }

@@ -174,8 +174,6 @@ void runBaseline(benchmark::State& state, long count) {
     for (Animal& a : animals)
         if (a.body) physics.removeCollisionObject(a.body.get());
     state.counters["animals"] = static_cast<double>(count);
-    state.counters["per_animal"] = benchmark::Counter(static_cast<double>(count),
-                                                      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     stats.report(state, "animals_baseline/scaling", count, "per_animal_us");
 }
 

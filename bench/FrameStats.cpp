@@ -36,7 +36,13 @@ std::map<std::pair<std::string, long>, Fastest>& fastest() {
     static std::map<std::pair<std::string, long>, Fastest> f;
     return f;
 }
+OwnFigures& lastOwn() {
+    static OwnFigures f;
+    return f;
+}
 }  // namespace
+
+const OwnFigures& lastOwnFigures() { return lastOwn(); }
 
 double FrameStats::processCpuMs() {
     timespec t{};
@@ -58,7 +64,12 @@ void FrameStats::report(benchmark::State& state, const std::string& name, long s
                            {"median_ms", median}, {"p95_ms", p95}, {"p99_ms", p99}, {"worst_ms", worst},
                            {"worst_over_mean", mean > 0 ? worst / mean : 0.0},
                            {"p99_over_mean", mean > 0 ? p99 / mean : 0.0}};
-    if (perUnit && size > 0) line[perUnit] = mean * 1000.0 / static_cast<double>(size);
+    if (perUnit && size > 0) {
+        // Wall time: with the crowd stepping on its own thread, the main thread's processor time
+        // is only a part of the frame.
+        line[perUnit] = mean * 1000.0 / static_cast<double>(size);
+        state.counters[perUnit] = line[perUnit].get<double>();
+    }
     // Which frame it was (from 1), to tell a spike that comes back at a time from the machine's jitter.
     line["worst_frame"] = std::max_element(frames_.begin(), frames_.end()) - frames_.begin() + 1;
     // The work of the frame: processor time, which another program's load does not lengthen.
@@ -94,6 +105,9 @@ void FrameStats::report(benchmark::State& state, const std::string& name, long s
         line["own_worst_over_mean"] = ownMean > 0 ? own.back() / ownMean : 0.0;
         line["own_worst_frame"] = std::max_element(f.frames.begin(), f.frames.end()) - f.frames.begin() + 1;
         state.counters["own_worst_ms"] = own.back();
+        lastOwn() = {name, size, f.runs, {{"own_worst_ms", own.back()}}};
+    } else {
+        lastOwn() = {name, size, f.runs, {}};
     }
     runs()[{name, size}] = std::move(line);
 }

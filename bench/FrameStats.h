@@ -8,6 +8,7 @@
 // fastest run (`own_...`): the frame's own cost, with what other programs did to it left out.
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +32,8 @@ public:
     // Processor time of every thread of the program so far, milliseconds.
     static double processCpuMs();
     // Sets the median_ms, p95_ms and worst_ms counters and keeps the run for the JSON lines.
-    // `perUnit` names a counter of microseconds per unit of `size` (per animal, per ray).
+    // `perUnit` names a counter of microseconds of wall time per unit of `size` (per animal), the
+    // same figure in the console and in the JSON line.
     void report(benchmark::State& state, const std::string& name, long size, const char* perUnit = nullptr);
     // A figure of the run besides the frames (live animals, restarts), shown as a counter and in
     // the JSON line; call before `report`.
@@ -44,6 +46,16 @@ private:
     std::vector<double> cpuFrames_;
     std::vector<std::pair<std::string, double>> notes_;
 };
+
+// The `own_...` counters of the run that reported last, over its repetitions so far: right after
+// a benchmark's last repetition, when Google Benchmark reports its aggregate rows, the final ones.
+struct OwnFigures {
+    std::string name;
+    long size = 0;
+    int runs = 0;
+    std::map<std::string, double> counters;
+};
+const OwnFigures& lastOwnFigures();
 
 // Prints the JSON line of every run that reported, the last run of each name and size.
 void printJsonLines();

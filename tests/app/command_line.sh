@@ -30,6 +30,20 @@ check 2 "usage: hunt script" "$hunt" script --frobnicate x.json
 check 2 "takes no argument 'extra'" "$hunt" play --headless extra "${p[@]}"
 check 2 "unknown command frobnicate" "$hunt" help frobnicate
 check 0 "usage: hunt bench" "$hunt" help bench
+# Each command takes its own options only; another command's is a usage mistake.
+check 2 "--level is not an option of hunt script (it is one of hunt play)" "$hunt" script x.json --level 3 --bot "${p[@]}"
+check 2 "--bot-skill is not an option of hunt validate" "$hunt" validate --bot-skill expert
+check 2 "--minutes is not an option of hunt levels (it is one of hunt soak)" "$hunt" levels --minutes 2
+check 2 "usage: hunt bench" "$hunt" bench store --frobnicate 3
+check 2 "hunt script takes no argument 'y.json'" "$hunt" script x.json y.json "${p[@]}"
+check 0 "usage: hunt play" "$hunt" play --help
+check 0 "from the splash scene on" "$hunt" --help
+check 0 '| `until` | an expectation |' "$hunt" script --reference
+# Values that cannot be used are exit 1, whichever part reads them.
+check 1 "--fps takes a number of frames per second" "$hunt" levels --fps 0
+check 1 "--levels: '99' is not a level of the scene" "$hunt" levels --levels 99
+check 1 "--skills: no bot skill 'wizard'" "$hunt" levels --skills wizard
+check 1 "--count takes a whole number" "$hunt" bench animals --count many
 check 2 'headless, run `hunt script FILE`' "$hunt" play --headless --script x.json "${p[@]}"
 check 1 "--level 99: the game has levels 1 to" "$hunt" play --headless --level 99 "${p[@]}"
 check 1 "--level 99: the game has levels 1 to" "$hunt" play --headless --bot --level 99 "${p[@]}"

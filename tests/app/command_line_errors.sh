@@ -39,6 +39,7 @@ expect_error "--seconds takes a number" play --headless --seconds 1e999 --prefs 
 expect_error "--prefs needs the path" play --headless --prefs ""
 expect_error "--assets /nonexistent is not a folder" play --headless --assets /nonexistent
 expect_error "--assets /nonexistent is not a folder" validate --assets /nonexistent
+expect_error "--remote-config ftp://host/config: only http:// and https://" play --headless --remote-config ftp://host/config --prefs "$prefs"
 # A device node of our own, never the system's /dev/null.
 if mknod "$dir/null" c 1 3 2> /dev/null; then
     expect_error "$dir/null is a device" play --headless --seconds 0.1 --prefs "$dir/null"

@@ -1,11 +1,45 @@
 #!/usr/bin/env bash
-# Every command-line option the README names is one that `hunt` knows (its help texts list it).
+# The README's command table and `--help` agree: every option a row names is one its command takes,
+# the common options are those of play, script and soak, and every option a command's help lists
+# is named in the README.
 set -u
 hunt=$1
 readme=$2
-help=$("$hunt" --help; "$hunt" script --help; "$hunt" bench --help; "$hunt" validate --help; "$hunt" soak --help; "$hunt" levels --help)
-missing=0
-for opt in $(grep -oE -- '--[a-z][a-z-]*[a-z]' "$readme" | sort -u); do
-  if ! grep -qF -- "$opt" <<<"$help"; then echo "README names $opt, which hunt does not know"; missing=1; fi
+failed=0
+commands=(play script bench validate soak levels)
+declare -A help
+for c in "${commands[@]}"; do help[$c]=$("$hunt" "$c" --help); done
+options() { grep -oE -- '--[a-z][a-z-]*[a-z]' | sort -u; }
+
+# Each row of the command table: the options it names belong to the command it starts with.
+while IFS= read -r row; do
+  first=${row#| }
+  first=${first%% |*}
+  command=play
+  for c in "${commands[@]}"; do
+    if grep -qE "\`hunt $c( |\`)" <<<"$first"; then command=$c; fi
+  done
+  for opt in $(options <<<"$row"); do
+    if ! grep -qF -- "$opt" <<<"${help[$command]}"; then
+      echo "README's row for hunt $command names $opt, which hunt $command --help does not list"
+      failed=1
+    fi
+  done
+done < <(grep -E '^\| `hunt' "$readme")
+
+# The common options.
+common=$(sed -n '/^Common options of/,/^$/p' "$readme" | sed -n '1,/\. `play`/p')
+for opt in $(options <<<"$common"); do
+  for c in play script soak; do
+    if ! grep -qF -- "$opt" <<<"${help[$c]}"; then echo "README names $opt as common; hunt $c does not take it"; failed=1; fi
+  done
 done
-exit $missing
+
+# Every option of every command is in the README.
+for c in "${commands[@]}"; do
+  for opt in $(grep -oE -- '^ +(-h,)?--[a-z][a-z-]*[a-z]' <<<"${help[$c]}" | options); do
+    if ! grep -qE -- "$opt([^a-z-]|\$)" "$readme"; then echo "hunt $c takes $opt, which the README does not name"; failed=1; fi
+  done
+done
+[ "$failed" -eq 0 ] && echo "the README and the help of ${commands[*]} agree"
+exit $failed

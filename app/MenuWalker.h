@@ -1,6 +1,7 @@
 #pragma once
 // The bot's way through the real menus, pressing shown buttons as a player would: the privacy
-// prompt, Play, a level button and Start, and after a won level Next (a lost one: Replay).
+// prompt, Play, a level button and Start, the level's "Start hunting", and after a won level Next
+// (a lost one: Replay).
 
 #include <optional>
 #include <set>

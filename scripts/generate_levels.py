@@ -202,8 +202,6 @@ def briefing(n, level):
         "components": [
             {"type": "RectTransform", "fields": {"sizeDelta": [480, 200]}},
             {"type": "Image", "fields": {"color": [0.08, 0.1, 0.08, 0.82]}},
-            # Shown once as the level starts, then out of the way; the HUD's Mission button brings it back.
-            {"type": "textscript", "fields": {"txtimage": {"ref": path + "/Panel"}, "timew8": 7.0}},
         ],
         "children": [
             text("Title", [0, 76, 0], [460, 30], f"Level {n}: {level['title']}", 24),
@@ -218,16 +216,18 @@ def briefing(n, level):
     }
     return {
         "name": "Briefing",
-        # Below the main canvas, so the pause and end panels cover it.
+        # Below the main canvas, so the pause and end panels cover it. Shown as the level starts, it
+        # holds the hunt still until "Start hunting"; the HUD's Mission button brings it back.
         "components": [{"type": "Canvas", "fields": {"sortOrder": -1}},
                        {"type": "MissionUI", "fields": {"panelMission": {"ref": path + "/Panel"},
                                                         "txtMission": {"ref": path + "/Panel/Mission", "component": "Text"},
                                                         "missions": [{"ref": path + "/Panel/Story", "component": "Text"}]}},
                        # On the briefing's root, which lives as long as the level, so the typing
-                       # goes on to the end even when the panel hides itself.
+                       # goes on to the end even when the panel is closed early. In unscaled time:
+                       # the briefing holds the game still while it types.
                        {"type": "TypeWriter", "fields": {"text": level["brief"],
                                                          "textField": {"ref": path + "/Panel/Story", "component": "Text"},
-                                                         "typeCharInterval": 0.03}}],
+                                                         "typeCharInterval": 0.03, "unscaledTime": True}}],
         "children": [panel],
     }
 
@@ -322,7 +322,7 @@ def main():
                                {"type": "Button", "fields": {"onClick": [
                                    {"target": f"Levels/Level{n}/Briefing", "component": "MissionUI", "call": "btnOpenBriefing"}
                                    for n in range(1, len(LEVELS) + 1)]}}]})
-    scene_path.write_text(json.dumps(scene, indent=1))
+    scene_path.write_text(json.dumps(scene, indent=1) + "\n")
 
 
 if __name__ == "__main__":

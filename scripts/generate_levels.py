@@ -232,6 +232,21 @@ def briefing(n, level):
     }
 
 
+def ammo_crate(level):
+    # Beside the spawn point, ahead and to the right, so the player sees it at the start; on the
+    # radar too. Any number of visits fills every gun's reserve again.
+    x, z, facing = level["spawn"]
+    yaw = math.radians(facing)
+    cx, cz = x + 6 * math.sin(yaw) + 3 * math.cos(yaw), z + 6 * math.cos(yaw) - 3 * math.sin(yaw)
+    return {"name": "AmmoCrate", "transform": {"position": pos(level, round(cx, 2), round(cz, 2)),
+                                                "rotation": [0, (facing + 25) % 360, 0]},
+            "components": [{"type": "ModelRenderer", "fields": {"model": "crate", "color": [0.75, 1.0, 0.55, 1],
+                                                                 "scale": [0.9, 0.55, 0.6]}},
+                           {"type": "AmmoCrate", "fields": {"message": "Out of ammunition: restock at the ammo crate "
+                                                                       "where you started (the green dot on the radar)"}},
+                           {"type": "MinimapMarker", "fields": {"icon": "crate", "color": [0.3, 1.0, 0.4, 1]}}]}
+
+
 def level_object(n, level):
     names = level.get("names") or []
     animals = []
@@ -252,6 +267,7 @@ def level_object(n, level):
         {"name": "Objective", "components": [{"type": "EnemyLeft", "fields": {"enterTotalEnimes": len(animals),
                                                                               "finalEnemyShowText": HUD_TEXT}}]},
         {"name": "Animals", "children": animals},
+        ammo_crate(level),
     ]
     for species, points in level.get("managers", []):
         label = species.capitalize()

@@ -197,6 +197,18 @@ std::vector<std::string> checkSceneLevels(const fs::path& sceneFile) {
                     say(path, "the animal cannot be reached from the spawn point");
             }
 
+            // Somewhere to restock, so that guns run dry never strand the player.
+            int crates = 0;
+            for (const auto& [path, o] : objects) {
+                if (path.rfind(rootPath + "/", 0) != 0 || !componentOf(*o.object, "AmmoCrate")) continue;
+                ++crates;
+                const auto on = mesh->nearestPoint(o.position, kOnMesh);
+                if (!on.found) say(path, "the ammo crate is not on the navigation mesh");
+                else if (spawnAt && !mesh->connected(*spawnAt, on.point, kOnMesh))
+                    say(path, "the ammo crate cannot be reached from the spawn point");
+            }
+            if (crates == 0) say(rootPath, "no AmmoCrate under the level: a player whose guns run dry could not restock");
+
             int total = -1;
             std::string objectivePath;
             for (const auto& [path, o] : objects)

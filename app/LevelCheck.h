@@ -1,7 +1,7 @@
 #pragma once
 // Checks the levels of every scene that has a LevelManager: each level has its ground and a
-// navigation mesh, its spawn point stands on the mesh, every counted animal stands on the mesh
-// within reach of the spawn point, and the objective counts exactly those animals.
+// navigation mesh, its spawn point stands on the mesh, every counted animal and an ammo crate stand
+// on the mesh within reach of the spawn point, and the objective counts exactly those animals.
 
 #include <filesystem>
 #include <string>

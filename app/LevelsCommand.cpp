@@ -16,6 +16,7 @@
 
 #include "app/GameSession.h"
 #include "app/LevelStart.h"
+#include "app/MenuWalker.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavLevel.h"
@@ -100,7 +101,8 @@ Child spawnRun(const Options& o, int level, const std::string& skill, uint64_t s
     if (pid == 0) {
         close(fds[0]);
         const LevelRun r = playLevel(o, level, skill, seed);
-        const std::string line = fmt::format("{} {} {} {}\n", r.won ? 1 : 0, r.seconds, r.hitPointsLeft, r.packsUsed);
+        const std::string line = fmt::format("{} {} {} {} {}\n", r.won ? 1 : 0, r.finished ? 1 : 0, r.seconds,
+                                            r.hitPointsLeft, r.packsUsed);
         [[maybe_unused]] const auto written = write(fds[1], line.data(), line.size());
         _exit(0);  // no exit handlers: the parent owns the files and the terminal
     }
@@ -120,10 +122,11 @@ std::optional<LevelRun> collect(Child c) {
     int status = 0;
     waitpid(c.pid, &status, 0);
     LevelRun r;
-    int won = 0;
+    int won = 0, finished = 0;
     std::istringstream in(text);
-    if (!(in >> won >> r.seconds >> r.hitPointsLeft >> r.packsUsed)) return std::nullopt;
+    if (!(in >> won >> finished >> r.seconds >> r.hitPointsLeft >> r.packsUsed)) return std::nullopt;
     r.won = won != 0;
+    r.finished = finished != 0;
     return r;
 }
 
@@ -148,10 +151,14 @@ LevelRun playLevel(const Options& base, int level, const std::string& skill, uin
     LevelRun r;
     if (!startBotLevel(session, level, skill, error)) return r;
     const double start = engine::Time::realtime();
+    MenuWalker walker(level, false);  // for the level's briefing, as a player starts the hunt
     while (game::LevelOutcome::state() == game::LevelOutcome::State::Playing &&
-           engine::Time::realtime() - start < kTimeLimit)
+           engine::Time::realtime() - start < kTimeLimit) {
         session.step();
+        walker.step(session.world());
+    }
     r.won = game::LevelOutcome::state() == game::LevelOutcome::State::Won;
+    r.finished = game::LevelOutcome::state() != game::LevelOutcome::State::Playing;
     r.seconds = engine::Time::realtime() - start;
     if (auto* player = fpskit::PlayerCharacter::current.get()) r.hitPointsLeft = std::max(player->hitPoints, 0.f);
     r.packsUsed = kStartPacks - engine::Prefs::getInt(game::keys::GiveHealth, 0);
@@ -163,24 +170,26 @@ std::string levelsTable(const std::vector<LevelRow>& rows, int seeds) {
         "# Levels and their difficulty\n\n"
         "Made by `hunt levels --seeds {}`: the bot plays every level headless once per seed (1 to {}) at each "
         "skill, from a fresh store with {} health packs and {} grenades and the starting rifle. A run that is "
-        "still going after {:.0f} s of game time counts as not won. Time and hit points left (of 100) are "
-        "medians over the won runs; packs are health packs used per run, on average.\n\n"
-        "| Level | Place | Skill | Won | Win rate | Median time (s) | Median hit points left | Packs used |\n"
-        "|---:|---|---|---:|---:|---:|---:|---:|\n",
+        "still going after {:.0f} s of game time counts as not won, and as unfinished. Time and hit points left "
+        "(of 100) are medians over the won runs; packs are health packs used per run, on average.\n\n"
+        "| Level | Place | Skill | Won | Win rate | Unfinished | Median time (s) | Median hit points left | Packs used |\n"
+        "|---:|---|---|---:|---:|---:|---:|---:|---:|\n",
         seeds, seeds, kStartPacks, kStartGrenades, kTimeLimit);
     for (const LevelRow& row : rows) {
         std::vector<double> times;
         std::vector<float> hp;
-        int wins = 0, packs = 0;
+        int wins = 0, unfinished = 0, packs = 0;
         for (const LevelRun& r : row.runs) {
             packs += r.packsUsed;
+            if (!r.finished) ++unfinished;
             if (!r.won) continue;
             ++wins;
             times.push_back(r.seconds);
             hp.push_back(r.hitPointsLeft);
         }
         const size_t n = row.runs.size();
-        md += fmt::format("| {} | {} | {} | {}/{} | {:.0f}% | {} | {} | {:.1f} |\n", row.level, row.place, row.skill, wins, n, n ? 100.0 * wins / n : 0.0,
+        md += fmt::format("| {} | {} | {} | {}/{} | {:.0f}% | {} | {} | {} | {:.1f} |\n", row.level, row.place, row.skill, wins, n,
+                          n ? 100.0 * wins / n : 0.0, unfinished,
                           times.empty() ? "–" : fmt::format("{:.1f}", median(times)),
                           hp.empty() ? "–" : fmt::format("{:.0f}", median(hp)), n ? double(packs) / n : 0.0);
     }

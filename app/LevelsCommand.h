@@ -12,6 +12,7 @@ namespace app {
 // One headless run of one level by the bot.
 struct LevelRun {
     bool won = false;
+    bool finished = false;   // the level ended, won or lost, within the time limit
     double seconds = 0.0;    // game time from the level's start to its end (or the time limit)
     float hitPointsLeft = 0.f;
     int packsUsed = 0;
@@ -26,7 +27,8 @@ struct LevelRow {
 
 // Plays `level` once with the bot at `skill`, headless, from the kit every run starts with.
 LevelRun playLevel(const Options& base, int level, const std::string& skill, uint64_t seed);
-// The table: win rate, median time and hit points left over won runs, health packs used per run.
+// The table: win rate, runs left unfinished at the time limit, median time and hit points left over
+// won runs, health packs used per run.
 std::string levelsTable(const std::vector<LevelRow>& rows, int seeds);
 int runLevels(const Options& o);
 

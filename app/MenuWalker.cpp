@@ -70,6 +70,8 @@ bool MenuWalker::step(engine::World& world) {
     const auto* player = fpskit::PlayerCharacter::current.get();
     if (player && player->isActiveAndEnabled()) {
         using State = game::LevelOutcome::State;
+        // The level opens on its briefing, which holds the hunt until "Start hunting".
+        if (game::LevelOutcome::state() == State::Playing && pressOnce(world, "btnCloseBriefing")) return true;
         if (!continueAfterLevel_) return false;
         // The last level has no Next: its Menu button leads back instead.
         if (game::LevelOutcome::state() == State::Won) return pressOnce(world, "btn_Next") || pressOnce(world, "btn_MainMenu");

@@ -1,7 +1,7 @@
 #pragma once
 // The bot's way through the real menus, pressing shown buttons as a player would: the privacy
-// prompt, the advert consent, Play, a level button and Start, and after a won level Next (a lost
-// one: Replay); a full-screen advert it closes with its close button.
+// prompt, the advert consent, Play, a level button and Start, the level's "Start hunting", and
+// after a won level Next (a lost one: Replay); a full-screen advert it closes with its close button.
 
 #include <optional>
 #include <set>

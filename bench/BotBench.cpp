@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "app/LevelCount.h"
 #include "app/LevelStart.h"
+#include "app/MenuWalker.h"
 #include "bench/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -80,9 +81,15 @@ public:
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
     app::GameSession& session() { return *session_; }
+    // One untimed frame, the bot pressing what a player would (the level's "Start hunting").
+    void stepUntimed() {
+        session_->step();
+        walker_.step(session_->world());
+    }
 
 private:
     std::unique_ptr<app::GameSession> session_;
+    app::MenuWalker walker_{std::nullopt, false};
     std::string error_;
     bool ok_ = false;
 };
@@ -105,7 +112,7 @@ bool untilInPlay(std::unique_ptr<LevelRun>& run, int level, Ends& ends, std::str
             continue;
         }
         if (still == kStillLimit) return error = "time stood still in the level for 10 s (offline?)", false;
-        run->session().step();
+        run->stepUntimed();
         engine::Log::clear();
     }
     return true;

@@ -13,6 +13,7 @@
 #include "engine/nav/NavMeshQuery.h"
 #include "engine/physics/Collider.h"
 #include "engine/prefs/Prefs.h"
+#include "fpskit/AmmoCrate.h"
 #include "fpskit/Bot.h"
 #include "fpskit/BotTargets.h"
 #include "fpskit/InputActions.h"
@@ -111,6 +112,47 @@ glm::vec3 BotSystem::routeDirection(engine::World& world, PlayerMovement& moveme
     return lead;
 }
 
+glm::vec2 BotSystem::walkToward(engine::World& world, PlayerMovement& movement, glm::vec3 goal, float dt) {
+    const glm::vec3 pos = movement.object().position();
+    glm::vec3 dir = routeDirection(world, movement, goal, dt);
+    const float moved = glm::length(flat(pos - lastPosition_));
+    stuckFor_ = moved < 0.5f * movement.walkSpeed * dt ? stuckFor_ + dt : 0.f;
+    if (stuckFor_ > kStuckSeconds) {
+        stuckFor_ = 0.f;
+        sidestepFor_ = 1.f;
+        sidestepSign_ = -sidestepSign_;
+    }
+    if (sidestepFor_ > 0.f) {
+        sidestepFor_ -= dt;
+        dir = glm::vec3(dir.z, 0.f, -dir.x) * sidestepSign_ + dir * 0.3f;
+    }
+    if (glm::length(dir) <= 1e-4f) return glm::vec2(0.f);
+    dir = glm::normalize(dir);
+    walkDir_ = dir;
+    lookAlong_ = true;
+    const float yr = glm::radians(movement.yaw());
+    const glm::vec3 forward{std::sin(yr), 0.f, std::cos(yr)};
+    const glm::vec3 right{std::cos(yr), 0.f, -std::sin(yr)};
+    return {glm::dot(dir, right), glm::dot(dir, forward)};
+}
+
+bool BotSystem::resupply(engine::World& world, PlayerMovement& movement, const PlayerWeapons& weapons, float dt) {
+    if (!weapons.outOfAmmunition()) return false;
+    const glm::vec3 pos = movement.object().position();
+    const AmmoCrate* crate = AmmoCrate::nearest(world, pos);
+    if (!crate) return false;
+    target_.reset();
+    InputActions::setHeld(Action::Fire, false);
+    const float yawError = lookAlong_ ? std::remainder(glm::degrees(std::atan2(walkDir_.x, walkDir_.z)) - movement.yaw(), 360.f) : 0.f;
+    const float maxTurn = Bot::settings().turnRate * dt;
+    InputActions::addLook({std::clamp(yawError, -maxTurn, maxTurn), std::clamp(-movement.pitch(), -maxTurn, maxTurn)});
+    lookAlong_ = false;
+    InputActions::setMove(walkToward(world, movement, crate->object().position(), dt));
+    InputActions::setHeld(Action::Run, true);
+    lastPosition_ = pos;
+    return true;
+}
+
 void BotSystem::beforeFrame(engine::World& world) {
     PlayerCharacter* player = PlayerCharacter::current.get();
     const float dt = engine::Time::delta();
@@ -141,6 +183,8 @@ void BotSystem::beforeFrame(engine::World& world) {
         InputActions::press(Action::UseHealthPack);
         healIn_ = 1.f;
     }
+
+    if (resupply(world, *movement, *weapons, dt)) return;
 
     collectTargets(world, scratch_);
     engine::SceneObject* nearest = nullptr;
@@ -249,27 +293,7 @@ void BotSystem::beforeFrame(engine::World& world) {
             move = {glm::dot(dir, right), glm::dot(dir, forward)};
         }
     } else if (walk) {
-        glm::vec3 dir = routeDirection(world, *movement, nearest->position(), dt);
-        const float moved = glm::length(flat(pos - lastPosition_));
-        stuckFor_ = moved < 0.5f * movement->walkSpeed * dt ? stuckFor_ + dt : 0.f;
-        if (stuckFor_ > kStuckSeconds) {
-            stuckFor_ = 0.f;
-            sidestepFor_ = 1.f;
-            sidestepSign_ = -sidestepSign_;
-        }
-        if (sidestepFor_ > 0.f) {
-            sidestepFor_ -= dt;
-            dir = glm::vec3(dir.z, 0.f, -dir.x) * sidestepSign_ + dir * 0.3f;
-        }
-        if (glm::length(dir) > 1e-4f) {
-            dir = glm::normalize(dir);
-            walkDir_ = dir;
-            lookAlong_ = true;
-            const float yr = glm::radians(movement->yaw());
-            const glm::vec3 forward{std::sin(yr), 0.f, std::cos(yr)};
-            const glm::vec3 right{std::cos(yr), 0.f, -std::sin(yr)};
-            move = {glm::dot(dir, right), glm::dot(dir, forward)};
-        }
+        move = walkToward(world, *movement, nearest->position(), dt);
     } else {
         stuckFor_ = 0.f;
     }

@@ -15,6 +15,7 @@ namespace fpskit {
 
 class PlayerCharacter;
 class PlayerMovement;
+class PlayerWeapons;
 
 class BotSystem : public engine::WorldSystem {
 public:
@@ -29,6 +30,10 @@ public:
 private:
     void release();
     glm::vec3 routeDirection(engine::World& world, PlayerMovement& movement, glm::vec3 goal, float dt);
+    // The move input that walks toward `goal` over the mesh, sidestepping when stuck.
+    glm::vec2 walkToward(engine::World& world, PlayerMovement& movement, glm::vec3 goal, float dt);
+    // Every gun empty: back to the level's ammo crate, looking where it goes. False without one.
+    bool resupply(engine::World& world, PlayerMovement& movement, const PlayerWeapons& weapons, float dt);
 
     engine::Handle<engine::SceneObject> target_;
     engine::Handle<engine::SceneObject> guide_;

@@ -72,7 +72,7 @@ void PlayerMovement::applyLook() {
 
 bool PlayerMovement::groundBelow(glm::vec3 top, float& height) const {
     auto& hits = scratch();
-    engine::Physics::raycastAll(top, {0.f, -1.f, 0.f}, kGroundSearch, engine::LayerMask{0xFFFFFFFFu}, hits, false);
+    engine::Physics::raycastAll(top, {0.f, -1.f, 0.f}, kGroundSearch, solidLayers(), hits, false);
     for (const auto& h : hits) {
         if (!h.collider || isUnder(&h.collider->object(), &object())) continue;
         height = h.point.y;
@@ -98,7 +98,7 @@ glm::vec3 PlayerMovement::blockedMove(glm::vec3 from, glm::vec3 delta) const {
         float nearest = std::numeric_limits<float>::max();
         glm::vec3 normal{0.f};
         for (const auto& o : origins) {
-            engine::Physics::raycastAll(o, dir, len + radius, engine::LayerMask{0xFFFFFFFFu}, hits, false);
+            engine::Physics::raycastAll(o, dir, len + radius, solidLayers(), hits, false);
             for (const auto& h : hits) {
                 if (!h.collider || isUnder(&h.collider->object(), &object())) continue;
                 if (std::abs(h.normal.y) >= kWalkableNormalY) continue;  // a slope to walk up, not a wall
@@ -140,6 +140,7 @@ void PlayerMovement::onFrame() {
     const glm::vec3 wish = (right * m.x + forward * m.y) * speed * dt;
 
     glm::vec3 pos = object().position();
+    const glm::vec3 start = pos;
     const float startY = pos.y;
     const bool wasGrounded = grounded_;
     pos += blockedMove(pos, wish);
@@ -152,8 +153,17 @@ void PlayerMovement::onFrame() {
     pos.y += verticalSpeed_ * dt;
 
     float ground = 0.f;
-    const glm::vec3 top{pos.x, std::max(startY, pos.y) + stepHeight, pos.z};
-    if (groundBelow(top, ground)) {
+    glm::vec3 top{pos.x, std::max(startY, pos.y) + stepHeight, pos.z};
+    bool below = groundBelow(top, ground);
+    if (!below && !groundBelow({pos.x, pos.y + kRecoverHeight, pos.z}, ground) &&
+        groundBelow({start.x, start.y + kRecoverHeight, start.z}, ground)) {
+        // The edge of the world: a step off every ground is not taken; the player stays on it.
+        pos.x = start.x;
+        pos.z = start.z;
+        top = {pos.x, top.y, pos.z};
+        below = groundBelow(top, ground);
+    }
+    if (below) {
         if (pos.y <= ground) {
             pos.y = ground;
             verticalSpeed_ = 0.f;
@@ -190,7 +200,8 @@ const engine::Registration<PlayerMovement> reg("PlayerMovement", [](auto& t) {
         .field("crouchEyeHeight", &PlayerMovement::crouchEyeHeight)
         .field("minPitch", &PlayerMovement::minPitch)
         .field("maxPitch", &PlayerMovement::maxPitch)
-        .field("eye", &PlayerMovement::eye);
+        .field("eye", &PlayerMovement::eye)
+        .field("walkThroughLayers", &PlayerMovement::walkThroughLayers);
 });
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Value.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -24,6 +25,9 @@ public:
     float minPitch = -80.f;         // degrees, looking down
     float maxPitch = 80.f;          // degrees, looking up
     engine::Handle<engine::SceneObject> eye;  // the camera object; a child named "Camera" when unset
+    // Layers whose solid colliders neither stop nor carry the player (the bodies of dead animals,
+    // which would otherwise wall a player in).
+    engine::LayerMask walkThroughLayers;
 
     void onStart() override;
     void onFrame() override;
@@ -39,6 +43,7 @@ public:
 
 private:
     glm::vec3 blockedMove(glm::vec3 from, glm::vec3 delta) const;
+    engine::LayerMask solidLayers() const { return engine::LayerMask{~walkThroughLayers.bits}; }
     void applyLook();
 
     glm::quat appliedRotation_{1.f, 0.f, 0.f, 0.f};  // the body's rotation as this component last set it

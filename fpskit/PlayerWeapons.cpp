@@ -15,6 +15,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "fpskit/AmmoCrate.h"
 #include "fpskit/GrenadeProjectile.h"
 #include "fpskit/HudMessages.h"
 #include "fpskit/InputActions.h"
@@ -27,6 +28,7 @@ namespace fpskit {
 namespace {
 
 constexpr double kMessageSeconds = 1.5;
+constexpr double kOutOfAmmunitionSeconds = 3.0;
 
 void play(engine::SceneObject& o, const std::string& clip) {
     if (clip.empty()) return;
@@ -69,6 +71,7 @@ void PlayerWeapons::onStart() {
     for (auto* w : weapons()) {
         if (std::find(startWith.begin(), startWith.end(), w->object().name()) != startWith.end()) w->haveWeapon = true;
         if (w->isGrenade && startGrenades >= 0) w->ammo = startGrenades;
+        if (!w->isGrenade && w->fullReserve < 0) w->fullReserve = w->ammo;
         w->object().setActive(false);  // the gun in use is shown again below
     }
     for (const auto& name : startWith)
@@ -188,12 +191,41 @@ bool PlayerWeapons::fire() {
     if (!gun) return false;
     if (gun->magazine <= 0) {
         if (gun->startReload()) play(object(), gun->reloadSound);
+        else if (gun->outOfRounds()) sayOutOfAmmunition();
         return false;
     }
     auto& e = eyeObject();
     if (!gun->fire(e.position(), e.forward(), &object())) return false;
     play(object(), gun->fireSound);
+    if (gun->outOfRounds()) sayOutOfAmmunition();  // that was the last round
     return true;
+}
+
+bool PlayerWeapons::outOfAmmunition() const {
+    bool owned = false;
+    for (const auto* w : weapons()) {
+        if (w->isGrenade || !w->haveWeapon) continue;
+        owned = true;
+        if (!w->outOfRounds()) return false;
+    }
+    return owned;
+}
+
+bool PlayerWeapons::restock() {
+    bool any = false;
+    for (auto* w : weapons())
+        if (w->haveWeapon && w->restock()) any = true;
+    return any;
+}
+
+std::string PlayerWeapons::outOfAmmunitionMessage() const {
+    if (!outOfAmmunition()) return "Out of ammunition: change gun";
+    if (const auto* crate = AmmoCrate::nearest(world(), object().position())) return crate->message;
+    return "Out of ammunition";
+}
+
+void PlayerWeapons::sayOutOfAmmunition() const {
+    HudMessages::show(outOfAmmunitionMessage(), kOutOfAmmunitionSeconds, engine::Time::realtime());
 }
 
 void PlayerWeapons::setFieldOfView(float degrees) const {

@@ -53,11 +53,19 @@ public:
     bool dropGun();    // leaves the gun in use on the ground as a WeaponPickup
     bool throwGrenade();
     bool fire();
+    // Every gun the player owns is empty, magazine and reserve (false while it owns none).
+    bool outOfAmmunition() const;
+    // Fills the reserve of every gun the player owns (an ammo crate); false when all were full.
+    bool restock();
+    // What the HUD says when the gun in use is empty: change to a gun with rounds, else restock at
+    // an ammo crate of the level, if it has one.
+    std::string outOfAmmunitionMessage() const;
 
 private:
     engine::SceneObject& eyeObject() const;
     void setFieldOfView(float degrees) const;
     void refreshText() const;
+    void sayOutOfAmmunition() const;
 
     engine::Handle<Weapon> current_;
     bool zoomed_ = false;

@@ -39,6 +39,14 @@ void Weapon::tick(float dt) {
     }
 }
 
+bool Weapon::restock() {
+    // At least a magazine's worth, so a gun that began the level with an empty reserve is of use too.
+    const int full = std::max(fullReserve, magazineSize);
+    if (isGrenade || ammo >= full) return false;
+    ammo = full;
+    return true;
+}
+
 bool Weapon::startReload() {
     if (isGrenade || reloading() || magazine >= magazineSize || ammo <= 0) return false;
     reloadLeft_ = reloadSeconds > 0.f ? reloadSeconds : 1e-6f;
@@ -95,6 +103,7 @@ namespace {
 const engine::Registration<Weapon> reg("Weapon", [](auto& t) {
     t.field("haveWeapon", &Weapon::haveWeapon)
         .field("ammo", &Weapon::ammo)
+        .field("fullReserve", &Weapon::fullReserve)
         .field("magazineSize", &Weapon::magazineSize)
         .field("magazine", &Weapon::magazine)
         .field("fireRate", &Weapon::fireRate)

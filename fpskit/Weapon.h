@@ -20,6 +20,7 @@ class Weapon : public engine::Component {
 public:
     bool haveWeapon = false;      // the player may select it
     int ammo = 60;                // rounds in reserve; for the grenade, grenades held
+    int fullReserve = -1;         // rounds an ammo crate fills the reserve up to (at least a magazine); below 0: the reserve at the start
     int magazineSize = 15;        // rounds
     int magazine = 15;            // rounds loaded
     float fireRate = 4.f;         // shots per second
@@ -41,6 +42,11 @@ public:
     float playerDamageScale = 0.5f;  // share of blastDamage the player takes in the blast
 
     bool reloading() const { return reloadLeft_ > 0.f; }
+    // Neither a round loaded nor one in reserve (a gun only).
+    bool outOfRounds() const { return !isGrenade && magazine <= 0 && ammo <= 0; }
+    // Fills the reserve up to fullReserve, or a magazine's worth when that is more (an ammo crate);
+    // false when it was full already.
+    bool restock();
     bool ready() const { return cooldown_ <= 0.f && !reloading(); }
     // Advances the fire cooldown and a running reload by `dt` scaled seconds.
     void tick(float dt);

@@ -202,8 +202,6 @@ def briefing(n, level):
         "components": [
             {"type": "RectTransform", "fields": {"sizeDelta": [480, 200]}},
             {"type": "Image", "fields": {"color": [0.08, 0.1, 0.08, 0.82]}},
-            # Shown once as the level starts, then out of the way; the HUD's Mission button brings it back.
-            {"type": "textscript", "fields": {"txtimage": {"ref": path + "/Panel"}, "timew8": 7.0}},
         ],
         "children": [
             text("Title", [0, 76, 0], [460, 30], f"Level {n}: {level['title']}", 24),
@@ -218,18 +216,35 @@ def briefing(n, level):
     }
     return {
         "name": "Briefing",
-        # Below the main canvas, so the pause and end panels cover it.
+        # Below the main canvas, so the pause and end panels cover it. Shown as the level starts, it
+        # holds the hunt still until "Start hunting"; the HUD's Mission button brings it back.
         "components": [{"type": "Canvas", "fields": {"sortOrder": -1}},
                        {"type": "MissionUI", "fields": {"panelMission": {"ref": path + "/Panel"},
                                                         "txtMission": {"ref": path + "/Panel/Mission", "component": "Text"},
                                                         "missions": [{"ref": path + "/Panel/Story", "component": "Text"}]}},
                        # On the briefing's root, which lives as long as the level, so the typing
-                       # goes on to the end even when the panel hides itself.
+                       # goes on to the end even when the panel is closed early. In unscaled time:
+                       # the briefing holds the game still while it types.
                        {"type": "TypeWriter", "fields": {"text": level["brief"],
                                                          "textField": {"ref": path + "/Panel/Story", "component": "Text"},
-                                                         "typeCharInterval": 0.03}}],
+                                                         "typeCharInterval": 0.03, "unscaledTime": True}}],
         "children": [panel],
     }
+
+
+def ammo_crate(level):
+    # Beside the spawn point, ahead and to the right, so the player sees it at the start; on the
+    # radar too. Any number of visits fills every gun's reserve again.
+    x, z, facing = level["spawn"]
+    yaw = math.radians(facing)
+    cx, cz = x + 6 * math.sin(yaw) + 3 * math.cos(yaw), z + 6 * math.cos(yaw) - 3 * math.sin(yaw)
+    return {"name": "AmmoCrate", "transform": {"position": pos(level, round(cx, 2), round(cz, 2)),
+                                                "rotation": [0, (facing + 25) % 360, 0]},
+            "components": [{"type": "ModelRenderer", "fields": {"model": "crate", "color": [0.75, 1.0, 0.55, 1],
+                                                                 "scale": [0.9, 0.55, 0.6]}},
+                           {"type": "AmmoCrate", "fields": {"message": "Out of ammunition: restock at the ammo crate "
+                                                                       "where you started (the green dot on the radar)"}},
+                           {"type": "MinimapMarker", "fields": {"icon": "crate", "color": [0.3, 1.0, 0.4, 1]}}]}
 
 
 def level_object(n, level):
@@ -252,6 +267,7 @@ def level_object(n, level):
         {"name": "Objective", "components": [{"type": "EnemyLeft", "fields": {"enterTotalEnimes": len(animals),
                                                                               "finalEnemyShowText": HUD_TEXT}}]},
         {"name": "Animals", "children": animals},
+        ammo_crate(level),
     ]
     for species, points in level.get("managers", []):
         label = species.capitalize()
@@ -323,7 +339,7 @@ def main():
                                {"type": "Button", "fields": {"onClick": [
                                    {"target": f"Levels/Level{n}/Briefing", "component": "MissionUI", "call": "btnOpenBriefing"}
                                    for n in range(1, len(LEVELS) + 1)]}}]})
-    scene_path.write_text(json.dumps(scene, indent=1))
+    scene_path.write_text(json.dumps(scene, indent=1) + "\n")
 
 
 if __name__ == "__main__":

@@ -41,20 +41,25 @@ void AnimalController<S, N>::onStart() {
 }
 
 template <Species S, int N>
-float AnimalController<S, N>::distanceToTarget() const {
-    return glm::distance(object().position(), Target->position());
+engine::SceneObject* AnimalController<S, N>::target() {
+    auto* t = Target.get();
+    // Nothing to hunt: the scene has no object tagged "Player" (or it is gone). Said once, however
+    // often the frame or an animation event asks.
+    if (!t && !warnedNoTarget_) {
+        engine::Log::warn(object().path() + ": no object tagged \"Player\" to hunt; the animal stands still");
+        warnedNoTarget_ = true;
+    }
+    return t;
+}
+
+template <Species S, int N>
+float AnimalController<S, N>::distanceTo(const engine::SceneObject& t) const {
+    return glm::distance(object().position(), t.position());
 }
 
 template <Species S, int N>
 void AnimalController<S, N>::onFrame() {
-    if (!Target) {
-        // Nothing to hunt: the scene has no object tagged "Player" (or it is gone).
-        if (!warnedNoTarget_) {
-            engine::Log::warn(object().path() + ": no object tagged \"Player\" to hunt; the animal stands still");
-            warnedNoTarget_ = true;
-        }
-        return;
-    }
+    if (!target()) return;
     if (enemyState == State::PATROL) Patrolll();
     if (enemyState == State::CHASE) Chasee();
     if (enemyState == State::ATTACK) Attack();
@@ -67,6 +72,8 @@ void AnimalController<S, N>::onFrame() {
 
 template <Species S, int N>
 void AnimalController<S, N>::Patrolll() {
+    auto* t = target();
+    if (!t) return;
     auto* agent = navAgent.get();
     if (agent) {
         agent->setStopped(false);
@@ -78,7 +85,7 @@ void AnimalController<S, N>::Patrolll() {
         patrol_Timer = 0.f;
     }
     if (auto* a = anim.get()) a->setBool("walk", moving(agent));
-    if (distanceToTarget() <= chase_Distance) {
+    if (distanceTo(*t) <= chase_Distance) {
         if (auto* a = anim.get()) a->setBool("walk", false);
         enemyState = State::CHASE;
     }
@@ -95,11 +102,13 @@ void AnimalController<S, N>::SetNewRandomDestination() {
 
 template <Species S, int N>
 void AnimalController<S, N>::Chasee() {
+    auto* t = target();
+    if (!t) return;
     auto* agent = navAgent.get();
     if (agent) {
         agent->setStopped(false);
         agent->setSpeed(runSpeed);
-        agent->setDestination(Target->position());
+        agent->setDestination(t->position());
     }
     auto* a = anim.get();
     if (moving(agent)) {
@@ -108,7 +117,7 @@ void AnimalController<S, N>::Chasee() {
     } else if (a) {
         a->setBool("run", false);
     }
-    const float d = distanceToTarget();
+    const float d = distanceTo(*t);
     if (d <= attack_Distance) {
         if (a) {
             a->setBool("run", false);
@@ -126,6 +135,8 @@ void AnimalController<S, N>::Chasee() {
 
 template <Species S, int N>
 void AnimalController<S, N>::Attack() {
+    auto* t = target();
+    if (!t) return;
     if (auto* agent = navAgent.get()) {
         agent->setVelocity(glm::vec3(0.f));
         agent->setStopped(true);
@@ -133,7 +144,7 @@ void AnimalController<S, N>::Attack() {
     attack_Timer += engine::Time::delta();
     if (attack_Timer > wait_before_attack) {
         if (auto* a = anim.get()) a->setTrigger("Attack");
-        glm::vec3 dir = Target->position() - object().position();
+        glm::vec3 dir = t->position() - object().position();
         dir.y = 0.f;
         if (glm::dot(dir, dir) > 0.f) {
             const glm::quat look = engine::lookRotation(dir);
@@ -141,7 +152,7 @@ void AnimalController<S, N>::Attack() {
         }
         attack_Timer = 0.f;
     }
-    if (distanceToTarget() > attack_Distance + chase_After_Attack_Distance) enemyState = State::CHASE;
+    if (distanceTo(*t) > attack_Distance + chase_After_Attack_Distance) enemyState = State::CHASE;
 }
 
 template <Species S, int N>

@@ -52,7 +52,9 @@ public:
     void TurnOffAttackPoint();  // attack-clip event
 
 private:
-    float distanceToTarget() const;
+    // The player to hunt, or null (logged once) when no object tagged "Player" was found.
+    engine::SceneObject* target();
+    float distanceTo(const engine::SceneObject& t) const;
     bool warnedNoTarget_ = false;
 };
 

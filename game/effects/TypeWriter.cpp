@@ -25,7 +25,8 @@ engine::Routine TypeWriter::type() {
         const size_t n = utf8CharLength(text, i);
         if (auto* field = textField.get()) field->text += text.substr(i, n);
         i += n;
-        co_await engine::wait(typeCharInterval);
+        if (unscaledTime) co_await engine::waitReal(typeCharInterval);
+        else co_await engine::wait(typeCharInterval);
     }
 }
 
@@ -40,6 +41,7 @@ const engine::Registration<TypeWriter> reg("TypeWriter", [](auto& t) {
         .field("textField", &TypeWriter::textField)
         .field("typeCharInterval", &TypeWriter::typeCharInterval)
         .field("isPaused", &TypeWriter::isPaused)
+        .field("unscaledTime", &TypeWriter::unscaledTime)
         .op("Pause", &TypeWriter::Pause)
         .op("Unpause", &TypeWriter::Unpause)
         .op("SkipToEnd", &TypeWriter::SkipToEnd);

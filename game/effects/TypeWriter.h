@@ -14,6 +14,8 @@ public:
     engine::Handle<engine::Text> textField;
     float typeCharInterval = 0.f;  // seconds of scaled time after each character
     bool isPaused = false;
+    // Types in unscaled time instead, so a panel that holds the game still (a briefing) types all the same.
+    bool unscaledTime = false;
 
     void onStart() override;
     void Pause() { isPaused = true; }

@@ -2,14 +2,15 @@
 
 #include <fmt/format.h>
 
-#include <limits>
-
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/prefs/StoredCount.h"
 #include "game/menus/AudioManager_New.h"
 #include "game/menus/MainMenuManager.h"
 #include "game/menus/RewardedAdvert.h"
+#include "game/progress/PrefKeys.h"
 #include "game/progress/Preferences.h"
 
 namespace game {
@@ -136,10 +137,8 @@ void DailyRewardsInterface::OnClaimPrize(int day) {
     }
     if (day >= 1 && day <= static_cast<int>(kDayCoins.size())) {
         if (auto* i = imageReward.get()) i->sprite = record.sprite;
-        Preferences p = Preferences::Instance();
-        const long long sum = static_cast<long long>(p._Coin) + kDayCoins[static_cast<size_t>(day - 1)];
-        p._Coin = static_cast<int32_t>(std::min<long long>(sum, std::numeric_limits<int32_t>::max()));
-        p.Save();
+        engine::addToStoredCount(keys::Score, kDayCoins[static_cast<size_t>(day - 1)]);
+        engine::Prefs::flush();
     }
     if (auto* t = top_bar_text.get()) t->text = std::to_string(Preferences::Instance()._Coin);
 }
@@ -172,13 +171,11 @@ void DailyRewardsInterface::Reward_2x() {
     if (doubled_) return;  // one doubling per claim, even if two adverts were asked for
     doubled_ = true;
     AudioManager_New::coin();
-    Preferences p = Preferences::Instance();
-    // The balance saturates rather than wrapping negative.
-    const long long doubled = std::min<long long>(static_cast<long long>(p._Coin) * 2, std::numeric_limits<int32_t>::max());
+    // Doubling adds the balance to itself, through the same saturating grant as every other.
+    const int32_t doubled = engine::addToStoredCount(keys::Score, Preferences::Instance()._Coin);
+    engine::Prefs::flush();
     if (auto* t = top_bar_text.get()) t->text = std::to_string(doubled);
     if (auto* t = textReward.get()) t->text = fmt::format("Congratulations! You have achieved {} coins.", doubled);
-    p._Coin = static_cast<int32_t>(doubled);
-    p.Save();
     if (auto* b = Reward_2X.get()) b->interactable = false;
 }
 

@@ -1,10 +1,8 @@
 #include "game/menus/DeductionMoney.h"
 
-#include <algorithm>
-#include <cstdint>
-
 #include "engine/core/TypeRegistry.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/StoredCount.h"
 #include "game/progress/PrefKeys.h"
 
 namespace game {
@@ -27,10 +25,7 @@ constexpr Purchase kPurchases[] = {
 };
 
 // Grants never wrap a count around past the int32 range.
-void add(const char* key, int amount) {
-    const long long sum = static_cast<long long>(Prefs::getInt(key, 0)) + amount;
-    Prefs::setInt(key, static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX)));
-}
+void add(const char* key, int amount) { engine::addToStoredCount(key, amount); }
 
 bool open(const engine::Handle<engine::SceneObject>& tab) {
     auto* o = tab.get();

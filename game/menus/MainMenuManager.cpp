@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/StoredCount.h"
 #include "game/menus/AudioManager_New.h"
 #include "game/menus/RewardedAdvert.h"
 #include "game/progress/PrefKeys.h"
@@ -16,6 +17,11 @@ namespace game {
 namespace {
 void show(const engine::Handle<engine::SceneObject>& o, bool on) {
     if (auto* p = o.get()) p->setActive(on);
+}
+
+void payAdvertCoins() {
+    engine::addToStoredCount(keys::Score, MainMenuManager::kAdvertCoins);
+    engine::Prefs::flush();
 }
 }  // namespace
 
@@ -82,20 +88,13 @@ void MainMenuManager::Rearded_Video() {
     // The reward may come after this menu is gone: the balance is paid all the same.
     const engine::Handle<MainMenuManager> self(this);
     showRewardedAdvert([self] {
-        if (auto* m = self.get()) {
-            m->Rewed();
-        } else {
-            Preferences p = Preferences::Instance();
-            p._Coin += kAdvertCoins;
-            p.Save();
-        }
+        if (auto* m = self.get()) m->Rewed();
+        else payAdvertCoins();
     });
 }
 
 void MainMenuManager::Rewed() {
-    Preferences p = Preferences::Instance();
-    p._Coin += kAdvertCoins;
-    p.Save();
+    payAdvertCoins();
     refreshCoins();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/StoredCount.h"
 #include "game/ads/AD_Wrapper.h"
 #include "game/progress/PrefKeys.h"
 #include "game/progress/Preference.h"
@@ -50,7 +51,7 @@ void MainMenuUI::onStart() {
     engine::Time::setTimeScale(1.f);
     {
         Preference p = Preference::Instance();
-        p._rateUs += 1;
+        p._rateUs = engine::saturatingAdd(p._rateUs, 1);
         p.Save();
         engine::Log::info(std::to_string(p._rateUs));
         if (p._rateUs % 8 == 0) {

@@ -10,6 +10,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/StoredCount.h"
 #include "game/menus/AudioManager_New.h"
 #include "game/menus/MainMenuManager.h"
 #include "game/menus/RewardedAdvert.h"
@@ -129,7 +130,7 @@ void SpinWheelListener::SpinEnd(const services::WheelPiece& piece) {
 
 engine::Routine SpinWheelListener::collectPrize(int amount) {
     co_await engine::wait(0.2);
-    engine::Prefs::setInt(keys::Score, engine::Prefs::getInt(keys::Score, 0) + amount);
+    engine::addToStoredCount(keys::Score, amount);
     engine::Prefs::flush();
     if (auto* m = MainMenuManager::find(world())) m->refreshCoins();
     if (auto* b = Close_Btn.get()) b->interactable = true;

@@ -14,6 +14,7 @@
 #include "game/ads/AD_Wrapper.h"
 #include "game/progress/LevelManager.h"
 #include "game/progress/LevelOutcome.h"
+#include "game/progress/MissionUI.h"
 #include "game/progress/PrefKeys.h"
 #include "game/progress/Preference.h"
 
@@ -133,7 +134,8 @@ void GameManager::btn_pause() {
 }
 
 void GameManager::btn_resume() {
-    engine::Time::setTimeScale(1.f);
+    // Paused over a briefing, the game goes back to the briefing, still held.
+    engine::Time::setTimeScale(MissionUI::holdsGame(world()) ? 0.f : 1.f);
     show(pnGamePlay, true);
     show(pnPause, false);
     if (auto* ads = AD_Wrapper::instance.get()) ads->ShowInterstitial();
@@ -152,7 +154,7 @@ void GameManager::SettingOn() {
 void GameManager::SetingBack() {
     // Opened from the pause panel, Back returns there with time still stopped: only Resume resumes.
     const bool backToPause = settingsOverPause_ && pnPause.get();
-    engine::Time::setTimeScale(backToPause ? 0.f : 1.f);
+    engine::Time::setTimeScale(backToPause || MissionUI::holdsGame(world()) ? 0.f : 1.f);
     settingsOverPause_ = false;
     show(settingPanel, false);
     show(customizationPanel, false);

@@ -1,5 +1,6 @@
 #pragma once
-// The mission briefing panel: opening it stops game time.
+// The mission briefing panel. While it is shown the hunt holds still (time stopped): at the level's
+// start until "Start hunting" is pressed, and whenever the HUD's Mission button opens it again.
 
 #include <vector>
 
@@ -14,8 +15,16 @@ public:
     engine::Handle<engine::SceneObject> panelMission;
     std::vector<engine::Handle<engine::Text>> missions;
 
+    void onStart() override;
+    void onFrame() override;
+
     void btnOpenBriefing();
     void btnCloseBriefing();
+
+    bool shown() const;
+    // Whether a briefing of the world is shown and so holds the game still: whoever resumes time
+    // (Resume, the settings' Back) leaves it stopped then.
+    static bool holdsGame(engine::World& world);
 };
 
 }  // namespace game

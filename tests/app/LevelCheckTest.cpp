@@ -25,9 +25,16 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    // One level on the demo ground: a spawn point at the centre and the given level children.
-    std::vector<std::string> check(json levelChildren, int total, json spawnAt = json::array({0, 1, 0})) {
+    // One level on the demo ground: a spawn point at the centre, an ammo crate beside it (unless
+    // `crateAt` is null) and the given level children.
+    std::vector<std::string> check(json levelChildren, int total, json spawnAt = json::array({0, 1, 0}),
+                                   json crateAt = json::array({3, 0, 3})) {
         levelChildren.push_back(json::parse(R"({"name": "Ground", "components": [{"type": "LevelTerrain", "fields": {"level": "demo"}}]})"));
+        if (!crateAt.is_null()) {
+            json crate = json::parse(R"({"name": "AmmoCrate", "components": [{"type": "AmmoCrate"}]})");
+            crate["transform"]["position"] = crateAt;
+            levelChildren.push_back(crate);
+        }
         json objective = json::parse(R"({"name": "Objective", "components": [{"type": "EnemyLeft", "fields": {}}]})");
         objective["components"][0]["fields"]["enterTotalEnimes"] = total;
         levelChildren.push_back(objective);
@@ -78,6 +85,15 @@ TEST_F(LevelCheckTest, NamesEachFault) {
     EXPECT_TRUE(mentions(problems, "Levels/Level1/Objective", "enterTotalEnimes is 3 but the level holds 2 counted animals"));
     EXPECT_TRUE(mentions(problems, "Spawns/Spawn1", "the spawn point is not on the navigation mesh"));
     EXPECT_EQ(problems.size(), 3u);
+}
+
+TEST_F(LevelCheckTest, ALevelNeedsAnAmmoCrateOnTheMesh) {
+    const json animals = group(json::array({animal("wolf", "Wolf1", 12, 10)}));
+    EXPECT_TRUE(mentions(check(json::array({animals}), 1, json::array({0, 1, 0}), nullptr), "Levels/Level1: level 1",
+                         "no AmmoCrate under the level"));
+    const auto far = check(json::array({animals}), 1, json::array({0, 1, 0}), json::array({400, 0, 0}));
+    EXPECT_TRUE(mentions(far, "Levels/Level1/AmmoCrate: level 1", "the ammo crate is not on the navigation mesh"));
+    EXPECT_EQ(far.size(), 1u);
 }
 
 TEST_F(LevelCheckTest, ALevelWithoutGroundIsReported) {

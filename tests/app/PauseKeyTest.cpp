@@ -25,6 +25,8 @@ protected:
         session = std::make_unique<GameSession>(o, GameSession::Store::Memory);
         ASSERT_TRUE(session->world().loadSceneNow("GamePlay"));
         session->stepFor(0.1);
+        press("Levels/Level1/Briefing/Panel/Close");  // the hunt starts from the level's briefing
+        session->step();
     }
     bool shown(const std::string& path) {
         auto* o = session->world().findPath(path);

@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "fpskit/AmmoCrate.h"
 #include "fpskit/BotSystem.h"
 #include "engine/physics/Collider.h"
 #include "fpskit/BotTargets.h"
@@ -55,6 +56,33 @@ TEST_F(BotTest, UsesAHealthPackWhenHurtAndHuntsWhatTheGameLists) {
     EXPECT_FLOAT_EQ(p.character->hitPoints, 100.f);
     EXPECT_EQ(engine::Prefs::getInt("GiveHealth"), 0);
     EXPECT_GE(hits, 3);  // it turned round and kept shooting the animal behind it
+}
+
+TEST_F(BotTest, WithEveryGunEmptyItGoesBackToTheAmmoCrateAndHuntsOn) {
+    floor(80.f);
+    auto* crateObject = world.createUnborn("Crate");
+    crateObject->transform().localPosition = {-20, 0, -20};
+    crateObject->addComponent<AmmoCrate>();
+    world.enter(crateObject);
+    auto p = player();
+    p.pistol->magazine = 0;
+    p.pistol->ammo = 0;
+    p.pistol->fullReserve = 60;
+    auto* t = target("Deer", {10, 0, 20});
+    frames(1);
+    Bot::setEnabled(true);
+    double s = 0;
+    while (p.pistol->ammo == 0 && s < 20) {
+        seconds(0.5);
+        s += 0.5;
+    }
+    EXPECT_GT(p.pistol->ammo + p.pistol->magazine, 0) << "never restocked in " << s << " s";
+    EXPECT_EQ(engine::Log::count("ammo crate Crate: the player's guns are restocked"), 1u);
+    while (t->alive() && s < 40) {
+        seconds(0.5);
+        s += 0.5;
+    }
+    EXPECT_FALSE(t->alive()) << "the target still stands after " << s << " s";
 }
 
 TEST_F(BotTest, ThrowsAGrenadeAtAGroup) {

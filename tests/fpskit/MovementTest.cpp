@@ -29,6 +29,36 @@ TEST_F(MovementTest, WallStopsTheWalkAndTheBodySlidesAlongIt) {
     EXPECT_LE(p.root->position().z, 2.8f - p.movement->radius + 0.05f);
 }
 
+TEST_F(MovementTest, TheEdgeOfTheGroundHoldsThePlayerOnIt) {
+    floor(10.f);  // ends at x = ±10
+    auto p = player({8, 0, 0});
+    frames(1);
+    InputActions::setMove({1, 0});
+    seconds(3);  // 12 m of walking, off the edge
+    EXPECT_LE(p.root->position().x, 10.1f);
+    EXPECT_NEAR(p.root->position().y, 0.f, 0.01f);
+    EXPECT_TRUE(p.movement->grounded());
+    InputActions::setMove({-1, 0});  // and back the way it came
+    seconds(1);
+    EXPECT_LT(p.root->position().x, 7.f);
+}
+
+TEST_F(MovementTest, BodiesOnWalkThroughLayersNeitherStopNorCarryThePlayer) {
+    floor();
+    box("Carcass", {0, 0.5f, 3}, {4, 1, 1}, 20);  // a dead animal's solid box across the way
+    auto p = player();
+    p.movement->walkThroughLayers = engine::LayerMask::of({20});
+    frames(1);
+    InputActions::setMove({0, 1});
+    seconds(1.5);
+    EXPECT_GT(p.root->position().z, 5.f);
+    EXPECT_NEAR(p.root->position().y, 0.f, 0.01f);  // through it, not over it
+    p.movement->walkThroughLayers = {};
+    InputActions::setMove({0, -1});
+    seconds(1.5);
+    EXPECT_GT(p.root->position().z, 3.f);  // without the mask the same box is a wall
+}
+
 TEST_F(MovementTest, FeetFollowASlopeUpAndDown) {
     // A 15° ramp rising towards +z.
     auto* ramp = world.createUnborn("Ramp");

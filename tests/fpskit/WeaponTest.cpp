@@ -2,6 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "fpskit/AmmoCrate.h"
 #include "fpskit/WeaponPickup.h"
 
 namespace fpskit::test {
@@ -66,6 +67,50 @@ TEST_F(WeaponTest, FireRateMagazineAndReload) {
     seconds(1.1);
     EXPECT_EQ(p.pistol->magazine, 3);
     EXPECT_EQ(p.pistol->ammo, 0);
+}
+
+TEST_F(WeaponTest, EmptyGunsSayWhatToDoAndTheAmmoCrateRestocksThem) {
+    floor();
+    auto p = player();
+    auto* rifle = world.createUnborn("Rifle", p.root->child("Camera"))->addComponent<Weapon>();
+    rifle->haveWeapon = true;
+    rifle->magazine = rifle->magazineSize = 30;
+    rifle->ammo = 0;  // a reserve it began empty: a crate still gives a magazine's worth
+    world.enter(&rifle->object());
+    p.pistol->magazine = 1;
+    frames(1);
+    const auto said = [] { return HudMessages::current(engine::Time::realtime()); };
+
+    InputActions::press(Action::Fire);  // fires the pistol's last loaded round
+    frames(1);
+    p.pistol->ammo = 0;
+    InputActions::press(Action::Fire);
+    frames(1);
+    EXPECT_EQ(said(), "Out of ammunition: change gun");  // the rifle still has rounds
+    rifle->magazine = 0;
+    InputActions::press(Action::Fire);
+    frames(1);
+    EXPECT_EQ(said(), "Out of ammunition");  // nothing left, and no crate in this world
+    EXPECT_TRUE(p.weapons->outOfAmmunition());
+
+    auto* crateObject = world.createUnborn("Crate");
+    crateObject->transform().localPosition = {0, 0, 10};
+    auto* crate = crateObject->addComponent<AmmoCrate>();
+    crate->message = "Out of ammunition: the crate is ahead";
+    world.enter(crateObject);
+    InputActions::press(Action::Fire);
+    frames(1);
+    EXPECT_EQ(said(), "Out of ammunition: the crate is ahead");
+    EXPECT_EQ(p.pistol->ammo, 0);  // out of reach: nothing
+
+    InputActions::setMove({0, 1});
+    seconds(2.5);  // walks to the crate and past it
+    InputActions::setMove({0, 0});
+    EXPECT_EQ(p.pistol->ammo, 60);  // the reserve the pistol started with
+    EXPECT_EQ(rifle->ammo, 30);
+    EXPECT_FALSE(p.weapons->outOfAmmunition());
+    EXPECT_EQ(p.grenade->ammo, 0);  // grenades are bought, never restocked
+    EXPECT_EQ(engine::Log::count("ammo crate Crate: the player's guns are restocked"), 1u);
 }
 
 TEST_F(WeaponTest, NoShotWithoutTheHaveFlagOrWhilePaused) {

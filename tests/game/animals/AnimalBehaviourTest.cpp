@@ -5,6 +5,7 @@
 #include <set>
 
 #include "HuntFixture.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -114,6 +115,28 @@ TEST_F(AnimalBehaviour, TurnOffAttackPointWithThePointHiddenLeavesTheOverlay) {
     overlay->setActive(true);
     c->TurnOffAttackPoint();
     EXPECT_TRUE(overlay->activeSelf());
+}
+
+TEST_F(AnimalBehaviour, WithoutAPlayerTheBoundOperationsDoNothingAndSayItOnce) {
+    world.destroy(player);  // no object tagged "Player" when the animal comes
+    frames(1);
+    auto* o = spawn("bear", {10, 0, 10});
+    frames(1);
+    auto* c = o->getComponent<BearController>();
+    const auto* type = c->type();
+    ASSERT_NE(type, nullptr);
+    for (int round = 0; round < 3; ++round)
+        for (const char* name : {"Patrolll", "Chasee", "Attack", "SetNewRandomDestination", "TurnOnAttackPoint",
+                                 "TurnOffAttackPoint"}) {
+            c->enemyState = round == 0 ? BearStt::PATROL : round == 1 ? BearStt::CHASE : BearStt::ATTACK;
+            const auto* op = type->op(name);
+            ASSERT_NE(op, nullptr) << name;
+            op->call(*c, {});
+        }
+    frames(30);
+    const std::string line = "warning: " + o->path() + ": no object tagged \"Player\" to hunt; the animal stands still";
+    EXPECT_EQ(engine::Log::count(line), 1u);
+    EXPECT_EQ(c->enemyState, BearStt::ATTACK);  // no player, no change of state
 }
 
 TEST_F(AnimalBehaviour, WeaponHitsAndBlastsReachTheAnimalThatWasHit) {

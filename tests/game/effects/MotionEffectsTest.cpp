@@ -259,6 +259,17 @@ TEST_F(EffectsTest, TypeWriterWaitsInScaledTime) {
     engine::Time::setTimeScale(1.f);
     seconds(0.3);
     EXPECT_EQ(field->text, "ab");
+
+    // Told to, it types on while time stands still (a briefing holds the game).
+    auto* held = world.createObject("held")->addComponent<engine::Text>();
+    auto* tw2 = world.createObject("tw2")->addComponent<game::TypeWriter>();
+    tw2->text = "ab";
+    tw2->textField = held;
+    tw2->typeCharInterval = 0.2f;
+    tw2->unscaledTime = true;
+    engine::Time::setTimeScale(0.f);
+    seconds(0.3);
+    EXPECT_EQ(held->text, "ab");
 }
 
 TEST_F(EffectsTest, UIAnimatorSimplePlaysOneEasedTweenFromItsStartState) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -13,10 +14,13 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/prefs/Prefs.h"
 #include "game/menus/AudioManager_New.h"
+#include "game/menus/DailyReward.h"
 #include "game/menus/DailyRewardsInterface.h"
+#include "game/menus/DeductionMoney.h"
 #include "game/menus/MainMenuManager.h"
 #include "game/menus/SettingsMenuListener.h"
 #include "game/menus/SpinWheelListener.h"
+#include "services/wheel/WheelPiece.h"
 
 using engine::Prefs;
 
@@ -157,6 +161,54 @@ TEST_F(Menu, DoublingAHugeBalanceSaturatesInsteadOfWrapping) {
     Prefs::setInt("score", std::numeric_limits<int32_t>::max() - 10);
     ui->Reward_2x();
     EXPECT_EQ(Prefs::getInt("score"), std::numeric_limits<int32_t>::max());
+}
+
+// Every grant of coins or items pays, and from a balance at the edge of the int32 range stops at the
+// limit instead of wrapping negative.
+TEST_F(Menu, EveryGrantStopsAtTheIntegerLimit) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    auto* o = world.createObject("Menus");
+    auto* menu = o->addComponent<game::MainMenuManager>();
+    auto* wheel = o->addComponent<game::SpinWheelListener>();
+    auto* calendar = o->addComponent<game::DailyRewardsInterface>();
+    auto* money = o->addComponent<game::DeductionMoney>();
+    auto* chest = o->addComponent<game::DailyReward>();
+    world.step(1.0 / 60);
+    struct Case {
+        const char* grant;
+        const char* key;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"reward menu advert", "score", [&] { menu->Rewed(); }},
+        {"wheel prize", "score", [&] {
+             services::WheelPiece piece;
+             piece.amount = 500;
+             wheel->SpinEnd(piece);
+         }},
+        {"calendar day", "score", [&] { calendar->OnClaimPrize(7); }},
+        {"doubling", "score", [&] {
+             // One doubling per claimed day: claim first, then double the balance as it was.
+             const int32_t balance = Prefs::getInt("score");
+             calendar->OnClaimPrize(1);
+             Prefs::setInt("score", balance);
+             calendar->Reward_2x();
+         }},
+        {"shop coins", "score", [&] { money->GiveCoin(1000); }},
+        {"chest", "score", [&] { chest->ChestClick(); }},
+        {"chest", "GiveHealth", [&] { chest->ChestClick(); }},
+        {"chest", "grenade", [&] { chest->ChestClick(); }},
+        {"shop grenades", "grenade", [&] { money->GiveGrenade(4); }},
+        {"shop health packs", "GiveHealth", [&] { money->TransferHealth(4); }},
+    };
+    for (const auto& c : cases)
+        for (const int32_t start : {10, kMax - 1, kMax}) {
+            Prefs::setInt(c.key, start);
+            c.run();
+            for (int i = 0; i < 30; ++i) world.step(1.0 / 60);  // the wheel pays 0.2 s after it stops
+            if (start == 10) EXPECT_GT(Prefs::getInt(c.key), start) << c.grant << " into " << c.key;
+            else EXPECT_EQ(Prefs::getInt(c.key), kMax) << c.grant << " into " << c.key << " from " << start;
+        }
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ void ObjectPool::release(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (size == 0) size = 1;
     if (size > kLargest) {
-        ::operator delete(p, size);
+        ::operator delete(p);  // unsized, as clang declares it without -fsized-deallocation
         return;
     }
     SizeClass& sc = classes()[classOf(size)];

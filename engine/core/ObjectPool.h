@@ -32,7 +32,9 @@ public:
 #if defined(__SANITIZE_ADDRESS__)
 #define HUNT_POOLED_ALLOCATION
 #else
-// A class aligned past 16 bytes (an alignas member) takes the general heap's aligned forms.
+// A class aligned past 16 bytes (an alignas member) takes the general heap's aligned forms; those
+// are called unsized, which every compiler declares (clang declares the sized global forms only
+// with -fsized-deallocation).
 #define HUNT_POOLED_ALLOCATION                                                         \
     static void* operator new(std::size_t size) { return ::engine::ObjectPool::allocate(size); } \
     static void operator delete(void* p, std::size_t size) noexcept {                \
@@ -41,8 +43,8 @@ public:
     static void* operator new(std::size_t size, std::align_val_t a) {                 \
         return ::operator new(size, a);                                                \
     }                                                                                  \
-    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept { \
-        ::operator delete(p, size, a);                                                 \
+    static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept {  \
+        ::operator delete(p, a);                                                       \
     }
 #endif
 

@@ -1,4 +1,5 @@
-// hunt: the game, its headless runner, the scenario runner, benchmarks and the file checker.
+// hunt: the game, its headless runner, the scenario runner and the file checker; `hunt bench` runs
+// hunt-bench beside it.
 
 #include <cstdio>
 #include <filesystem>
@@ -6,9 +7,9 @@
 #include <iostream>
 #include <sstream>
 
-#include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "app/BenchCommand.h"
 #include "app/BotControl.h"
 #include "app/GameSession.h"
 #include "app/LevelCheck.h"
@@ -19,8 +20,6 @@
 #include "app/PrefFile.h"
 #include "app/ScenarioRunner.h"
 #include "app/SoakCommand.h"
-#include "bench/BenchArgs.h"
-#include "bench/FrameStats.h"
 #include "engine/anim/AnimatorLibrary.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
@@ -142,37 +141,6 @@ int runValidate(const app::Options& o) {
     return 0;
 }
 
-int runBench(const app::Options& o, const char* argv0) {
-    if (o.positional.empty()) {
-        std::fprintf(stderr, "%s", app::usage("bench").c_str());
-        return 1;
-    }
-    for (const auto& [k, v] : o.benchArgs) bench::setArg(k, v);
-    engine::Log::setEcho(false);
-    std::string filter = "--benchmark_filter=^" + o.positional[0] + "/";
-    // The bare baseline runs beside the engine's own animals on request.
-    const bool baseline = o.positional[0] == "animals" && bench::arg("baseline", 0);
-    if (baseline) filter = "--benchmark_filter=^animals(_baseline)?/scaling/";
-    // Benchmarks measured per level take the level as their last argument (`bot/level/8`).
-    if (o.level) filter += ".*/" + std::to_string(*o.level) + "(/|$)";
-    std::vector<std::string> args = {argv0, filter};
-    for (size_t i = 1; i < o.positional.size(); ++i) args.push_back(o.positional[i]);
-    std::vector<char*> cargs;
-    for (auto& a : args) cargs.push_back(a.data());
-    int argc = static_cast<int>(cargs.size());
-    benchmark::Initialize(&argc, cargs.data());
-    const size_t ran = benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (bench::arg("json", 0)) bench::printJsonLines();
-    if (baseline) bench::printRatios("animals/scaling", "animals_baseline/scaling");
-    if (ran == 0) {
-        const std::string atLevel = o.level ? " at level " + std::to_string(*o.level) : "";
-        std::fprintf(stderr, "hunt bench: no benchmark named %s%s\n", o.positional[0].c_str(), atLevel.c_str());
-        return 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,7 +167,7 @@ int main(int argc, char** argv) {
     try {
         if (o.command == "script") return runScript(o);
         if (o.command == "validate") return runValidate(o);
-        if (o.command == "bench") return runBench(o, argv[0]);
+        if (o.command == "bench") return app::runBenchCommand(argc, argv);
         if (o.command == "levels") return app::runLevels(o);
         if (o.command == "soak") return app::runSoak(o);
         return app::runPlay(o);

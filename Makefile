@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 60
 CHECK_FUZZ_SECONDS ?= 5
 CMAKE_ARGS ?=
 
-.PHONY: deps build test check clang-check play bench fuzz clean
+.PHONY: deps build test check clang-check format format-check play bench fuzz clean
 
 deps:
 	./scripts/install-deps.sh
@@ -30,10 +30,11 @@ test: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target thread_tests
 	cd $(TSAN_BUILD) && ctest -L thread --output-on-failure -j $(JOBS)
 
-# What CI runs: the tests above, then the clang build.
+# What CI runs: the tests above, then the clang build and the layout check.
 check:
 	$(MAKE) test
 	$(MAKE) clang-check
+	$(MAKE) format-check
 
 # One clang 14 release build, warnings as errors: its game binary plays every shipped scenario
 # (CTest of a build without unit tests), and its fuzz programs each run CHECK_FUZZ_SECONDS over
@@ -45,6 +46,14 @@ clang-check: deps
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
 	./scripts/run-fuzz.sh $(CLANG_BUILD) $(CHECK_FUZZ_SECONDS)
+
+# Lays out every C++ file as .clang-format says (clang-format 14); format-check only names the
+# files that differ.
+format: deps
+	./scripts/check-format.sh --fix
+
+format-check: deps
+	./scripts/check-format.sh
 
 play: build
 	./$(BUILD)/hunt play

@@ -1,30 +1,59 @@
-# Entry points for people and CI. `make play` and `make test` install what they need first.
+# Entry points for people and CI. `make play`, `make test` and `make check` install what they need
+# first. CMAKE_ARGS goes to every configure, e.g. a compiler cache on a developer's machine:
+#   make test CMAKE_ARGS="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
 JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
 TSAN_BUILD ?= build-tsan
+CLANG_BUILD ?= build-clang
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = prefs scene template scenario animator level navmesh wav remoteconfig
+CHECK_FUZZ_SECONDS ?= 5
+CMAKE_ARGS ?=
 
-.PHONY: deps build test play bench fuzz clean
+.PHONY: deps build test check clang-check format format-check play bench fuzz clean
 
 deps:
 	./scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DHUNT_TESTS=OFF
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DHUNT_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The tests with AddressSanitizer and UndefinedBehaviorSanitizer, then a second configuration that
 # builds and runs only the tests labelled "thread", under ThreadSanitizer.
 test: deps
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHUNT_SANITIZE=ON
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHUNT_SANITIZE=ON $(CMAKE_ARGS)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHUNT_TSAN=ON
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHUNT_TSAN=ON $(CMAKE_ARGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target thread_tests
 	cd $(TSAN_BUILD) && ctest -L thread --output-on-failure -j $(JOBS)
+
+# What CI runs: the tests above, then the clang build and the layout check.
+check:
+	$(MAKE) test
+	$(MAKE) clang-check
+	$(MAKE) format-check
+
+# One clang 14 release build, warnings as errors: its game binary plays every shipped scenario
+# (CTest of a build without unit tests), and its fuzz programs each run CHECK_FUZZ_SECONDS over
+# their seed corpus. The libraries carry libFuzzer's coverage counters, not sanitizers (the test
+# build above replays every corpus under the sanitizers).
+clang-check: deps
+	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DHUNT_TESTS=OFF \
+	    -DHUNT_FUZZ=ON $(CMAKE_ARGS)
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
+	./scripts/run-fuzz.sh $(CLANG_BUILD) $(CHECK_FUZZ_SECONDS)
+
+# Lays out every C++ file as .clang-format says (clang-format 14); format-check only names the
+# files that differ.
+format: deps
+	./scripts/check-format.sh --fix
+
+format-check: deps
+	./scripts/check-format.sh
 
 play: build
 	./$(BUILD)/hunt play
@@ -33,12 +62,14 @@ bench: build
 	./$(BUILD)/hunt bench store
 	./$(BUILD)/hunt bench frame --components 1000
 
-# libFuzzer targets built with clang, each run for FUZZ_SECONDS over a copy of its seed corpus (new
-# inputs stay in the build folder); a crash stops with the input saved under $(FUZZ_BUILD)/crashes.
+# libFuzzer programs built with clang, AddressSanitizer and UndefinedBehaviorSanitizer, each run for
+# FUZZ_SECONDS over a copy of its seed corpus (new inputs stay in the build folder); a crash stops
+# with the input saved under $(FUZZ_BUILD)/crashes.
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUNT_TESTS=OFF -DHUNT_FUZZ=ON
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUNT_TESTS=OFF \
+	    -DHUNT_FUZZ=ON -DHUNT_SANITIZE=ON $(CMAKE_ARGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	./scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	./scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)

@@ -1,4 +1,5 @@
-// hunt: the game, its headless runner, the scenario runner, benchmarks and the file checker.
+// hunt: the game, its headless runner, the scenario runner and the file checker; `hunt bench` runs
+// hunt-bench beside it.
 
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/BenchCommand.h"
 #include "app/BotControl.h"
 #include "app/GameSession.h"
 #include "app/LevelCheck.h"
@@ -19,7 +21,6 @@
 #include "app/ScenarioReference.h"
 #include "app/ScenarioRunner.h"
 #include "app/SoakCommand.h"
-#include "bench/BenchCommand.h"
 #include "engine/anim/AnimatorLibrary.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
     try {
         if (o.command == "script") return runScript(o);
         if (o.command == "validate") return runValidate(o);
-        if (o.command == "bench") return bench::runCommand(argv[0], o.benchArgs);
+        if (o.command == "bench") return app::runBenchCommand(o.benchArgs);
         if (o.command == "levels") return app::runLevels(o);
         if (o.command == "soak") return app::runSoak(o);
         return app::runPlay(o);

@@ -5,6 +5,20 @@
 set(HUNT_WARNINGS -Wall -Wextra -Wpedantic -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 set(HUNT_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
 
+# Stops configure on a missing library, naming the Debian package that brings it.
+function(hunt_missing_package what package)
+  message(FATAL_ERROR "${what} not found: install the Debian package ${package} "
+                      "(scripts/install-deps.sh installs everything the build needs)")
+endfunction()
+
+# SDL2, for the window and the sound card.
+macro(hunt_find_sdl2)
+  find_package(SDL2 QUIET)
+  if(NOT TARGET SDL2::SDL2)
+    hunt_missing_package("SDL2" libsdl2-dev)
+  endif()
+endmacro()
+
 # Every library that registers components through static tables. Executables link them whole,
 # so that the linker keeps registration objects that nothing calls by name.
 set_property(GLOBAL PROPERTY HUNT_REGISTERING_LIBS "")

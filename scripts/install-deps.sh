@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libimgui-dev libcpp-httplib-dev libfmt-dev libstb-dev libcli11-dev
   libgl-dev libgl1-mesa-dri
   xvfb xauth fonts-dejavu-core
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
 )
 
 missing=()

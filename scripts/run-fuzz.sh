@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Runs each fuzz target for a set time: scripts/run-fuzz.sh BUILD_DIR SECONDS TARGET...
+# Runs each fuzz target for a set time: scripts/run-fuzz.sh BUILD_DIR SECONDS [TARGET...]
+# Without names, every target that has a seed corpus (tests/fuzz/corpus/<target>/); a corpus
+# without its fuzz program in the build is a failure, so no target is left out unseen.
 # Each works on its own copy of tests/fuzz/corpus/<target> (plus the regression inputs) inside the
 # build folder, with the JSON dictionary. Exit 1 when any target found a crash, hang or leak.
 set -u
@@ -8,8 +10,25 @@ seconds=$2
 shift 2
 root=$(cd "$(dirname "$0")/.." && pwd)
 export HUNT_ASSETS="$root/assets"
+names=("$@")
 failed=()
-for name in "$@"; do
+if [ ${#names[@]} -eq 0 ]; then
+    for dir in "$root"/tests/fuzz/corpus/*/; do names+=("$(basename "$dir")"); done
+    for program in "$build"/tests/fuzz/fuzz_*; do
+        name=$(basename "$program")
+        name=${name#fuzz_}
+        if [ -x "$program" ] && [ ! -d "$root/tests/fuzz/corpus/$name" ]; then
+            echo "fuzz: $program has no seed corpus tests/fuzz/corpus/$name/"
+            failed+=("$name")
+        fi
+    done
+fi
+for name in "${names[@]}"; do
+    if [ ! -x "$build/tests/fuzz/fuzz_$name" ]; then
+        echo "fuzz: $name has no program $build/tests/fuzz/fuzz_$name (configure with -DHUNT_FUZZ=ON)"
+        failed+=("$name")
+        continue
+    fi
     work="$build/fuzz-corpus/$name"
     crashes="$build/crashes/$name"
     mkdir -p "$work" "$crashes"
@@ -30,4 +49,4 @@ if [ ${#failed[@]} -gt 0 ]; then
     echo "fuzz: failures in ${failed[*]}"
     exit 1
 fi
-echo "fuzz: every target ran ${seconds}s without a crash, hang or sanitizer report"
+echo "fuzz: ${#names[@]} targets (${names[*]}) each ran ${seconds}s without a crash, hang or sanitizer report"

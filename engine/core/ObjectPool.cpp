@@ -6,6 +6,14 @@
 #include <new>
 #include <vector>
 
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>  // the poisoning calls are no-ops without AddressSanitizer
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 namespace engine {
 namespace {
 
@@ -32,6 +40,13 @@ std::array<SizeClass, kClasses>& classes() {
 
 std::size_t classOf(std::size_t size) { return (size + ObjectPool::kGrain - 1) / ObjectPool::kGrain - 1; }
 
+// Under AddressSanitizer only the object's own bytes are addressable while it is handed out; the
+// rest of its block, free blocks and the uncut end of a slab stay poisoned.
+void handOut(void* block, std::size_t blockBytes, std::size_t size) {
+    ASAN_POISON_MEMORY_REGION(block, blockBytes);
+    ASAN_UNPOISON_MEMORY_REGION(block, size);
+}
+
 }  // namespace
 
 void* ObjectPool::allocate(std::size_t size) {
@@ -42,7 +57,9 @@ void* ObjectPool::allocate(std::size_t size) {
     SizeClass& sc = classes()[c];
     std::lock_guard lock(sc.mutex);
     if (FreeBlock* b = sc.free) {
+        ASAN_UNPOISON_MEMORY_REGION(b, sizeof(FreeBlock));
         sc.free = b->next;
+        handOut(b, bytes, size);
         ++sc.inUse;
         return b;
     }
@@ -52,9 +69,11 @@ void* ObjectPool::allocate(std::size_t size) {
         sc.slabs.push_back(std::make_unique_for_overwrite<char[]>(kSlabBytes));
         sc.fresh = sc.slabs.back().get();
         sc.freshEnd = sc.fresh + kSlabBytes / bytes * bytes;
+        ASAN_POISON_MEMORY_REGION(sc.fresh, kSlabBytes);
     }
     void* p = sc.fresh;
     sc.fresh += bytes;
+    handOut(p, bytes, size);
     ++sc.inUse;
     return p;
 }
@@ -63,15 +82,19 @@ void ObjectPool::release(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (size == 0) size = 1;
     if (size > kLargest) {
-        ::operator delete(p, size);
+        ::operator delete(p);  // unsized, as clang declares it without -fsized-deallocation
         return;
     }
-    SizeClass& sc = classes()[classOf(size)];
+    const std::size_t c = classOf(size);
+    SizeClass& sc = classes()[c];
     std::lock_guard lock(sc.mutex);
     --sc.inUse;
+    // The link lives in the freed block itself, which stays poisoned between the pool's own uses.
+    ASAN_UNPOISON_MEMORY_REGION(p, sizeof(FreeBlock));
     auto* b = static_cast<FreeBlock*>(p);
     b->next = sc.free;
     sc.free = b;
+    ASAN_POISON_MEMORY_REGION(p, (c + 1) * kGrain);
 }
 
 std::size_t ObjectPool::inUse(std::size_t size) {

@@ -5,7 +5,9 @@
 // in the order they are made, so a walk over one kind reads memory nearly in a row.
 //
 // Thread-safe; a block freed goes back to its size's free list, and memory is never handed back
-// to the system (a new level reuses what the last one freed).
+// to the system (a new level reuses what the last one freed). Under AddressSanitizer a block is
+// poisoned while it is not handed out, so a use after free (or past the object's end) is reported
+// as "use-after-poison".
 
 #include <cstddef>
 #include <new>
@@ -27,23 +29,13 @@ public:
 };
 
 // The class-level operators that send a class (and every class derived from it) to the pool.
-// Under AddressSanitizer the general heap serves instead, so that its checks of freed and leaked
-// objects keep working.
-#if defined(__SANITIZE_ADDRESS__)
-#define HUNT_POOLED_ALLOCATION
-#else
-// A class aligned past 16 bytes (an alignas member) takes the general heap's aligned forms.
-#define HUNT_POOLED_ALLOCATION                                                         \
-    static void* operator new(std::size_t size) { return ::engine::ObjectPool::allocate(size); } \
-    static void operator delete(void* p, std::size_t size) noexcept {                \
-        ::engine::ObjectPool::release(p, size);                                        \
-    }                                                                                  \
-    static void* operator new(std::size_t size, std::align_val_t a) {                 \
-        return ::operator new(size, a);                                                \
-    }                                                                                  \
-    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept { \
-        ::operator delete(p, size, a);                                                 \
-    }
-#endif
+// A class aligned past 16 bytes (an alignas member) takes the general heap's aligned forms; those
+// are called unsized, which every compiler declares (clang declares the sized global forms only
+// with -fsized-deallocation).
+#define HUNT_POOLED_ALLOCATION                                                                                  \
+    static void* operator new(std::size_t size) { return ::engine::ObjectPool::allocate(size); }                \
+    static void operator delete(void* p, std::size_t size) noexcept { ::engine::ObjectPool::release(p, size); } \
+    static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }         \
+    static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { ::operator delete(p, a); }
 
 }  // namespace engine

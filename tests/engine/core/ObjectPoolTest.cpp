@@ -11,6 +11,14 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HUNT_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HUNT_TEST_ASAN 1
+#endif
+#endif
+
 namespace {
 
 using engine::ObjectPool;
@@ -104,5 +112,33 @@ TEST(ObjectPool, OveralignedComponentKeepsItsAlignment) {
     world.destroy(o);
     world.step(1.0 / 60);
 }
+
+#ifdef HUNT_TEST_ASAN
+struct Tracker : engine::Component {
+    int shots = 3;
+};
+
+// The sanitizer build runs the pool that ships, so a dangling object or component is reported at
+// its first touch instead of reading whatever was made in its block next.
+TEST(ObjectPoolDeathTest, TouchingAFreedObjectIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::size_t before = ObjectPool::inUse(sizeof(Tracker));
+    auto* tracker = new Tracker;
+    EXPECT_EQ(ObjectPool::inUse(sizeof(Tracker)), before + 1);  // from the pool, not the general heap
+    delete tracker;
+    EXPECT_DEATH(static_cast<void>(*static_cast<volatile int*>(&tracker->shots)), "use-after-poison");
+
+    // Past the object's own bytes, in the rest of its block.
+    void* block = ObjectPool::allocate(20);
+    EXPECT_DEATH(static_cast<volatile char*>(block)[24] = 1, "use-after-poison");
+    ObjectPool::release(block, 20);
+
+    engine::World world;
+    engine::SceneObject* stale = world.createObject("stag");
+    world.destroy(stale);
+    world.step(1.0 / 60);
+    EXPECT_DEATH(static_cast<void>(stale->activeSelf()), "use-after-poison");
+}
+#endif
 
 }  // namespace

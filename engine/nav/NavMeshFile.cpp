@@ -23,8 +23,6 @@ using navmesh_detail::setError;
 
 namespace {
 
-// Mirrors the layout that dtNavMesh::addTile reads, so a truncated or padded tile is refused
-// before Detour walks off its end.
 bool finite(const float* v, int64_t n) {
     for (int64_t i = 0; i < n; ++i)
         if (!std::isfinite(v[i])) return false;
@@ -33,6 +31,8 @@ bool finite(const float* v, int64_t n) {
 
 // Checks a baked tile as Detour will use it: Detour trusts every index and count in a tile, so a
 // crafted one would read and write outside its arrays. Empty when the tile is sound.
+// Mirrors the layout that dtNavMesh::addTile reads, so a truncated or padded tile is refused
+// before Detour walks off its end.
 std::string checkTile(const unsigned char* data, int size) {
     if (size < static_cast<int>(sizeof(dtMeshHeader))) return "shorter than its header";
     dtMeshHeader h;

@@ -134,6 +134,8 @@ private:
 
     void changed();
     bool writeFile();
+    // The file's text for the values held now; warns once for each key whose text is not UTF-8.
+    std::string fileText();
     bool failFlush(const std::string& what);
     bool takeLock();
     void releaseLock();

@@ -28,8 +28,14 @@ protected:
         session = std::make_unique<GameSession>(o, GameSession::Store::Memory);
         std::string error;
         ASSERT_TRUE(session->configureTestAds({{"fill", true}, {"latency", 0.5}, {"length", 1}}, error)) << error;
+        // A returning player: adverts start once privacy and consent are answered.
+        session->store().setInt("AcceptPrivacy", 1);
+        session->store().setInt("adConsent", 1);
         ASSERT_TRUE(session->world().loadSceneNow("GamePlay"));
-        // Past the app-open advert of the start.
+        session->step();
+        // The hunt starts from the level's briefing, then the app-open advert of the start comes.
+        auto* start = session->world().findPath("Levels/Level1/Briefing/Panel/Close");
+        ASSERT_TRUE(start && start->getComponent<engine::Button>()->press());
         for (int i = 0; i < 60 * 20 && !logged("ads: app-open advert closed"); ++i) frame();
         ASSERT_TRUE(logged("ads: app-open advert closed"));
         frame();

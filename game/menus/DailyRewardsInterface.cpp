@@ -135,7 +135,10 @@ void DailyRewardsInterface::OnClaimPrize(int day) {
                                      : fmt::format("You unlocked  {}!", record.unit);
     }
     if (day >= 1 && day <= static_cast<int>(kDayCoins.size())) {
-        if (auto* i = imageReward.get()) i->sprite = record.sprite;
+        if (auto* i = imageReward.get()) {
+            i->sprite = record.sprite;
+            i->icon = record.icon;
+        }
         Preferences p = Preferences::Instance();
         const long long sum = static_cast<long long>(p._Coin) + kDayCoins[static_cast<size_t>(day - 1)];
         p._Coin = static_cast<int32_t>(std::min<long long>(sum, std::numeric_limits<int32_t>::max()));

@@ -11,6 +11,7 @@
 #include "app/PauseKey.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
 
 namespace app {
@@ -28,6 +29,9 @@ protected:
         session = std::make_unique<GameSession>(o, GameSession::Store::Memory);
         std::string error;
         ASSERT_TRUE(session->configureTestAds({{"fill", true}, {"latency", 0.5}, {"length", 1}}, error)) << error;
+        // Adverts start only once the privacy policy and the advert consent are answered.
+        engine::Prefs::setInt("AcceptPrivacy", 1);
+        engine::Prefs::setInt("adConsent", 1);
         ASSERT_TRUE(session->world().loadSceneNow("GamePlay"));
         // Past the app-open advert of the start.
         for (int i = 0; i < 60 * 20 && !logged("ads: app-open advert closed"); ++i) frame();

@@ -83,12 +83,14 @@ uint64_t RedrawGate::signature(const engine::World& world, glm::ivec2 windowSize
             d.add(box.size);
             if (const auto* i = o.getComponent<engine::Image>(); i && i->enabled()) {
                 d.add(i->sprite);
+                d.add(static_cast<int>(i->icon));
                 d.add(i->color);
                 d.add(i->filled);
                 d.add(i->fillAmount);
             }
             if (const auto* sp = o.getComponent<engine::SpriteRenderer>(); sp && sp->enabled()) {
                 d.add(sp->sprite);
+                d.add(static_cast<int>(sp->icon));
                 d.add(sp->color);
             }
             if (const auto* t = o.getComponent<engine::Text>(); t && t->enabled()) {

@@ -21,7 +21,7 @@ class BotSystem : public engine::WorldSystem {
 public:
     void beforeFrame(engine::World& world) override;
     void onSceneUnloaded(engine::World&) override;
-    int order() const override { return -100; }
+    static constexpr engine::FramePhase kPhase = engine::FramePhase::Input;
 
     // The targets the bot would consider now: the game's list and the kit's own targets.
     static void collectTargets(engine::World& world, std::vector<engine::SceneObject*>& out);

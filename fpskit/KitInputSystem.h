@@ -8,7 +8,7 @@ namespace fpskit {
 class KitInputSystem : public engine::WorldSystem {
 public:
     void afterFrame(engine::World&) override;
-    int order() const override { return 1000; }  // after every other system
+    static constexpr engine::FramePhase kPhase = engine::FramePhase::Late;
 };
 
 }  // namespace fpskit

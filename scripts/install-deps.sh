@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   librecast-dev libbullet-dev libglm-dev nlohmann-json3-dev
-  libsdl2-dev libimgui-dev libcpp-httplib-dev libfmt-dev libstb-dev libcli11-dev
+  libsdl2-dev libimgui-dev libcpp-httplib-dev libfmt-dev libstb-dev libcli11-dev libebur128-dev
   libgl-dev libgl1-mesa-dri
   xvfb xauth fonts-dejavu-core
   clang libclang-rt-14-dev clang-format-14

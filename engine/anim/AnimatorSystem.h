@@ -13,6 +13,8 @@ class Animator;
 
 class AnimatorSystem : public WorldSystem {
 public:
+    static constexpr FramePhase kPhase = FramePhase::Animation;
+
     AnimatorSystem();
 
     void afterFrame(World& world) override;

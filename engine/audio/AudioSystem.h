@@ -17,6 +17,8 @@ class AudioSource;
 
 class AudioSystem : public WorldSystem {
 public:
+    static constexpr FramePhase kPhase = FramePhase::Audio;
+
     AudioSystem();
     ~AudioSystem() override;
 

@@ -148,6 +148,14 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static const char* typeName() { return "enum"; }
     static std::string read(const nlohmann::json& j, E& v, RefResolver&) {
         if (j.is_number_integer()) {
+            if constexpr (NamedEnum<E>) {
+                // A number names a member too, so one past the members is as unknown as a bad name.
+                const auto names = enumNames(static_cast<E*>(nullptr));
+                const bool inRange = j.is_number_unsigned() ? j.get<uint64_t>() < names.size()
+                                                            : j.get<int64_t>() >= 0 && j.get<int64_t>() < int64_t(names.size());
+                if (!inRange)
+                    return "unknown member " + j.dump() + " (0 to " + std::to_string(names.size() - 1) + ")";
+            }
             v = static_cast<E>(j.get<int>());
             return {};
         }
@@ -160,7 +168,9 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                         return {};
                     }
                 }
-                return "unknown member '" + j.get<std::string>() + "'";
+                std::string known;
+                for (const char* n : names) known += (known.empty() ? "" : ", ") + std::string(n);
+                return "unknown member '" + j.get<std::string>() + "' (one of " + known + ")";
             }
         }
         return "expected an enumeration member, got " + jsonKind(j);

@@ -1,6 +1,10 @@
 #include "engine/core/World.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
@@ -29,11 +33,21 @@ World::~World() {
     // Tear down without hooks into systems that are going away with us.
     for (auto* root : std::vector<SceneObject*>(roots_)) retireTree(root);
     purgeDead();
-    systems_.clear();
+    for (SystemSlot& slot : systems_) slot.system.reset();  // in phase order
     if (activeWorld() == this) activeWorld() = previousActive_;
 }
 
 World* World::active() { return activeWorld(); }
+
+void World::phaseTaken(FramePhase phase, const std::type_info& holder, const std::type_info& claimant) {
+    auto readable = [](const std::type_info& t) {
+        int status = 0;
+        std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+        return std::string(status == 0 && name ? name.get() : t.name());
+    };
+    throw std::logic_error(fmt::format("world system {} claims frame phase {}, which {} holds", readable(claimant),
+                                       framePhaseName(phase), readable(holder)));
+}
 
 SceneObject* World::createUnborn(std::string name, SceneObject* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
@@ -118,7 +132,7 @@ void World::componentEnabledChanged(Component* c) {
 }
 
 void World::layerChanged(SceneObject* obj) {
-    for (auto& [type, s] : systems_) s->onLayerChanged(*this, *obj);
+    forEachSystem([&](WorldSystem& s) { s.onLayerChanged(*this, *obj); });
 }
 
 void World::refreshActivation(SceneObject* obj, bool parentActive) {
@@ -184,7 +198,7 @@ void World::runStarts() {
 void World::step(double unscaledSeconds) {
     inFrame_ = true;
     Time::advance(unscaledSeconds);
-    for (auto& [type, s] : systems_) s->beforeFrame(*this);
+    forEachSystem([&](WorldSystem& s) { s.beforeFrame(*this); });
     runStarts();
     const size_t n = frameComponents_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -198,7 +212,7 @@ void World::step(double unscaledSeconds) {
         if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->onFrame();
     }
     routines_.tick();
-    for (auto& [type, s] : systems_) s->afterFrame(*this);
+    forEachSystem([&](WorldSystem& s) { s.afterFrame(*this); });
     endOfFrame();
     inFrame_ = false;
 }
@@ -329,7 +343,7 @@ void World::unloadScene() {
     }
     purgeDead();
     delayedDestroys_.clear();
-    for (auto& [type, s] : systems_) s->onSceneUnloaded(*this);
+    forEachSystem([&](WorldSystem& s) { s.onSceneUnloaded(*this); });
 }
 
 void World::loadScene(const std::string& nameOrPath) {

@@ -3,13 +3,16 @@
 // loop, routines, destruction at the end of the frame, and scene-load requests.
 
 #include <algorithm>
+#include <array>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/FramePhase.h"
 #include "engine/core/Handle.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneObject.h"
@@ -20,6 +23,8 @@ class Gui;
 struct PointerEvent;
 
 // A module's per-world service (physics, navigation, animation, audio), stepped with the frame.
+// Each system class names its place in the frame, `static constexpr FramePhase kPhase`; systems
+// run in the order of FramePhase, one per phase.
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
@@ -27,7 +32,11 @@ public:
     virtual void afterFrame(World&) {}   // after the frame hooks and routines
     virtual void onSceneUnloaded(World&) {}
     virtual void onLayerChanged(World&, SceneObject&) {}  // after SceneObject::setLayer
-    virtual int order() const { return 0; }  // lower runs first
+};
+
+template <class T>
+concept PhasedSystem = std::derived_from<T, WorldSystem> && requires {
+    { T::kPhase } -> std::convertible_to<FramePhase>;
 };
 
 // What the scene layer hands the world to build a scene; the world stays ignorant of files.
@@ -115,9 +124,11 @@ public:
 
     RoutineScheduler& routines() { return routines_; }
 
-    template <class T>
-    T& system();  // created on first use
-    template <class T>
+    // Created on first use, in its class's phase. A second class claiming a phase that another
+    // holds is a programming fault: std::logic_error naming both.
+    template <PhasedSystem T>
+    T& system();
+    template <PhasedSystem T>
     T* findSystem() const;
 
     // Runs hooks for a component added to a live object (internal to SceneObject).
@@ -143,6 +154,10 @@ private:
     void unloadScene();
     void removeFromParentOrRoots(SceneObject* obj);
     void forEachInTree(SceneObject* obj, const std::function<void(SceneObject&)>& fn) const;
+    // Every system in phase order; one created meanwhile in a later phase is reached too.
+    template <class Fn>
+    void forEachSystem(Fn&& fn);
+    [[noreturn]] static void phaseTaken(FramePhase phase, const std::type_info& holder, const std::type_info& claimant);
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
@@ -161,7 +176,11 @@ private:
     };
     std::vector<DelayedDestroy> delayedDestroys_;
     RoutineScheduler routines_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+    struct SystemSlot {
+        const std::type_info* type = nullptr;
+        std::unique_ptr<WorldSystem> system;
+    };
+    std::array<SystemSlot, kFramePhaseCount> systems_;  // indexed by FramePhase
     SceneLoader* loader_ = nullptr;
     std::string activeScene_;
     std::string activeSource_;
@@ -187,22 +206,28 @@ std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
     return out;
 }
 
-template <class T>
+template <PhasedSystem T>
 T& World::system() {
-    if (auto* s = findSystem<T>()) return *s;
-    auto owned = std::make_unique<T>();
-    T* raw = owned.get();
-    systems_.emplace_back(std::type_index(typeid(T)), std::move(owned));
-    std::stable_sort(systems_.begin(), systems_.end(),
-                     [](const auto& a, const auto& b) { return a.second->order() < b.second->order(); });
-    return *raw;
+    SystemSlot& slot = systems_[static_cast<size_t>(T::kPhase)];
+    if (!slot.system) {
+        slot.system = std::make_unique<T>();
+        slot.type = &typeid(T);
+    } else if (*slot.type != typeid(T)) {
+        phaseTaken(T::kPhase, *slot.type, typeid(T));
+    }
+    return static_cast<T&>(*slot.system);
 }
 
-template <class T>
+template <PhasedSystem T>
 T* World::findSystem() const {
-    for (auto& [type, s] : systems_)
-        if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
-    return nullptr;
+    const SystemSlot& slot = systems_[static_cast<size_t>(T::kPhase)];
+    return slot.system && *slot.type == typeid(T) ? static_cast<T*>(slot.system.get()) : nullptr;
+}
+
+template <class Fn>
+void World::forEachSystem(Fn&& fn) {
+    for (SystemSlot& slot : systems_)
+        if (slot.system) fn(*slot.system);
 }
 
 }  // namespace engine

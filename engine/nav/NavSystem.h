@@ -27,7 +27,7 @@ public:
 
     void beforeFrame(World& world) override;
     void afterFrame(World& world) override;
-    int order() const override { return -10; }  // after physics
+    static constexpr FramePhase kPhase = FramePhase::Navigation;
 
     // Replaces the scene's mesh; agents rejoin the new crowd where they stand.
     void setMesh(NavMesh mesh, HandleId owner);

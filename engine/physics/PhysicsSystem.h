@@ -21,7 +21,7 @@ public:
     ~PhysicsSystem() override;
 
     void beforeFrame(World& world) override;
-    int order() const override { return -20; }  // before navigation and the rest
+    static constexpr FramePhase kPhase = FramePhase::Simulation;
 
     PhysicsWorld& physics() { return physics_; }
     // Creates what was added, rebuilds what changed and pushes every moved pose now.

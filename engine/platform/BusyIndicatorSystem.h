@@ -10,6 +10,7 @@ namespace engine {
 
 class BusyIndicatorSystem : public WorldSystem {
 public:
+    static constexpr FramePhase kPhase = FramePhase::Platform;
     static constexpr double kLingerSeconds = 0.5;  // real seconds the spinner stays after a load
 
     void afterFrame(World& world) override;

@@ -50,38 +50,36 @@ ImU32 color(glm::vec4 c, float alphaScale = 1.f) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaScale, 0.f, 1.f)));
 }
 
-bool contains(const std::string& name, const char* word) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
-    return lower.find(word) != std::string::npos;
-}
+// Icons that fill a disc: a button under one is drawn round too.
+bool roundIcon(Icon icon) { return icon == Icon::Circle || icon == Icon::Coin; }
 
-const char* iconFor(const std::string& sprite) {
-    for (const auto& name : UiRenderer::iconNames())
-        if (contains(sprite, name.c_str())) return name.c_str();
-    return nullptr;
-}
-
-void drawIcon(ImDrawList* dl, const char* icon, ImVec2 a, ImVec2 b, ImU32 col) {
+void drawIcon(ImDrawList* dl, Icon icon, ImVec2 a, ImVec2 b, ImU32 col) {
     const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
     const float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
-    const std::string_view name(icon);
     const float th = std::max(1.5f, r * 0.18f);
-    if (name == "circle" || name == "knob" || name == "joystick") {
+    switch (icon) {
+    case Icon::None:
+        break;
+    case Icon::Circle:
         dl->AddCircleFilled(c, r, col, 32);
-    } else if (name == "coin") {
+        break;
+    case Icon::Coin:
         dl->AddCircleFilled(c, r, IM_COL32(230, 180, 40, 255), 32);
         dl->AddCircle(c, r * 0.72f, IM_COL32(255, 225, 110, 255), 32, th * 0.6f);
-    } else if (name == "heart" || name == "health") {
+        break;
+    case Icon::Heart:
         dl->AddRectFilled(ImVec2(c.x - r * 0.25f, c.y - r * 0.8f), ImVec2(c.x + r * 0.25f, c.y + r * 0.8f), col, r * 0.08f);
         dl->AddRectFilled(ImVec2(c.x - r * 0.8f, c.y - r * 0.25f), ImVec2(c.x + r * 0.8f, c.y + r * 0.25f), col, r * 0.08f);
-    } else if (name == "pause") {
+        break;
+    case Icon::Pause:
         dl->AddRectFilled(ImVec2(c.x - r * 0.55f, c.y - r * 0.7f), ImVec2(c.x - r * 0.15f, c.y + r * 0.7f), col);
         dl->AddRectFilled(ImVec2(c.x + r * 0.15f, c.y - r * 0.7f), ImVec2(c.x + r * 0.55f, c.y + r * 0.7f), col);
-    } else if (name == "play") {
+        break;
+    case Icon::Play:
         dl->AddTriangleFilled(ImVec2(c.x - r * 0.5f, c.y - r * 0.7f), ImVec2(c.x - r * 0.5f, c.y + r * 0.7f),
                               ImVec2(c.x + r * 0.7f, c.y), col);
-    } else if (name == "star") {
+        break;
+    case Icon::Star: {
         ImVec2 pts[10];
         for (int i = 0; i < 10; ++i) {
             const float ang = -kPi / 2.f + float(i) * kPi / 5.f;
@@ -89,43 +87,45 @@ void drawIcon(ImDrawList* dl, const char* icon, ImVec2 a, ImVec2 b, ImU32 col) {
             pts[i] = ImVec2(c.x + std::cos(ang) * rr, c.y + std::sin(ang) * rr);
         }
         for (int i = 0; i < 10; ++i) dl->AddTriangleFilled(c, pts[i], pts[(i + 1) % 10], col);
-    } else if (name == "lock") {
+        break;
+    }
+    case Icon::Lock:
         dl->AddRectFilled(ImVec2(c.x - r * 0.6f, c.y - r * 0.05f), ImVec2(c.x + r * 0.6f, c.y + r * 0.8f), col, r * 0.1f);
         dl->PathArcTo(ImVec2(c.x, c.y - r * 0.1f), r * 0.4f, kPi, 2.f * kPi, 12);
         dl->PathStroke(col, 0, th);
-    } else if (name == "close") {
+        break;
+    case Icon::Close:
         dl->AddLine(ImVec2(c.x - r * 0.6f, c.y - r * 0.6f), ImVec2(c.x + r * 0.6f, c.y + r * 0.6f), col, th);
         dl->AddLine(ImVec2(c.x + r * 0.6f, c.y - r * 0.6f), ImVec2(c.x - r * 0.6f, c.y + r * 0.6f), col, th);
-    } else if (name == "check" || name == "tick") {
+        break;
+    case Icon::Check:
         dl->AddLine(ImVec2(c.x - r * 0.6f, c.y), ImVec2(c.x - r * 0.15f, c.y + r * 0.5f), col, th);
         dl->AddLine(ImVec2(c.x - r * 0.15f, c.y + r * 0.5f), ImVec2(c.x + r * 0.65f, c.y - r * 0.55f), col, th);
-    } else if (name == "arrow" || name == "back" || name == "left" || name == "right" || name == "next") {
-        const float dir = (name == "back" || name == "left") ? -1.f : 1.f;
+        break;
+    case Icon::Back:
+    case Icon::Next: {
+        const float dir = icon == Icon::Back ? -1.f : 1.f;
         dl->AddTriangleFilled(ImVec2(c.x + dir * r * 0.7f, c.y), ImVec2(c.x - dir * r * 0.3f, c.y - r * 0.6f),
                               ImVec2(c.x - dir * r * 0.3f, c.y + r * 0.6f), col);
-    } else if (name == "crosshair" || name == "aim") {
+        break;
+    }
+    case Icon::Crosshair:
         dl->AddCircle(c, r * 0.7f, col, 24, th * 0.6f);
         dl->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x + r, c.y), col, th * 0.6f);
         dl->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), col, th * 0.6f);
-    } else {  // "gear" / "settings"
+        break;
+    case Icon::Gear:
         dl->AddCircle(c, r * 0.55f, col, 16, th * 1.4f);
         for (int i = 0; i < 8; ++i) {
             const float ang = float(i) * kPi / 4.f;
             dl->AddLine(ImVec2(c.x + std::cos(ang) * r * 0.6f, c.y + std::sin(ang) * r * 0.6f),
                         ImVec2(c.x + std::cos(ang) * r * 0.95f, c.y + std::sin(ang) * r * 0.95f), col, th * 1.3f);
         }
+        break;
     }
 }
 
 }  // namespace
-
-const std::vector<std::string>& UiRenderer::iconNames() {
-    static const std::vector<std::string> names = {"circle", "knob", "joystick", "coin",   "heart", "health",
-                                                   "pause",  "play", "star",     "lock",   "close", "check",
-                                                   "tick",   "arrow", "back",    "left",   "right", "next",
-                                                   "crosshair", "aim", "gear",   "settings"};
-    return names;
-}
 
 UiRenderer::UiRenderer() {
     ImGuiIO& io = ImGui::GetIO();
@@ -165,8 +165,8 @@ void UiRenderer::drawImage(ImDrawList* dl, const Image& image, glm::vec2 min, gl
             else a.x = b.x - w;
         }
     }
-    if (const char* icon = iconFor(image.sprite)) {
-        drawIcon(dl, icon, a, b, col);
+    if (image.icon != Icon::None) {
+        drawIcon(dl, image.icon, a, b, col);
         return;
     }
     const float rounding = image.sprite.empty() ? 0.f : std::min(10.f * scale, std::min(b.x - a.x, b.y - a.y) * 0.3f);
@@ -195,6 +195,7 @@ void UiRenderer::drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas
         } else if (const auto* sprite = obj.getComponent<SpriteRenderer>(); sprite && sprite->enabled()) {
             Image picture;
             picture.sprite = sprite->sprite;
+            picture.icon = sprite->icon;
             picture.color = sprite->color;
             drawImage(dl, picture, min, max, layout.scale());
         }
@@ -202,9 +203,7 @@ void UiRenderer::drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas
         if (button && button->enabled()) {
             const bool live = button->canPress();
             const float rounding = std::min(8.f * layout.scale(), std::min(r.size.x, r.size.y) * 0.3f);
-            const char* icon = image ? iconFor(image->sprite) : nullptr;
-            const bool round = icon && (std::string_view(icon) == "circle" || std::string_view(icon) == "joystick" ||
-                                        std::string_view(icon) == "knob" || std::string_view(icon) == "coin");
+            const bool round = image && roundIcon(image->icon);
             const ImVec2 a(min.x, min.y), b(max.x, max.y), c((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
             const float radius = std::min(r.size.x, r.size.y) * 0.5f;
             auto fill = [&](ImU32 col) {
@@ -333,7 +332,7 @@ void UiRenderer::drawOverlays(ImDrawList* dl, World&, glm::vec2 w, const UiOverl
     for (const SceneObject* o : overlay.fullscreen) {
         if (!o || !o->activeInHierarchy()) continue;
         if (const auto* image = o->getComponent<Image>(); image && image->enabled()) {
-            if (image->sprite.empty() || !iconFor(image->sprite)) {
+            if (image->icon == Icon::None) {
                 // A vignette reads as pain better than a flat sheet: solid edges, lighter middle.
                 const ImU32 edge = color(image->color), mid = color(image->color, 0.35f);
                 dl->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(w.x, c.y), edge, edge, mid, mid);

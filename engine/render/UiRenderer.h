@@ -43,9 +43,6 @@ public:
     // The pointer is on a canvas element or an ImGui window, or a press on the UI is held.
     bool pointerOnUi() const { return pointerOnUi_; }
 
-    // Icons the sprite names can pick (a sprite name containing one of them draws it).
-    static const std::vector<std::string>& iconNames();
-
 private:
     struct Hit {
         SceneObject* object = nullptr;

@@ -6,6 +6,7 @@ namespace engine {
 namespace {
 const Registration<Image> reg("Image", [](auto& t) {
     t.field("sprite", &Image::sprite)
+        .field("icon", &Image::icon)
         .field("color", &Image::color)
         .field("filled", &Image::filled)
         .field("fillAmount", &Image::fillAmount)

@@ -6,6 +6,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/ui/Icon.h"
 
 namespace engine {
 
@@ -13,6 +14,7 @@ class Image : public Component {
 public:
     enum class FillMethod : int { Horizontal = 0, Vertical = 1, Radial = 2 };
     std::string sprite;                       // sprite name; empty draws a plain rectangle
+    Icon icon = Icon::None;                   // what the renderer draws; None: a rounded rectangle
     glm::vec4 color{1.f, 1.f, 1.f, 1.f};
     bool filled = false;                      // draw only fillAmount of the picture
     float fillAmount = 1.f;                   // 0 to 1

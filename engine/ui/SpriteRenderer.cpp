@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 const Registration<SpriteRenderer> reg("SpriteRenderer", [](auto& t) {
-    t.field("sprite", &SpriteRenderer::sprite).field("color", &SpriteRenderer::color);
+    t.field("sprite", &SpriteRenderer::sprite).field("icon", &SpriteRenderer::icon).field("color", &SpriteRenderer::color);
 });
 }
 }  // namespace engine

@@ -136,7 +136,10 @@ void DailyRewardsInterface::OnClaimPrize(int day) {
                                      : fmt::format("You unlocked  {}!", record.unit);
     }
     if (day >= 1 && day <= static_cast<int>(kDayCoins.size())) {
-        if (auto* i = imageReward.get()) i->sprite = record.sprite;
+        if (auto* i = imageReward.get()) {
+            i->sprite = record.sprite;
+            i->icon = record.icon;
+        }
         engine::addToStoredCount(keys::Score, kDayCoins[static_cast<size_t>(day - 1)]);
         engine::Prefs::flush();
     }

@@ -40,11 +40,17 @@ void SettingsMenuListener::TogglMusic() {
 }
 
 void SettingsMenuListener::UpdateSoundToggleUI() {
-    if (auto* i = soundToggleImage.get()) i->sprite = soundState == 1 ? soundOnSprite : soundOffSprite;
+    if (auto* i = soundToggleImage.get()) {
+        i->sprite = soundState == 1 ? soundOnSprite : soundOffSprite;
+        i->icon = soundState == 1 ? soundOnIcon : soundOffIcon;
+    }
 }
 
 void SettingsMenuListener::UpdateMusicToggleUI() {
-    if (auto* i = musicToggleImage.get()) i->sprite = musicState == 1 ? musicOnSprite : musicOffSprite;
+    if (auto* i = musicToggleImage.get()) {
+        i->sprite = musicState == 1 ? musicOnSprite : musicOffSprite;
+        i->icon = musicState == 1 ? musicOnIcon : musicOffIcon;
+    }
 }
 
 namespace {
@@ -55,6 +61,10 @@ const engine::Registration<SettingsMenuListener> reg("SettingsMenuListener", [](
         .field("soundOffSprite", &SettingsMenuListener::soundOffSprite)
         .field("musicOnSprite", &SettingsMenuListener::musicOnSprite)
         .field("musicOffSprite", &SettingsMenuListener::musicOffSprite)
+        .field("soundOnIcon", &SettingsMenuListener::soundOnIcon)
+        .field("soundOffIcon", &SettingsMenuListener::soundOffIcon)
+        .field("musicOnIcon", &SettingsMenuListener::musicOnIcon)
+        .field("musicOffIcon", &SettingsMenuListener::musicOffIcon)
         .field("soundState", &SettingsMenuListener::soundState)
         .field("musicState", &SettingsMenuListener::musicState)
         .op("ToggleSound", &SettingsMenuListener::ToggleSound)

@@ -16,6 +16,11 @@ public:
     std::string soundOffSprite = "sound_off_close";
     std::string musicOnSprite = "music_on_check";
     std::string musicOffSprite = "music_off_close";
+    // What the renderer draws for each picture.
+    engine::Icon soundOnIcon = engine::Icon::Check;
+    engine::Icon soundOffIcon = engine::Icon::Close;
+    engine::Icon musicOnIcon = engine::Icon::Check;
+    engine::Icon musicOffIcon = engine::Icon::Close;
     int soundState = 1;  // 1 = on
     int musicState = 1;
 

@@ -11,7 +11,7 @@ class AdsPump : public engine::WorldSystem {
 public:
     void beforeFrame(engine::World&) override;
     void afterFrame(engine::World&) override;
-    int order() const override { return -90; }
+    static constexpr engine::FramePhase kPhase = engine::FramePhase::Services;
 };
 
 }  // namespace services

@@ -8,7 +8,7 @@ namespace services {
 class RemoteConfigPump : public engine::WorldSystem {
 public:
     void beforeFrame(engine::World&) override;
-    int order() const override { return -100; }  // before the systems that may read the configuration
+    static constexpr engine::FramePhase kPhase = engine::FramePhase::Arrivals;
 };
 
 }  // namespace services

@@ -32,6 +32,8 @@ struct TweenOptions {
 
 class Tweens : public engine::WorldSystem {
 public:
+    static constexpr engine::FramePhase kPhase = engine::FramePhase::Presentation;
+
     // Starts a tween of a float, a 2D or 3D vector or a colour (vec4). `apply` gets the value at
     // once (the start value) and then every frame; `done` runs once after the last value.
     template <class V>

@@ -121,11 +121,13 @@ void FortuneWheel::buildFace() {
         auto* text = label->addComponent<engine::Text>();
         text->text = std::to_string(p.amount);
         text->fontSize = 26.f;
-        if (!p.picture.empty()) {
+        if (!p.picture.empty() || p.icon != engine::Icon::None) {
             auto* pic = world().createObject(fmt::format("Picture{}", i), f);
             pic->transform().localPosition = glm::vec3(dir * radius * 0.86f, 0.f);
             pic->addComponent<engine::RectTransform>()->sizeDelta = glm::vec2(30.f, 30.f);
-            pic->addComponent<engine::Image>()->sprite = p.picture;
+            auto* image = pic->addComponent<engine::Image>();
+            image->sprite = p.picture;
+            image->icon = p.icon;
         }
     }
 }

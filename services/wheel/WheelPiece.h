@@ -6,6 +6,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/FieldCodec.h"
+#include "engine/ui/Icon.h"
 
 namespace services {
 
@@ -14,13 +15,14 @@ struct WheelPiece {
     float chance = 1.f;                      // relative weight; 0 never wins
     std::string picture;                     // sprite drawn near the rim
     glm::vec4 color{0.9f, 0.6f, 0.2f, 1.f};  // the piece's slice
+    engine::Icon icon = engine::Icon::None;  // what the renderer draws for the picture
 };
 
 }  // namespace services
 
 namespace engine {
 
-// Scene form: {"amount": 50, "chance": 2, "picture": "coin", "color": [r, g, b, a]}.
+// Scene form: {"amount": 50, "chance": 2, "picture": "coin", "icon": "Coin", "color": [r, g, b, a]}.
 template <>
 struct FieldCodec<services::WheelPiece> {
     static const char* typeName() { return "wheel piece"; }
@@ -32,6 +34,7 @@ struct FieldCodec<services::WheelPiece> {
             if (key == "amount") err = FieldCodec<int>::read(value, out.amount, r);
             else if (key == "chance") err = FieldCodec<float>::read(value, out.chance, r);
             else if (key == "picture") err = FieldCodec<std::string>::read(value, out.picture, r);
+            else if (key == "icon") err = FieldCodec<Icon>::read(value, out.icon, r);
             else if (key == "color") err = FieldCodec<glm::vec4>::read(value, out.color, r);
             else return "unknown wheel piece key '" + key + "'";
             if (!err.empty()) return key + ": " + err;
@@ -41,7 +44,7 @@ struct FieldCodec<services::WheelPiece> {
         return {};
     }
     static nlohmann::json write(const services::WheelPiece& v) {
-        return {{"amount", v.amount}, {"chance", v.chance}, {"picture", v.picture}, {"color", FieldCodec<glm::vec4>::write(v.color)}};
+        return {{"amount", v.amount}, {"chance", v.chance}, {"picture", v.picture}, {"icon", FieldCodec<Icon>::write(v.icon)}, {"color", FieldCodec<glm::vec4>::write(v.color)}};
     }
 };
 

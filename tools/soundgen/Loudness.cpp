@@ -1,21 +1,24 @@
 #include "tools/soundgen/Loudness.h"
 
+#include <ebur128.h>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace soundgen {
 
 namespace {
-constexpr double kWindow = 0.4;  // seconds
-constexpr double kHop = 0.1;     // seconds
+constexpr double kHop = 0.1;  // seconds between momentary readings
 
-Buffer kWeighted(const Buffer& in) {
-    Biquad shelf, cut;
-    shelf.set(Biquad::Type::HighShelf, 1681.97f, 0.7071f, 4.0f);
-    cut.set(Biquad::Type::Highpass, 38.13f, 0.5003f);
-    Buffer out(in.size());
-    for (size_t i = 0; i < in.size(); ++i) out[i] = cut.process(shelf.process(in[i]));
-    return out;
+struct MeterDeleter {
+    void operator()(ebur128_state* st) const { ebur128_destroy(&st); }
+};
+
+void check(int status, const char* call) {
+    if (status != EBUR128_SUCCESS) throw std::runtime_error(std::string("libebur128: ") + call + " failed (" + std::to_string(status) + ")");
 }
 }  // namespace
 
@@ -26,18 +29,23 @@ float peakOf(const Buffer& buf) {
 }
 
 float loudness(const Buffer& buf) {
-    const Buffer k = kWeighted(buf);
-    const size_t window = framesFor(kWindow), hop = framesFor(kHop);
-    // Running sums of squares make every window cost the same.
-    std::vector<double> sums(k.size() + 1, 0.0);
-    for (size_t i = 0; i < k.size(); ++i) sums[i + 1] = sums[i] + double(k[i]) * k[i];
-    double loudest = 0.0;
-    for (size_t start = 0;; start += hop) {
-        const size_t end = std::min(k.size(), start + window);
-        loudest = std::max(loudest, (sums[end] - sums[std::min(start, k.size())]) / double(window));
-        if (end >= k.size()) break;
+    std::unique_ptr<ebur128_state, MeterDeleter> meter(ebur128_init(1, kRate, EBUR128_MODE_M));
+    if (!meter) throw std::runtime_error("libebur128: cannot make a meter");
+    // The meter starts from 400 ms of silence; read it after every whole hop, the last one padded
+    // with silence, so that the windows are those that start at every 100 ms of the sound.
+    const size_t hop = framesFor(kHop);
+    Buffer chunk(hop);
+    double loudest = -HUGE_VAL;
+    for (size_t start = 0; start < buf.size(); start += hop) {
+        const size_t n = std::min(hop, buf.size() - start);
+        std::copy_n(buf.begin() + static_cast<std::ptrdiff_t>(start), n, chunk.begin());
+        std::fill(chunk.begin() + static_cast<std::ptrdiff_t>(n), chunk.end(), 0.0f);
+        check(ebur128_add_frames_float(meter.get(), chunk.data(), hop), "ebur128_add_frames_float");
+        double momentary = -HUGE_VAL;
+        check(ebur128_loudness_momentary(meter.get(), &momentary), "ebur128_loudness_momentary");
+        loudest = std::max(loudest, momentary);
     }
-    return loudest > 1e-12 ? float(-0.691 + 10.0 * std::log10(loudest)) : -120.0f;
+    return std::isfinite(loudest) && loudest > -120.0 ? float(loudest) : -120.0f;
 }
 
 void levelTo(Buffer& buf, float targetLufs, float peak) {

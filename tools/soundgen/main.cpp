@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-int main(int argc, char** argv) {
+namespace {
+
+int generate(int argc, char** argv) {
     if (argc < 2 || std::string(argv[1]) == "--help") {
         std::fprintf(stderr, "usage: soundgen <outdir> [name ...]\nwrites the game's sounds as <outdir>/<name>.wav\n");
         return argc < 2 ? 2 : 0;
@@ -55,4 +58,15 @@ int main(int argc, char** argv) {
     std::printf("soundgen: wrote %.2f MB to %s\n", static_cast<double>(totalBytes) / (1024.0 * 1024.0),
                 outDir.string().c_str());
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return generate(argc, argv);
+    } catch (const std::exception& e) {  // the loudness meter failing
+        std::fprintf(stderr, "soundgen: %s\n", e.what());
+        return 1;
+    }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "CoreTestSupport.h"
 
 using engine::Handle;
@@ -161,6 +165,77 @@ TEST_F(WorldTest, WorldTransformFollowsTheParent) {
     EXPECT_NEAR(e.x, 20.f, 1e-3f);
     EXPECT_NEAR(e.y, 30.f, 1e-3f);
     EXPECT_NEAR(e.z, 40.f, 1e-3f);
+}
+
+// A system that writes its phase into events() before and after each frame.
+template <engine::FramePhase P>
+class PhaseProbe : public engine::WorldSystem {
+public:
+    static constexpr engine::FramePhase kPhase = P;
+    void beforeFrame(engine::World&) override { events().push_back(std::string("before.") + engine::framePhaseName(P)); }
+    void afterFrame(engine::World&) override { events().push_back(std::string("after.") + engine::framePhaseName(P)); }
+};
+using InputProbe = PhaseProbe<engine::FramePhase::Input>;
+using ServicesProbe = PhaseProbe<engine::FramePhase::Services>;
+using LateProbe = PhaseProbe<engine::FramePhase::Late>;
+
+TEST_F(WorldTest, SystemsRunInPhaseOrderWhicheverWasCreatedFirst) {
+    const std::vector<std::string> phaseOrder = {"before.Input", "before.Services", "before.Late",
+                                                 "after.Input",  "after.Services",  "after.Late"};
+    for (const bool lateFirst : {false, true}) {
+        SCOPED_TRACE(lateFirst ? "created late phase first" : "created in phase order");
+        engine::World w;
+        if (lateFirst) {
+            w.system<LateProbe>();
+            w.system<ServicesProbe>();
+            w.system<InputProbe>();
+        } else {
+            w.system<InputProbe>();
+            w.system<ServicesProbe>();
+            w.system<LateProbe>();
+        }
+        events().clear();
+        w.step(1.0 / 60);
+        EXPECT_EQ(events(), phaseOrder);
+    }
+}
+
+// Makes the late system from inside the frame, as a hook that first touches a module does.
+class MakesLateSystem : public engine::WorldSystem {
+public:
+    static constexpr engine::FramePhase kPhase = engine::FramePhase::Input;
+    void beforeFrame(engine::World& w) override {
+        events().push_back("before.Input");
+        w.system<ServicesProbe>();
+        w.system<LateProbe>();
+    }
+};
+
+TEST_F(WorldTest, ASystemMadeDuringTheFrameRunsInItsPhaseThatFrame) {
+    world.system<MakesLateSystem>();
+    frames(1);
+    EXPECT_EQ(events(), (std::vector<std::string>{"before.Input", "before.Services", "before.Late", "after.Services",
+                                                  "after.Late"}));
+}
+
+class AnotherInputSystem : public engine::WorldSystem {
+public:
+    static constexpr engine::FramePhase kPhase = engine::FramePhase::Input;
+};
+
+TEST_F(WorldTest, TwoSystemsCannotShareAPhase) {
+    world.system<InputProbe>();
+    EXPECT_EQ(world.findSystem<AnotherInputSystem>(), nullptr);
+    try {
+        world.system<AnotherInputSystem>();
+        FAIL() << "a second system took the input phase";
+    } catch (const std::logic_error& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("AnotherInputSystem"), std::string::npos) << what;
+        EXPECT_NE(what.find("PhaseProbe"), std::string::npos) << what;
+        EXPECT_NE(what.find("phase Input"), std::string::npos) << what;
+    }
+    EXPECT_NE(world.findSystem<InputProbe>(), nullptr) << "the first one keeps its phase";
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ TEST_F(Menu, SoundSwitchFromMissingAndFromADamagedValue) {
     EXPECT_EQ(Prefs::getInt("SoundVolumed", -1), 0);
     EXPECT_TRUE(sound->mute);
     EXPECT_EQ(icon->sprite, settings->soundOffSprite);
+    EXPECT_EQ(icon->icon, settings->soundOffIcon) << "the drawn icon follows the picture";
 
     Prefs::setInt("SoundVolumed", 5);
     settings->onEnable();

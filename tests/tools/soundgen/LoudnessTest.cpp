@@ -18,10 +18,15 @@ Buffer sine(double seconds, float freq, float amplitude) {
 
 TEST(Loudness, MeasuresLikeABroadcastMeter) {
     // The reference point of the scale: a full-scale 1 kHz tone reads -3 LUFS.
-    EXPECT_NEAR(loudness(sine(1.0, 1000.f, 1.f)), -3.01f, 0.3f);
+    EXPECT_NEAR(loudness(sine(1.0, 1000.f, 1.f)), -3.01f, 0.05f);
     // Half the amplitude is 6 dB down; a 100 ms blip fills a quarter of a window, 6 dB more.
-    EXPECT_NEAR(loudness(sine(1.0, 1000.f, 0.5f)), -9.03f, 0.3f);
-    EXPECT_NEAR(loudness(sine(0.1, 1000.f, 0.5f)), -15.05f, 0.4f);
+    EXPECT_NEAR(loudness(sine(1.0, 1000.f, 0.5f)), -9.03f, 0.05f);
+    EXPECT_NEAR(loudness(sine(0.1, 1000.f, 0.5f)), -15.05f, 0.1f);
+    // The same blip at the end of a sound that is not a whole number of hops long still counts whole.
+    Buffer late(framesFor(0.37), 0.f);
+    const Buffer blip = sine(0.1, 1000.f, 0.5f);
+    late.insert(late.end(), blip.begin(), blip.end());
+    EXPECT_NEAR(loudness(late), loudness(blip), 0.1f);
     // The ear's weighting: deep rumble counts for less than the same level at 1 kHz.
     EXPECT_LT(loudness(sine(1.0, 30.f, 0.5f)), loudness(sine(1.0, 1000.f, 0.5f)) - 3.f);
     EXPECT_LE(loudness(Buffer(1000, 0.f)), -100.f);

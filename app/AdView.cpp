@@ -61,12 +61,13 @@ void drawFullScreen(services::AdNetworkController& ads, const services::ShowingA
         ImDrawList* dl = ImGui::GetWindowDrawList();
         const ImVec2 c(window.x / 2, window.y / 2);
         centredText(dl, ImVec2(c.x, c.y - 90 * scale), "TEST ADVERT", 64 * scale, IM_COL32(255, 255, 255, 255));
-        centredText(dl, ImVec2(c.x, c.y - 20 * scale), services::toString(ad.kind), 32 * scale, IM_COL32(230, 230, 230, 255));
+        centredText(dl, ImVec2(c.x, c.y - 20 * scale), services::toString(ad.kind), 32 * scale,
+                    IM_COL32(230, 230, 230, 255));
         const bool rewarded = ad.kind == AdKind::Rewarded || ad.kind == AdKind::RewardedInterstitial;
         if (rewarded) {
-            const std::string line = ad.rewardEarned
-                                         ? "Reward earned"
-                                         : fmt::format("Reward in {}", int(std::ceil(std::max(0.0, ad.length - ad.elapsed))));
+            const std::string line =
+                ad.rewardEarned ? "Reward earned"
+                                : fmt::format("Reward in {}", int(std::ceil(std::max(0.0, ad.length - ad.elapsed))));
             centredText(dl, ImVec2(c.x, c.y + 50 * scale), line, 40 * scale, IM_COL32(255, 240, 120, 255));
             // Progress of the countdown.
             const float w = 420 * scale, h = 10 * scale;
@@ -102,7 +103,8 @@ void drawAdverts(services::AdNetworkController& ads, glm::vec2 window) {
         dl->AddRectFilled(a, b, colourOf(p.kind, 235));
         dl->AddRect(a, b, IM_COL32(0, 0, 0, 200), 0.f, 0, std::max(1.f, 2 * scale));
         centredText(dl, ImVec2((a.x + b.x) / 2, (a.y + b.y) / 2),
-                    p.kind == AdKind::Banner ? "Test banner" : "Test medium rectangle", 22 * scale, IM_COL32(20, 20, 20, 255));
+                    p.kind == AdKind::Banner ? "Test banner" : "Test medium rectangle", 22 * scale,
+                    IM_COL32(20, 20, 20, 255));
     }
     if (const auto& ad = ads.showing()) drawFullScreen(ads, *ad, window, scale);
 }

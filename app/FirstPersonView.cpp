@@ -46,7 +46,8 @@ std::string lower(std::string s) {
 std::string weaponModel(const fpskit::Weapon& w) {
     if (const auto* r = w.object().getComponent<engine::ModelRenderer>(); r && !r->model.empty()) return r->model;
     const std::string n = lower(w.object().name());
-    if (w.isGrenade || n.find("grenade") != std::string::npos || n.find("gernade") != std::string::npos) return "grenade";
+    if (w.isGrenade || n.find("grenade") != std::string::npos || n.find("gernade") != std::string::npos)
+        return "grenade";
     for (const char* m : {"sniper", "smg", "rifle", "pistol"})
         if (n.find(m) != std::string::npos) return m;
     if (n.find("sub") != std::string::npos || n.find("uzi") != std::string::npos) return "smg";
@@ -99,13 +100,17 @@ void addBlast(const fpskit::BlastMark& b, float age, engine::SceneView& view) {
     // The flash: a white-hot ball that swells and is gone within a fifth of a second.
     if (age < 0.2f) {
         const float k = age / 0.2f;
-        view.effects.push_back({EffectShape::Kind::Sphere, placed(b.centre, glm::vec3(r * (0.35f + 0.5f * k))),
-                                {1.f, 0.92f, 0.65f, 0.9f * (1.f - k)}, true});
+        view.effects.push_back({EffectShape::Kind::Sphere,
+                                placed(b.centre, glm::vec3(r * (0.35f + 0.5f * k))),
+                                {1.f, 0.92f, 0.65f, 0.9f * (1.f - k)},
+                                true});
     }
     if (age < 0.45f) {
         const float k = age / 0.45f;
-        view.effects.push_back({EffectShape::Kind::Sphere, placed(b.centre + glm::vec3(0, 0.4f * k, 0), glm::vec3(r * (0.2f + 0.25f * k))),
-                                {1.f, 0.5f, 0.12f, 0.75f * (1.f - k)}, true});
+        view.effects.push_back({EffectShape::Kind::Sphere,
+                                placed(b.centre + glm::vec3(0, 0.4f * k, 0), glm::vec3(r * (0.2f + 0.25f * k))),
+                                {1.f, 0.5f, 0.12f, 0.75f * (1.f - k)},
+                                true});
     }
     // Dust: brown clouds rolling outwards and up, thinning as they spread.
     const float life = float(ShotFeedback::kBlastSeconds);
@@ -113,10 +118,13 @@ void addBlast(const fpskit::BlastMark& b, float age, engine::SceneView& view) {
     const float spread = 1.f - (1.f - k) * (1.f - k);
     for (int i = 0; i < 7; ++i) {
         const glm::vec3 d = scatter(i * 3 + 1);
-        const glm::vec3 at = b.centre + glm::vec3(d.x * r * 0.55f * spread, 0.3f + spread * (0.6f + d.y), d.z * r * 0.55f * spread);
+        const glm::vec3 at = b.centre + glm::vec3(d.x * r * 0.55f * spread, 0.3f + spread * (0.6f + d.y),
+                                                  d.z * r * 0.55f * spread);
         const float size = 0.8f + r * 0.6f * spread;
-        view.effects.push_back({EffectShape::Kind::Sphere, placed(at, glm::vec3(size, size * 0.8f, size)),
-                                {0.52f, 0.45f, 0.36f, 0.55f * (1.f - k)}, false});
+        view.effects.push_back({EffectShape::Kind::Sphere,
+                                placed(at, glm::vec3(size, size * 0.8f, size)),
+                                {0.52f, 0.45f, 0.36f, 0.55f * (1.f - k)},
+                                false});
     }
     // Debris: clods thrown out on arcs, gone once they fall back.
     if (age < 1.2f)
@@ -127,7 +135,8 @@ void addBlast(const fpskit::BlastMark& b, float age, engine::SceneView& view) {
             const float s = 0.07f + 0.03f * float(i % 3);
             glm::mat4 m = glm::translate(glm::mat4(1.f), at);
             m = glm::rotate(m, age * (8.f + float(i)), glm::normalize(glm::vec3(1.f, float(i % 3), 0.5f)));
-            view.effects.push_back({EffectShape::Kind::Cube, glm::scale(m, glm::vec3(s)), {0.3f, 0.24f, 0.17f, 1.f}, false});
+            view.effects.push_back(
+                {EffectShape::Kind::Cube, glm::scale(m, glm::vec3(s)), {0.3f, 0.24f, 0.17f, 1.f}, false});
         }
 }
 
@@ -146,8 +155,10 @@ void FirstPersonView::addShotEffects(const engine::World& world, glm::vec3 muzzl
                 const glm::vec3 dir = (i.point - muzzle) / len;
                 const float head = 1.5f + (len - 1.5f) * std::min(1.f, t + 0.3f);
                 const float tail = std::max(1.5f, head - std::max(2.f, len * 0.3f));
-                view.effects.push_back({EffectShape::Kind::Cube, streak(muzzle + dir * tail, muzzle + dir * head, 0.012f),
-                                        {1.f, 0.9f, 0.55f, 0.8f}, true});
+                view.effects.push_back({EffectShape::Kind::Cube,
+                                        streak(muzzle + dir * tail, muzzle + dir * head, 0.012f),
+                                        {1.f, 0.9f, 0.55f, 0.8f},
+                                        true});
             }
         }
         // The puff: dust kicked off the ground or rock, a red spray off an animal.
@@ -155,12 +166,15 @@ void FirstPersonView::addShotEffects(const engine::World& world, glm::vec3 muzzl
         const float life = flesh ? 0.45f : float(ShotFeedback::kImpactSeconds);
         if (age >= life) continue;
         const float k = age / life;
-        const glm::vec4 colour = flesh ? glm::vec4(0.75f, 0.04f, 0.03f, 0.95f * (1.f - k)) : glm::vec4(0.58f, 0.53f, 0.44f, 0.7f * (1.f - k));
+        const glm::vec4 colour = flesh ? glm::vec4(0.75f, 0.04f, 0.03f, 0.95f * (1.f - k))
+                                       : glm::vec4(0.58f, 0.53f, 0.44f, 0.7f * (1.f - k));
         const float grow = (flesh ? 0.36f : 0.42f) * (0.25f + std::sqrt(k));
         for (int p = 0; p < 3; ++p) {
             const glm::vec3 d = scatter(p + int(i.at * 1000.0) % 7);
-            const glm::vec3 at = i.point + i.normal * (0.05f + 0.25f * k) + glm::vec3(d.x, d.y * 0.5f, d.z) * 0.12f * float(p);
-            view.effects.push_back({EffectShape::Kind::Sphere, placed(at, glm::vec3(grow * (1.f - 0.2f * float(p)))), colour, false});
+            const glm::vec3 at = i.point + i.normal * (0.05f + 0.25f * k) +
+                                 glm::vec3(d.x, d.y * 0.5f, d.z) * 0.12f * float(p);
+            view.effects.push_back(
+                {EffectShape::Kind::Sphere, placed(at, glm::vec3(grow * (1.f - 0.2f * float(p)))), colour, false});
         }
     }
     for (const fpskit::BlastMark& b : ShotFeedback::blasts(now)) addBlast(b, float(now - b.at), view);
@@ -173,7 +187,10 @@ void FirstPersonView::addShotEffects(const engine::World& world, glm::vec3 muzzl
         const auto& trail = g->trail();
         for (size_t t = 1; t < trail.size(); ++t) {
             const float fade = float(t) / float(trail.size());
-            view.effects.push_back({EffectShape::Kind::Cube, streak(trail[t - 1], trail[t], 0.05f), {1.f, 1.f, 0.92f, 0.55f * fade}, true});
+            view.effects.push_back({EffectShape::Kind::Cube,
+                                    streak(trail[t - 1], trail[t], 0.05f),
+                                    {1.f, 1.f, 0.92f, 0.55f * fade},
+                                    true});
         }
     }
 }
@@ -195,7 +212,8 @@ void FirstPersonView::update(const engine::World& world, fpskit::PlayerCharacter
     if (camera) {
         float amplitude = 0.f;
         for (const fpskit::BlastMark& b : ShotFeedback::blasts(now))
-            amplitude += engine::cameraShakeAmplitude(glm::distance(b.centre, camera->object().position()), b.radius, float(now - b.at));
+            amplitude += engine::cameraShakeAmplitude(glm::distance(b.centre, camera->object().position()), b.radius,
+                                                      float(now - b.at));
         view.cameraShake = engine::cameraShakeOffset(std::min(amplitude, 0.3f), float(now));
     }
     // Animals jerk back from the rounds that hit them.

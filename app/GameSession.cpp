@@ -1,8 +1,8 @@
 #include "app/GameSession.h"
 
-#include "app/PrefFile.h"
 #include <cmath>
 #include <stdexcept>
+#include "app/PrefFile.h"
 
 #include <fmt/format.h>
 
@@ -119,19 +119,22 @@ bool GameSession::configureTestAds(const nlohmann::json& ads, std::string& error
             for (const auto& k : v) {
                 const auto kind = k.is_string() ? services::kindFromName(k.get<std::string>()) : std::nullopt;
                 if (!kind) {
-                    error = "\"ads\": fail_show lists kinds (interstitial, rewarded, rewarded_interstitial, app_open), got " + k.dump();
+                    error =
+                        "\"ads\": fail_show lists kinds (interstitial, rewarded, rewarded_interstitial, app_open), got " +
+                        k.dump();
                     return false;
                 }
                 def.failShow[static_cast<size_t>(*kind)] = true;
             }
         } else {
-            error = "\"ads\": " + key + " takes " +
-                    (key == "fill" ? "true, false or a number from 0 to 1"
-                     : key == "close_early" ? "true or false"
-                     : key == "fail_show" ? "true, false or a list of advert kinds"
-                     : key == "latency" || key == "rewarded_length" || key == "length" || key == "close_delay"
-                         ? "seconds"
-                         : "nothing: the keys are fill, latency, close_early, fail_show, length, rewarded_length, close_delay");
+            error =
+                "\"ads\": " + key + " takes " +
+                (key == "fill"          ? "true, false or a number from 0 to 1"
+                 : key == "close_early" ? "true or false"
+                 : key == "fail_show"   ? "true, false or a list of advert kinds"
+                 : key == "latency" || key == "rewarded_length" || key == "length" || key == "close_delay"
+                     ? "seconds"
+                     : "nothing: the keys are fill, latency, close_early, fail_show, length, rewarded_length, close_delay");
             return false;
         }
     }

@@ -50,7 +50,8 @@ struct Placed {
 glm::vec3 localPosition(const json& o) {
     if (!o.contains("transform") || !o["transform"].contains("position")) return glm::vec3(0.f);
     const json& p = o["transform"]["position"];
-    if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number()) return glm::vec3(0.f);
+    if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
+        return glm::vec3(0.f);
     return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
 }
 
@@ -90,7 +91,8 @@ bool countedAnimal(const json& o) {
         const json* c = componentOf(*source, type);
         if (!c) continue;
         bool respawning = c->contains("fields") && (*c)["fields"].value("IsRandomEnemy", false);
-        if (o.contains("fields") && o["fields"].contains(type)) respawning = o["fields"][type].value("IsRandomEnemy", respawning);
+        if (o.contains("fields") && o["fields"].contains(type))
+            respawning = o["fields"][type].value("IsRandomEnemy", respawning);
         return !respawning;
     }
     return false;
@@ -119,7 +121,8 @@ std::vector<std::string> checkSceneLevels(const fs::path& sceneFile) {
     std::vector<std::string> problems;
     const std::string file = sceneFile.filename().string();
     const auto scene = readJson(sceneFile);
-    if (!scene || !scene->contains("objects") || !(*scene)["objects"].is_array()) return problems;  // the loader reports it
+    if (!scene || !scene->contains("objects") || !(*scene)["objects"].is_array())
+        return problems;  // the loader reports it
     std::map<std::string, Placed> objects;
     for (const auto& o : (*scene)["objects"]) index(o, "", glm::vec3(0.f), objects);
 
@@ -142,9 +145,11 @@ std::vector<std::string> checkSceneLevels(const fs::path& sceneFile) {
             // The level's ground: the one LevelTerrain at or under its root.
             std::string groundPath, groundName;
             for (const auto& [path, o] : objects)
-                if ((path == rootPath || path.rfind(rootPath + "/", 0) == 0) && componentOf(*o.object, "LevelTerrain")) {
+                if ((path == rootPath || path.rfind(rootPath + "/", 0) == 0) &&
+                    componentOf(*o.object, "LevelTerrain")) {
                     groundPath = path;
-                    groundName = (*componentOf(*o.object, "LevelTerrain")).value("fields", json::object()).value("level", "");
+                    groundName =
+                        (*componentOf(*o.object, "LevelTerrain")).value("fields", json::object()).value("level", "");
                 }
             if (groundPath.empty()) {
                 say(rootPath, "no LevelTerrain under the level, so it has no ground or navigation mesh");
@@ -183,10 +188,13 @@ std::vector<std::string> checkSceneLevels(const fs::path& sceneFile) {
                     // Spawn managers' points must stand where their animals can walk.
                     for (const char* type : {"LionManager", "ElephantManager", "RHINOCEROSManager"})
                         if (const json* m = componentOf(*o.object, type))
-                            for (const auto& ref : m->value("fields", json::object()).value("SpawnPoints", json::array())) {
+                            for (const auto& ref :
+                                 m->value("fields", json::object()).value("SpawnPoints", json::array())) {
                                 auto point = objects.find(refPath(ref));
-                                if (point != objects.end() && !mesh->nearestPoint(point->second.position, kOnMesh).found)
-                                    say(point->first, "this spawn point of " + std::string(type) + " is not on the navigation mesh");
+                                if (point != objects.end() &&
+                                    !mesh->nearestPoint(point->second.position, kOnMesh).found)
+                                    say(point->first,
+                                        "this spawn point of " + std::string(type) + " is not on the navigation mesh");
                             }
                 }
                 if (!countedAnimal(*o.object)) continue;
@@ -207,7 +215,8 @@ std::vector<std::string> checkSceneLevels(const fs::path& sceneFile) {
                 else if (spawnAt && !mesh->connected(*spawnAt, on.point, kOnMesh))
                     say(path, "the ammo crate cannot be reached from the spawn point");
             }
-            if (crates == 0) say(rootPath, "no AmmoCrate under the level: a player whose guns run dry could not restock");
+            if (crates == 0)
+                say(rootPath, "no AmmoCrate under the level: a player whose guns run dry could not restock");
 
             int total = -1;
             std::string objectivePath;
@@ -219,8 +228,9 @@ std::vector<std::string> checkSceneLevels(const fs::path& sceneFile) {
                     }
             if (objectivePath.empty()) say(rootPath, "no EnemyLeft under the level to count its animals");
             else if (total != counted)
-                say(objectivePath, fmt::format("EnemyLeft.enterTotalEnimes is {} but the level holds {} counted animals", total,
-                                               counted));
+                say(objectivePath,
+                    fmt::format("EnemyLeft.enterTotalEnimes is {} but the level holds {} counted animals", total,
+                                counted));
         }
     }
     return problems;

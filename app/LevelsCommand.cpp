@@ -31,7 +31,7 @@ namespace app {
 
 namespace {
 
-constexpr double kTimeLimit = 300.0;  // seconds of game time before a run counts as not won
+constexpr double kTimeLimit = 300.0;                    // seconds of game time before a run counts as not won
 constexpr const char* kLevelsTable = "docs/levels.md";  // the committed table of the full set
 
 struct LevelInfo {
@@ -102,7 +102,7 @@ Child spawnRun(const Options& o, int level, const std::string& skill, uint64_t s
         close(fds[0]);
         const LevelRun r = playLevel(o, level, skill, seed);
         const std::string line = fmt::format("{} {} {} {} {}\n", r.won ? 1 : 0, r.finished ? 1 : 0, r.seconds,
-                                            r.hitPointsLeft, r.packsUsed);
+                                             r.hitPointsLeft, r.packsUsed);
         [[maybe_unused]] const auto written = write(fds[1], line.data(), line.size());
         _exit(0);  // no exit handlers: the parent owns the files and the terminal
     }
@@ -188,8 +188,8 @@ std::string levelsTable(const std::vector<LevelRow>& rows, int seeds) {
             hp.push_back(r.hitPointsLeft);
         }
         const size_t n = row.runs.size();
-        md += fmt::format("| {} | {} | {} | {}/{} | {:.0f}% | {} | {} | {} | {:.1f} |\n", row.level, row.place, row.skill, wins, n,
-                          n ? 100.0 * wins / n : 0.0, unfinished,
+        md += fmt::format("| {} | {} | {} | {}/{} | {:.0f}% | {} | {} | {} | {:.1f} |\n", row.level, row.place,
+                          row.skill, wins, n, n ? 100.0 * wins / n : 0.0, unfinished,
                           times.empty() ? "–" : fmt::format("{:.1f}", median(times)),
                           hp.empty() ? "–" : fmt::format("{:.0f}", median(hp)), n ? double(packs) / n : 0.0);
     }
@@ -225,7 +225,8 @@ int runLevels(const Options& o) {
         if (std::find(known.begin(), known.end(), s) == known.end()) {
             std::string names;
             for (const auto& k : known) names += (names.empty() ? "" : ", ") + k;
-            std::fprintf(stderr, "hunt levels: --skills: no bot skill '%s' (there are: %s)\n", s.c_str(), names.c_str());
+            std::fprintf(stderr, "hunt levels: --skills: no bot skill '%s' (there are: %s)\n", s.c_str(),
+                         names.c_str());
             return 1;
         }
     }
@@ -236,8 +237,10 @@ int runLevels(const Options& o) {
                          o.fps == Options{}.fps && !o.requireWin;
     const std::string outFile = o.outFile.value_or(fullSet ? kLevelsTable : "");
     if (outFile.empty())
-        std::fprintf(stderr, "hunt levels: not the full set of levels, skills, seeds and frame rate, so %s is left as it "
-                             "is; --out FILE writes this table\n", kLevelsTable);
+        std::fprintf(stderr,
+                     "hunt levels: not the full set of levels, skills, seeds and frame rate, so %s is left as it "
+                     "is; --out FILE writes this table\n",
+                     kLevelsTable);
     const auto outDir = std::filesystem::path(outFile).parent_path();
     std::error_code ec;
     if (!outDir.empty() && !std::filesystem::is_directory(outDir, ec)) {
@@ -257,7 +260,8 @@ int runLevels(const Options& o) {
     for (const auto& skill : skills)
         for (int level : chosen) {
             rows.push_back({skill, level, levels[static_cast<size_t>(level - 1)].title, {}});
-            for (int s = 1; s <= o.seeds; ++s) jobs.push_back({rows.size() - 1, level, skill, static_cast<uint64_t>(s)});
+            for (int s = 1; s <= o.seeds; ++s)
+                jobs.push_back({rows.size() - 1, level, skill, static_cast<uint64_t>(s)});
         }
     const int workers = o.jobs > 0 ? o.jobs : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 6);
     std::vector<std::pair<Child, size_t>> running;
@@ -273,7 +277,8 @@ int runLevels(const Options& o) {
             const Job& j = jobs[next++];
             // Only asked whether each level can be won: a level's later seeds are skipped once it was.
             const auto& done = rows[j.row].runs;
-            if (o.requireWin && std::any_of(done.begin(), done.end(), [](const LevelRun& r) { return r.won; })) continue;
+            if (o.requireWin && std::any_of(done.begin(), done.end(), [](const LevelRun& r) { return r.won; }))
+                continue;
             const Child c = spawnRun(o, j.level, j.skill, j.seed);
             if (c.pid < 0) {
                 ++failed;
@@ -300,7 +305,8 @@ int runLevels(const Options& o) {
         int code = 0;
         for (const auto& row : rows)
             if (std::none_of(row.runs.begin(), row.runs.end(), [](const LevelRun& r) { return r.won; })) {
-                std::fprintf(stderr, "hunt levels: level %d was not won in %d runs at skill %s\n", row.level, o.seeds, row.skill.c_str());
+                std::fprintf(stderr, "hunt levels: level %d was not won in %d runs at skill %s\n", row.level, o.seeds,
+                             row.skill.c_str());
                 code = 1;
             }
         return code;

@@ -12,8 +12,8 @@ namespace app {
 // One headless run of one level by the bot.
 struct LevelRun {
     bool won = false;
-    bool finished = false;   // the level ended, won or lost, within the time limit
-    double seconds = 0.0;    // game time from the level's start to its end (or the time limit)
+    bool finished = false;  // the level ended, won or lost, within the time limit
+    double seconds = 0.0;   // game time from the level's start to its end (or the time limit)
     float hitPointsLeft = 0.f;
     int packsUsed = 0;
 };

@@ -4,7 +4,7 @@
 namespace engine {
 class Button;
 class World;
-}
+}  // namespace engine
 
 namespace app {
 

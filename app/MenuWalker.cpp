@@ -74,7 +74,8 @@ bool MenuWalker::step(engine::World& world) {
         if (game::LevelOutcome::state() == State::Playing && pressOnce(world, "btnCloseBriefing")) return true;
         if (!continueAfterLevel_) return false;
         // The last level has no Next: its Menu button leads back instead.
-        if (game::LevelOutcome::state() == State::Won) return pressOnce(world, "btn_Next") || pressOnce(world, "btn_MainMenu");
+        if (game::LevelOutcome::state() == State::Won)
+            return pressOnce(world, "btn_Next") || pressOnce(world, "btn_MainMenu");
         if (game::LevelOutcome::state() == State::Lost) return pressOnce(world, "btn_Replay");
         return false;
     }

@@ -17,7 +17,8 @@ class MenuWalker {
 public:
     // `level`: the level button to pick; without one, the saved "level" when `savedLevel` is set,
     // else the highest unlocked level. `continueAfterLevel`: press Next (or Replay) at a level's end.
-    explicit MenuWalker(std::optional<int> level = std::nullopt, bool continueAfterLevel = true, bool savedLevel = false)
+    explicit MenuWalker(std::optional<int> level = std::nullopt, bool continueAfterLevel = true,
+                        bool savedLevel = false)
         : level_(level), continueAfterLevel_(continueAfterLevel), savedLevel_(savedLevel) {}
 
     // Presses at most one button; call once a frame. True when it pressed one, or when a

@@ -8,7 +8,8 @@
 namespace app {
 
 std::optional<MinimapPoint> minimapPoint(glm::vec3 worldOffset, float yawDegrees, const MinimapViewDef& def) {
-    if (!std::isfinite(worldOffset.x) || !std::isfinite(worldOffset.z) || !std::isfinite(yawDegrees)) return std::nullopt;
+    if (!std::isfinite(worldOffset.x) || !std::isfinite(worldOffset.z) || !std::isfinite(yawDegrees))
+        return std::nullopt;
     if (!(def.range > 0.f) || !(def.radius > 0.f)) return std::nullopt;
     // The same forward and right the player walks along.
     const float yaw = glm::radians(yawDegrees);

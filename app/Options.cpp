@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "fpskit/BotSkill.h"
 #include "services/remoteconfig/HttpFetch.h"
@@ -43,7 +43,8 @@ std::string positiveSeconds(const char* name, const std::string& v, std::optiona
 }
 
 std::string wholeFrom1To1000(const char* name, const std::string& v, int& out) {
-    if (!parseNumber(v, out) || out < 1 || out > 1000) return fmt::format("{} takes a whole number from 1 to 1000", name);
+    if (!parseNumber(v, out) || out < 1 || out > 1000)
+        return fmt::format("{} takes a whole number from 1 to 1000", name);
     return "";
 }
 
@@ -56,7 +57,9 @@ std::string path(const char* what, const std::string& v, std::optional<std::stri
 const std::vector<OptionSpec> kOptions = {
     // Common to the commands that run the game.
     {"--prefs", "PATH", "the preference file (default $XDG_DATA_HOME/hunt/prefs.json)",
-     [](const std::string& v, Options& o) { return path("--prefs needs the path of a preference file", v, o.prefsPath); }},
+     [](const std::string& v, Options& o) {
+         return path("--prefs needs the path of a preference file", v, o.prefsPath);
+     }},
     {"--seed", "N", "seed of all randomness (default 1)",
      [](const std::string& v, Options& o) {
          o.seedGiven = true;
@@ -145,47 +148,77 @@ const std::vector<OptionSpec> kOptions = {
      [](const std::string&, Options& o) { return o.requireWin = true, std::string(); }},
 };
 
-const std::vector<const char*> kCommon = {"--prefs", "--seed",  "--fps", "--offline",
-                                          "--settings", "--log", "--remote-config"};
+const std::vector<const char*> kCommon = {"--prefs",    "--seed", "--fps",          "--offline",
+                                          "--settings", "--log",  "--remote-config"};
 
 struct CommandSpec {
     const char* name;
-    const char* synopsis;  // after "usage: hunt NAME"
-    const char* summary;   // its line in the list of commands
-    const char* details;   // below its options
+    const char* synopsis;                                      // after "usage: hunt NAME"
+    const char* summary;                                       // its line in the list of commands
+    const char* details;                                       // below its options
     std::vector<std::pair<const char*, const char*>> options;  // name, and its help here when it differs
-    bool common;           // takes the common options
+    bool common;                                               // takes the common options
 };
 
 const std::vector<CommandSpec> kCommands = {
-    {"play", "[options]", "the game in a window, from the splash scene on; headless with --headless",
+    {"play",
+     "[options]",
+     "the game in a window, from the splash scene on; headless with --headless",
      "Without a display, play headless (--headless) or under xvfb-run. With --bot it plays from the menus into\n"
      "--level N (the highest unlocked level without it) and prints a one-line summary; in the window --level N\n"
      "opens straight into level N.\n",
-     {{"--headless", nullptr}, {"--bot", nullptr}, {"--bot-skill", nullptr}, {"--level", nullptr}, {"--seconds", nullptr},
-      {"--report", nullptr}, {"--max-fps", nullptr}, {"--script", nullptr}, {"--screenshot", nullptr}, {"--assets", nullptr}},
+     {{"--headless", nullptr},
+      {"--bot", nullptr},
+      {"--bot-skill", nullptr},
+      {"--level", nullptr},
+      {"--seconds", nullptr},
+      {"--report", nullptr},
+      {"--max-fps", nullptr},
+      {"--script", nullptr},
+      {"--screenshot", nullptr},
+      {"--assets", nullptr}},
      true},
-    {"script", "FILE.json [options]", "runs a scenario headless and prints a JSON report",
+    {"script",
+     "FILE.json [options]",
+     "runs a scenario headless and prints a JSON report",
      "Exit code 1 on a bad scenario or a failed expectation; nothing is written to the preference file then.\n"
      "With --prefs the run starts from that file and saves it only when the scenario passes.\n",
      {{"--report", nullptr}, {"--assets", nullptr}, {"--reference", nullptr}},
      true},
-    {"bench", "NAME [options]", "the benchmarks (frame cost, store flush, physics, navigation, animals)", "", {}, false},
-    {"validate", "[options]", "loads and checks every scene, template, animator and level file",
+    {"bench",
+     "NAME [options]",
+     "the benchmarks (frame cost, store flush, physics, navigation, animals)",
+     "",
+     {},
+     false},
+    {"validate",
+     "[options]",
+     "loads and checks every scene, template, animator and level file",
      "Exit 1 with one line per problem.\n",
      {{"--assets", "check DIR instead of the game's assets"}, {"--log", nullptr}},
      false},
-    {"soak", "[options]", "the bot plays for N minutes and memory is printed at intervals",
+    {"soak",
+     "[options]",
+     "the bot plays for N minutes and memory is printed at intervals",
      "The bot plays levels, menus and replays headless. Saved progress is untouched unless --prefs.\n",
      {{"--minutes", nullptr}, {"--interval", nullptr}, {"--assets", nullptr}},
      true},
-    {"levels", "[options]", "the bot plays every level over many seeds and writes the difficulty table",
+    {"levels",
+     "[options]",
+     "the bot plays every level over many seeds and writes the difficulty table",
      "The bot plays every level of the gameplay scene headless once per seed at each of its skills. The full\n"
      "set (every level and skill, the default seeds and frame rate) writes the table (win rate, median time,\n"
      "median hit points left, health packs used) to docs/levels.md and the terminal; a part of it prints its\n"
      "table, and writes it to --out FILE.\n",
-     {{"--seeds", nullptr}, {"--levels", nullptr}, {"--skills", nullptr}, {"--out", nullptr}, {"--jobs", nullptr},
-      {"--require-win", nullptr}, {"--fps", nullptr}, {"--settings", nullptr}, {"--assets", nullptr}},
+     {{"--seeds", nullptr},
+      {"--levels", nullptr},
+      {"--skills", nullptr},
+      {"--out", nullptr},
+      {"--jobs", nullptr},
+      {"--require-win", nullptr},
+      {"--fps", nullptr},
+      {"--settings", nullptr},
+      {"--assets", nullptr}},
      false},
     {"help", "[COMMAND]", "the help of a command", "", {}, false},
 };
@@ -232,9 +265,10 @@ public:
 // The parser: the root with a subcommand per command, each with its own options, every value
 // kept as its text in `texts` and read after parsing, so that the messages are our own.
 struct Parser {
-    CLI::App root{"The game, its headless runner, the scenario runner, benchmarks and the file checker.\n"
-                  "Without a command it plays (hunt play).",
-                  "hunt"};
+    CLI::App root{
+        "The game, its headless runner, the scenario runner, benchmarks and the file checker.\n"
+        "Without a command it plays (hunt play).",
+        "hunt"};
     std::map<std::string, std::string> texts;
     std::map<std::string, CLI::App*> commands;
     std::string scenarioFile, helpTopic;
@@ -253,14 +287,17 @@ struct Parser {
             commands[spec.name] = c;
             if (*spec.details) c->footer(spec.details);
             for (const auto& [option, help] : optionsOf(spec)) {
-                const bool common = spec.common && std::find(kCommon.begin(), kCommon.end(), std::string(option->name)) != kCommon.end();
-                CLI::Option* o = option->value ? c->add_option(option->name, texts[option->name], help ? help : option->help)
-                                                     ->type_name(option->value)
-                                               : c->add_flag(option->name, help ? help : option->help);
+                const bool common = spec.common && std::find(kCommon.begin(), kCommon.end(),
+                                                             std::string(option->name)) != kCommon.end();
+                CLI::Option* o = option->value
+                                     ? c->add_option(option->name, texts[option->name], help ? help : option->help)
+                                           ->type_name(option->value)
+                                     : c->add_flag(option->name, help ? help : option->help);
                 o->group(common ? "Common options" : "Options");
             }
         }
-        scenarioOption = commands["script"]->add_option("FILE", scenarioFile, "the scenario (a JSON file)")->type_name("");
+        scenarioOption =
+            commands["script"]->add_option("FILE", scenarioFile, "the scenario (a JSON file)")->type_name("");
         topicOption = commands["help"]->add_option("COMMAND", helpTopic, "a command")->type_name("");
         // Everything after "bench" is the benchmarks' own, Google Benchmark's flags among them.
         commands["bench"]->prefix_command();
@@ -298,7 +335,8 @@ CommandLine strayWords(const std::vector<std::string>& words, const std::string&
         const std::string name = w.substr(0, w.find('='));
         const std::string others = commandsTaking(name);
         if (others.empty()) return usageError("unknown option " + name, command);
-        return usageError(fmt::format("{} is not an option of hunt {} (it is one of {})", name, command, others), command);
+        return usageError(fmt::format("{} is not an option of hunt {} (it is one of {})", name, command, others),
+                          command);
     }
     return usageError(fmt::format("hunt {} takes no argument '{}'", command, words.front()), command);
 }

@@ -19,17 +19,17 @@ struct Options {
     bool bot = false;
     std::string botSkill = "average";  // novice, average or expert
     std::optional<int> level;
-    std::optional<double> seconds;  // headless play: how long to run
-    std::optional<double> minutes;  // soak: how long to run, wall time
+    std::optional<double> seconds;   // headless play: how long to run
+    std::optional<double> minutes;   // soak: how long to run, wall time
     std::optional<double> interval;  // soak: seconds of wall time between memory reports
     std::optional<std::string> settingsFile;
     std::optional<std::string> logFile;
     std::optional<std::string> reportFile;
     std::optional<std::string> assetsDir;
     std::optional<std::string> remoteConfigUrl;  // where the remote configuration is fetched from
-    std::optional<std::string> screenshot;  // windowed: save a PNG of the first frames and quit
-    std::optional<int> maxFps;              // windowed frame cap; 0 leaves it to vsync alone
-    std::optional<std::string> scriptFile;  // windowed: a scenario whose steps run before the window takes over
+    std::optional<std::string> screenshot;       // windowed: save a PNG of the first frames and quit
+    std::optional<int> maxFps;                   // windowed frame cap; 0 leaves it to vsync alone
+    std::optional<std::string> scriptFile;       // windowed: a scenario whose steps run before the window takes over
     // hunt script
     std::optional<std::string> scenarioFile;
     bool reference = false;  // print the scenario reference instead
@@ -40,8 +40,8 @@ struct Options {
     std::string levelsList;  // "1,2,3"; empty: every level
     std::string skillsList;  // "novice,expert"; empty: every skill
     std::optional<std::string> outFile;
-    int jobs = 0;            // runs at once; 0: one per core, at most 6
-    bool requireWin = false; // exit 1 when a level was never won
+    int jobs = 0;             // runs at once; 0: one per core, at most 6
+    bool requireWin = false;  // exit 1 when a level was never won
     // hunt help [COMMAND]
     std::string helpTopic;
 };

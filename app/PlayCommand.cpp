@@ -11,8 +11,8 @@
 
 #include "app/BotControl.h"
 #include "app/GameSession.h"
-#include "app/LevelCount.h"
 #include "app/LaunchTime.h"
+#include "app/LevelCount.h"
 #include "app/MenuWalker.h"
 #include "app/Report.h"
 #include "app/ScenarioRunner.h"
@@ -78,10 +78,9 @@ int runHeadless(const Options& o) {
     // The hit points left say how hard the level was; none once the player is gone (a menu).
     const auto* player = fpskit::PlayerCharacter::current.get();
     const int hitPoints = player ? static_cast<int>(std::lround(std::max(player->hitPoints, 0.f))) : 0;
-    auto summary = fmt::format("result={} level={} kills={} coins={:+d} time={:.1f}s hp={}",
-                               game::levelResult(), engine::Prefs::getInt(game::keys::Level, 1),
-                               game::LevelOutcome::kills(), coins, engine::Time::realtime(),
-                               player ? std::to_string(hitPoints) : "none");
+    auto summary = fmt::format("result={} level={} kills={} coins={:+d} time={:.1f}s hp={}", game::levelResult(),
+                               engine::Prefs::getInt(game::keys::Level, 1), game::LevelOutcome::kills(), coins,
+                               engine::Time::realtime(), player ? std::to_string(hitPoints) : "none");
     if (o.bot) summary += " skill=" + botSkillName();
     summary += " scene=" + session.world().activeSceneName();
     std::printf("%s\n", summary.c_str());
@@ -118,7 +117,9 @@ int runPlay(const Options& o) {
         }
         // Saved, it would also send every later start nowhere.
         if (size_t(*o.level) > *held) {
-            const std::string holds = *held == 0 ? "no levels" : *held == 1 ? "level 1 only" : fmt::format("levels 1 to {}", *held);
+            const std::string holds = *held == 0   ? "no levels"
+                                      : *held == 1 ? "level 1 only"
+                                                   : fmt::format("levels 1 to {}", *held);
             std::fprintf(stderr, "hunt: --level %d: the game has %s\n", *o.level, holds.c_str());
             return 1;
         }

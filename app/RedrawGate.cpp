@@ -118,7 +118,8 @@ uint64_t RedrawGate::signature(const engine::World& world, glm::ivec2 windowSize
             d.add(ad->closable);
             d.add(ad->rewardEarned);
             // A rewarded advert's countdown and its bar move every frame until the reward is earned.
-            const bool rewarded = ad->kind == services::AdKind::Rewarded || ad->kind == services::AdKind::RewardedInterstitial;
+            const bool rewarded = ad->kind == services::AdKind::Rewarded ||
+                                  ad->kind == services::AdKind::RewardedInterstitial;
             if (rewarded && !ad->rewardEarned) motion = Motion::Live;
         }
     }

@@ -44,7 +44,9 @@ json prefsReport(const engine::PrefStore& store) {
         switch (e.type) {
             case engine::PrefStore::Type::Int: v = {{"type", "int"}, {"value", std::get<int32_t>(e.value)}}; break;
             case engine::PrefStore::Type::Float: v = {{"type", "float"}, {"value", std::get<float>(e.value)}}; break;
-            case engine::PrefStore::Type::Text: v = {{"type", "text"}, {"value", std::get<std::string>(e.value)}}; break;
+            case engine::PrefStore::Type::Text:
+                v = {{"type", "text"}, {"value", std::get<std::string>(e.value)}};
+                break;
         }
         out[e.key] = v;
     }

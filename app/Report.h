@@ -29,7 +29,7 @@ bool writeReportFile(const std::string& path, const nlohmann::json& report);
 // null when there is no object at `path`. Report entries without a dot name objects.
 nlohmann::json objectReport(engine::World& world, const std::string& path);
 // The value of "Type.field" on the first live component of that type (or on `onPath`).
-bool readField(engine::World& world, const std::string& typeDotField, const std::string& onPath,
-               nlohmann::json& out, std::string& error);
+bool readField(engine::World& world, const std::string& typeDotField, const std::string& onPath, nlohmann::json& out,
+               std::string& error);
 
 }  // namespace app

@@ -119,7 +119,9 @@ bool button(GameSession& session, const json& e, std::string& why) {
     if (buttonsReport(world).contains(path)) return true;
     auto* o = world.findPath(path);
     why = fmt::format("{} cannot be clicked ({})", path,
-                      !o ? "missing" : !o->activeInHierarchy() ? "hidden" : "off screen, covered or not interactable");
+                      !o                        ? "missing"
+                      : !o->activeInHierarchy() ? "hidden"
+                                                : "off screen, covered or not interactable");
     return false;
 }
 
@@ -198,15 +200,21 @@ const std::vector<Expectation>& expectationTable() {
          field},
         {{"active", K::Text, "the object at that path is active in the hierarchy", {}}, active},
         {{"inactive", K::Text, "the object at that path is missing or inactive", {}}, inactive},
-        {{"button", K::Text, "the button at that path can be clicked: shown, on screen and on top (as in the report's `buttons`)", {}},
+        {{"button",
+          K::Text,
+          "the button at that path can be clicked: shown, on screen and on top (as in the report's `buttons`)",
+          {}},
          button},
-        {{"log", K::Text, "that exact line was written to the log", {{"count", K::Count, "exactly this many times"}}}, log},
+        {{"log", K::Text, "that exact line was written to the log", {{"count", K::Count, "exactly this many times"}}},
+         log},
         {{"no_log", K::Text, "that exact line was never written to the log", {}}, noLog},
         {{"result", K::Text, "the level's result: won, lost or playing", {}}, result},
         {{"scene", K::Text, "the active scene has that name", {}}, scene},
         {{"timeScale", K::Number, "the time scale is that value", {}}, timeScale},
         {{"tagged", K::Text, "the number of objects that carry that tag", comparisons()}, tagged},
-        {{"near", K::Text, "the object at that path is within a distance of another",
+        {{"near",
+          K::Text,
+          "the object at that path is within a distance of another",
           {{"to", K::Text, "the other object's path", true},
            {"within", K::Number, "metres (1 by default)"},
            {"horizontal", K::Bool, "true: the height is left out"}}},

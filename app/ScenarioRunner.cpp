@@ -31,8 +31,7 @@ const std::vector<Key>& scenarioKeys() {
          "number with a fraction a float, a string text"},
         {"online", K::Bool, "whether the internet is reachable"},
         {"clock", K::Text, "the clock's local date-time, like 2026-12-24T10:00:00"},
-        {"remote_config", K::Object,
-         "replaces the remote configuration for the run (key: text; no network)"},
+        {"remote_config", K::Object, "replaces the remote configuration for the run (key: text; no network)"},
         {"ads", K::Object,
          "the test adverts: `fill` (true, false or 0 to 1), `latency`, `length`, `rewarded_length`, `close_delay` "
          "(seconds), `close_early`, `fail_show` (true or a list of kinds); without it no advert fills"},
@@ -48,7 +47,8 @@ const std::vector<Key>& scenarioKeys() {
 
 bool scenarioTiming(const json& scenario, Options& options, std::string& error) {
     if (!scenario.is_object()) return true;  // the run says what is wrong with it
-    if (scenario.contains("seed") && scenario["seed"].is_number_unsigned()) options.seed = scenario["seed"].get<uint64_t>();
+    if (scenario.contains("seed") && scenario["seed"].is_number_unsigned())
+        options.seed = scenario["seed"].get<uint64_t>();
     if (scenario.contains("fps")) {
         const auto& fps = scenario["fps"];
         // 0 would make every frame infinitely long.
@@ -91,11 +91,14 @@ std::vector<std::string> ScenarioRunner::reportEntries(const json& scenario) {
         // An entry without a dot is an object path; one with a dot must name a field, or it would
         // only ever report null.
         if (dot != std::string::npos) {
-            if (dot == 0 || dot + 1 == name.size()) throw StepError("\"report\" entry \"" + name + "\" is not Type.field");
+            if (dot == 0 || dot + 1 == name.size())
+                throw StepError("\"report\" entry \"" + name + "\" is not Type.field");
             const engine::TypeInfo* type = engine::TypeRegistry::find(name.substr(0, dot));
-            if (!type) throw StepError("\"report\" entry \"" + name + "\": unknown component type " + name.substr(0, dot));
+            if (!type)
+                throw StepError("\"report\" entry \"" + name + "\": unknown component type " + name.substr(0, dot));
             if (!type->field(name.substr(dot + 1)))
-                throw StepError(fmt::format("\"report\" entry \"{}\": {} has no field {}", name, type->name, name.substr(dot + 1)));
+                throw StepError(
+                    fmt::format("\"report\" entry \"{}\": {} has no field {}", name, type->name, name.substr(dot + 1)));
         }
         fields.push_back(name);
     }

@@ -35,8 +35,7 @@ void checkKeys(const std::vector<Key>& keys, const json& object, const std::stri
         for (const Key& k : keys)
             if (name == k.name) key = &k;
         if (!key) {
-            const std::string takes =
-                keys.empty() ? "it takes no other key" : "it takes " + keyNames(keys);
+            const std::string takes = keys.empty() ? "it takes no other key" : "it takes " + keyNames(keys);
             throw StepError(fmt::format("unknown key \"{}\" in {} ({})", name, where, takes));
         }
         checkType(key->name, key->type, value);
@@ -108,8 +107,6 @@ size_t matchEntryIndex(size_t count, const std::function<const Entry&(size_t)>& 
     return index;
 }
 
-void checkTopKeys(const std::vector<Key>& keys, const json& object) {
-    checkKeys(keys, object, "", "a scenario");
-}
+void checkTopKeys(const std::vector<Key>& keys, const json& object) { checkKeys(keys, object, "", "a scenario"); }
 
 }  // namespace app

@@ -61,7 +61,8 @@ size_t matchEntryIndex(size_t count, const std::function<const Entry&(size_t)>& 
 // The same over a table of entries with more beside them (what a step does, how an expectation checks).
 template <class T>
 const T& matchEntry(const std::vector<T>& table, const nlohmann::json& object, const char* what) {
-    return table[matchEntryIndex(table.size(), [&](size_t i) -> const Entry& { return table[i]; }, object, what)];
+    return table[matchEntryIndex(
+        table.size(), [&](size_t i) -> const Entry& { return table[i]; }, object, what)];
 }
 
 // Checks the keys of a scenario's top level against `keys`: none unknown or missing, each of its type.

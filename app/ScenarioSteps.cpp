@@ -99,7 +99,8 @@ void frames(StepContext& c, const json& step) {
 
 void seconds(StepContext& c, const json& step) {
     const double s = step["seconds"].get<double>();
-    if (!(s >= 0) || s > kMaxSeconds) throw StepError(fmt::format("\"seconds\" takes a number from 0 to {:g}", kMaxSeconds));
+    if (!(s >= 0) || s > kMaxSeconds)
+        throw StepError(fmt::format("\"seconds\" takes a number from 0 to {:g}", kMaxSeconds));
     c.session.stepFor(s);
 }
 
@@ -112,7 +113,8 @@ void press(StepContext& c, const json& step) {
     // A shown button that a person could not click (off screen, under another panel) is pressed
     // all the same, with a warning; "expect": {"button": ...} makes it a failure.
     if (b->canPress() && !buttonsReport(world).contains(path))
-        engine::Log::warn("press " + path + ": shown but off screen or under another element; a player could not press it");
+        engine::Log::warn("press " + path +
+                          ": shown but off screen or under another element; a player could not press it");
     if (!b->press()) engine::Log::info("press " + path + ": hidden or not interactable, nothing happens");
 }
 
@@ -182,11 +184,13 @@ void place(StepContext& c, const json& step) {
     // Moves an object (the player, a marker) to a point or next to another object.
     auto& world = c.session.world();
     auto& o = objectAt(world, step["place"].get<std::string>());
-    if (step.contains("at") == step.contains("near")) throw StepError("\"place\" needs \"at\": [x, y, z] or \"near\": path");
+    if (step.contains("at") == step.contains("near"))
+        throw StepError("\"place\" needs \"at\": [x, y, z] or \"near\": path");
     glm::vec3 at{0.f}, offset{0.f};
     engine::NoRefs none;
     if (step.contains("near")) at = objectAt(world, step["near"].get<std::string>()).position();
-    else if (!engine::FieldCodec<glm::vec3>::read(step["at"], at, none).empty()) throw StepError("\"at\" takes [x, y, z]");
+    else if (!engine::FieldCodec<glm::vec3>::read(step["at"], at, none).empty())
+        throw StepError("\"at\" takes [x, y, z]");
     if (step.contains("offset") && !engine::FieldCodec<glm::vec3>::read(step["offset"], offset, none).empty())
         throw StepError("\"offset\" takes [x, y, z]");
     o.setPosition(at + offset);
@@ -209,9 +213,10 @@ void clock(StepContext&, const json& step) {
 
 void advanceClock(StepContext&, const json& step) {
     if (!engine::Clock::advance(step["advance_clock"].get<double>()))
-        throw StepError(fmt::format("\"advance_clock\" takes seconds, at most {:g} either way, and keeps the "
-                                    "clock within the years 1 to 9999",
-                                    engine::Clock::kMaxAdvance));
+        throw StepError(
+            fmt::format("\"advance_clock\" takes seconds, at most {:g} either way, and keeps the "
+                        "clock within the years 1 to 9999",
+                        engine::Clock::kMaxAdvance));
 }
 
 void expect(StepContext& c, const json& step) {
@@ -230,7 +235,8 @@ void until(StepContext& c, const json& step) {
         if (step.contains("timeout")) throw StepError("\"until\" takes \"timeout\" or \"real_timeout\", not both");
         const double limit = step["real_timeout"].get<double>();
         if (limit <= 0 || limit > kMaxRealTimeout)
-            throw StepError(fmt::format("\"real_timeout\" takes seconds of real time, more than 0 and at most {:g}", kMaxRealTimeout));
+            throw StepError(fmt::format("\"real_timeout\" takes seconds of real time, more than 0 and at most {:g}",
+                                        kMaxRealTimeout));
         const auto started = std::chrono::steady_clock::now();
         while (!expectation.holds(c.session, e, why)) {
             if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() > limit)
@@ -273,43 +279,62 @@ const std::vector<Step>& stepTable() {
     using K = KeyType;
     const char* onAbout = "the object path of the component to use instead";
     static const std::vector<Step> table = {
-        {{"load", K::Text,
+        {{"load",
+          K::Text,
           "loads a scene by name, or a scene file by a path relative to the scenario file; it replaces any load the "
           "game asked for before it",
           {}},
          load},
         {{"frames", K::Count, "runs that many frames (at most 100,000,000)", {}}, frames},
         {{"seconds", K::Number, "runs frames for that many seconds of game time", {}}, seconds},
-        {{"press", K::Text,
+        {{"press",
+          K::Text,
           "presses the button at that path; a shown one that a person could not click (off screen or covered) is "
           "pressed with a warning, a hidden one does nothing",
           {}},
          press},
-        {{"gui_press", K::Text,
-          "presses the immediate-mode GUI button drawn with that label, as a click would in the window", {}},
+        {{"gui_press",
+          K::Text,
+          "presses the immediate-mode GUI button drawn with that label, as a click would in the window",
+          {}},
          guiPress},
-        {{"call", K::Text,
+        {{"call",
+          K::Text,
           "calls `Type.operation` on the first live component of that type (a hidden one when none is live)",
           {{"arg", K::Any, "the operation's argument"}, {"on", K::Text, onAbout}}},
          call},
-        {{"set", K::Text, "sets `Type.field` on the first live component of that type (a hidden one when none is live)",
+        {{"set",
+          K::Text,
+          "sets `Type.field` on the first live component of that type (a hidden one when none is live)",
           {{"value", K::Any, "the field's new value", true}, {"on", K::Text, onAbout}}},
          set},
-        {{"drag", K::Text, "drags the object at that path as a finger would, one move a frame",
-          {{"to", K::Point2, "where to, in reference-canvas pixels", true}, {"steps", K::Count, "moves (5 by default)"}}},
+        {{"drag",
+          K::Text,
+          "drags the object at that path as a finger would, one move a frame",
+          {{"to", K::Point2, "where to, in reference-canvas pixels", true},
+           {"steps", K::Count, "moves (5 by default)"}}},
          drag},
-        {{"place", K::Text, "moves the object at that path",
-          {{"at", K::Point3, "to this point"}, {"near", K::Text, "or to this object"}, {"offset", K::Point3, "added to either"}}},
+        {{"place",
+          K::Text,
+          "moves the object at that path",
+          {{"at", K::Point3, "to this point"},
+           {"near", K::Text, "or to this object"},
+           {"offset", K::Point3, "added to either"}}},
          place},
         {{"set_pref", K::Object, "stores preferences, each typed by its JSON value (as the scenario's `prefs`)", {}},
          setPref},
         {{"online", K::Bool, "sets whether the internet is reachable", {}}, online},
         {{"bot", K::Bool, "turns the bot on or off", {{"skill", K::Text, "novice, average or expert"}}}, bot},
         {{"clock", K::Text, "sets the clock to a local date-time like 2026-12-24T10:00:00", {}}, clock},
-        {{"advance_clock", K::Number, "moves the clock on by that many seconds (back when negative; at most 10^10)", {}},
+        {{"advance_clock",
+          K::Number,
+          "moves the clock on by that many seconds (back when negative; at most 10^10)",
+          {}},
          advanceClock},
         {{"expect", K::Expectation, "fails the step unless the expectation holds", {}}, expect},
-        {{"until", K::Expectation, "runs frames until the expectation holds, or fails the step",
+        {{"until",
+          K::Expectation,
+          "runs frames until the expectation holds, or fails the step",
           {{"timeout", K::Number, "seconds of game time (60 by default)"},
            {"real_timeout", K::Number,
             "instead, seconds of wall-clock time (at most 600), for what arrives from outside the game, such as a fetch"}}},

@@ -122,8 +122,8 @@ int runSoak(const Options& o) {
                 break;
         }
     }
-    std::printf("soak: done, %d levels (%d won, %d lost), %d replays, %d trips to the menu, rss=%.1f MB\n", levels,
-                won, lost, replays, menus, residentMegabytes());
+    std::printf("soak: done, %d levels (%d won, %d lost), %d replays, %d trips to the menu, rss=%.1f MB\n", levels, won,
+                lost, replays, menus, residentMegabytes());
     return 0;
 }
 

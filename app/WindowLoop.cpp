@@ -8,12 +8,12 @@
 #include <filesystem>
 
 #include <SDL.h>
-#include <imgui.h>
 #include <fmt/format.h>
+#include <imgui.h>
 
-#include "app/FramePacer.h"
 #include "app/AdView.h"
 #include "app/FirstPersonView.h"
+#include "app/FramePacer.h"
 #include "app/GameSession.h"
 #include "app/KeyHint.h"
 #include "app/LaunchTime.h"
@@ -117,12 +117,14 @@ public:
                 break;
             case SDL_MOUSEMOTION:
                 if (window.relativeMouse())
-                    InputActions::addLook({float(e.motion.xrel) * kLookDegreesPerPixel, -float(e.motion.yrel) * kLookDegreesPerPixel});
+                    InputActions::addLook(
+                        {float(e.motion.xrel) * kLookDegreesPerPixel, -float(e.motion.yrel) * kLookDegreesPerPixel});
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (!window.relativeMouse()) {
                     // A click on the world (not on the UI) takes the mouse for looking around.
-                    if (!uiHasPointer && e.button.button == SDL_BUTTON_LEFT && playable()) window.setRelativeMouse(true);
+                    if (!uiHasPointer && e.button.button == SDL_BUTTON_LEFT && playable())
+                        window.setRelativeMouse(true);
                     break;
                 }
                 if (e.button.button == SDL_BUTTON_LEFT) {
@@ -146,8 +148,7 @@ public:
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release(window);
                 break;
-            default:
-                break;
+            default: break;
         }
     }
 
@@ -172,9 +173,7 @@ public:
 private:
     void key(SDL_Keycode sym, engine::RenderWindow& window, engine::World& world) {
         switch (sym) {
-            case SDLK_ESCAPE:
-                escape(window, world);
-                break;
+            case SDLK_ESCAPE: escape(window, world); break;
             case SDLK_r: InputActions::press(Action::Reload); break;
             case SDLK_g: InputActions::press(Action::Grenade); break;
             case SDLK_c: InputActions::press(Action::Crouch); break;
@@ -195,9 +194,7 @@ private:
                 capture_.paused(captured);
                 release(window);
                 break;
-            case PauseKey::Outcome::Resumed:
-                apply(capture_.resumed(), window);
-                break;
+            case PauseKey::Outcome::Resumed: apply(capture_.resumed(), window); break;
             default:
                 release(window);
                 if (!livePlayer()) pressMenuBack(world);  // menus: back one panel
@@ -248,8 +245,8 @@ void drawMinimap(glm::vec2 windowSize) {
         dl->AddCircle(at, dot, IM_COL32(0, 0, 0, 150), 16, std::max(1.f, s));
     }
     const float a = 9.f * s;
-    dl->AddTriangleFilled(ImVec2(c.x, c.y - a), ImVec2(c.x + a * 0.65f, c.y + a * 0.7f), ImVec2(c.x - a * 0.65f, c.y + a * 0.7f),
-                          IM_COL32(255, 255, 255, 240));
+    dl->AddTriangleFilled(ImVec2(c.x, c.y - a), ImVec2(c.x + a * 0.65f, c.y + a * 0.7f),
+                          ImVec2(c.x - a * 0.65f, c.y + a * 0.7f), IM_COL32(255, 255, 255, 240));
 }
 
 // A control carrying its layout editor (a "..._Drag" component) is there to be dragged.
@@ -333,7 +330,7 @@ int runWindowed(const Options& options) {
     FirstPersonView firstPerson;
     RedrawGate redraw;
     FirstFrames firstFrames;
-    int measured = 0;      // frames after the first second, for the frame-time line at exit
+    int measured = 0;  // frames after the first second, for the frame-time line at exit
     double measuredSeconds = 0.0;
     const bool screenshot = options.screenshot.has_value();
     const int screenshotFrames = std::max(1, int(engine::Settings::number("screenshotFrames", kScreenshotFrames)));
@@ -414,8 +411,9 @@ int runWindowed(const Options& options) {
         if (!writeReportFile(*options.reportFile, report)) code = 1;  // says which file and why
     }
     if (measured > 0)
-        engine::Log::info(fmt::format("window: {} frames, {:.2f} ms a frame on average; {} of {} frames drawn", measured,
-                                      measuredSeconds * 1000.0 / measured, redraw.drawnFrames(), redraw.frames()));
+        engine::Log::info(fmt::format("window: {} frames, {:.2f} ms a frame on average; {} of {} frames drawn",
+                                      measured, measuredSeconds * 1000.0 / measured, redraw.drawnFrames(),
+                                      redraw.frames()));
     return code;
 }
 

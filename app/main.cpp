@@ -16,8 +16,8 @@
 #include "app/LevelsCommand.h"
 #include "app/Options.h"
 #include "app/PlayCommand.h"
-#include "app/Report.h"
 #include "app/PrefFile.h"
+#include "app/Report.h"
 #include "app/ScenarioReference.h"
 #include "app/ScenarioRunner.h"
 #include "app/SoakCommand.h"
@@ -117,7 +117,8 @@ int runValidate(const app::Options& o) {
                                                    : engine::Assets::primaryRoot();
     // Every button and text of every panel must be on screen when its panel is shown.
     auto problems = engine::SceneFiles::validateAll(
-        root, [](const std::string& file, const std::vector<engine::SceneObject*>& roots, std::vector<std::string>& found) {
+        root,
+        [](const std::string& file, const std::vector<engine::SceneObject*>& roots, std::vector<std::string>& found) {
             for (const auto& p : engine::CanvasBounds::outside(roots)) found.push_back(file + ": " + p);
         });
     const auto animators = o.assetsDir ? engine::AnimatorLibrary({root / "anim"}) : engine::AnimatorLibrary();
@@ -148,7 +149,9 @@ int main(int argc, char** argv) {
     switch (line.outcome) {
         case Outcome::Help: std::printf("%s", line.text.c_str()); return 0;
         // A command or option we do not know is a usage mistake (exit 2); a bad value is exit 1.
-        case Outcome::UsageError: std::fprintf(stderr, "hunt: %s\n\n%s", line.text.c_str(), line.usage.c_str()); return 2;
+        case Outcome::UsageError:
+            std::fprintf(stderr, "hunt: %s\n\n%s", line.text.c_str(), line.usage.c_str());
+            return 2;
         case Outcome::BadValue: std::fprintf(stderr, "hunt: %s\n", line.text.c_str()); return 1;
         case Outcome::Run: break;
     }

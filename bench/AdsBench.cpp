@@ -17,10 +17,10 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneFiles.h"
 #include "game/ads/AD_Wrapper.h"
 #include "game/ads/RemoteConfigHandler.h"
 #include "services/ads/AdNetworkController.h"
-#include "engine/scene/SceneFiles.h"
 #include "services/ads/AdsPump.h"
 #include "services/remoteconfig/RemoteConfig.h"
 #include "services/remoteconfig/RemoteConfigPump.h"
@@ -162,6 +162,9 @@ void gameFrame(benchmark::State& state, bool stalledFetch) {
     services::RemoteConfig::use(nullptr);
 }
 BENCHMARK_CAPTURE(gameFrame, idle, false)->Name("ads/game_frame")->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(gameFrame, stalled, true)->Name("ads/game_frame_during_stalled_fetch")->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(gameFrame, stalled, true)
+    ->Name("ads/game_frame_during_stalled_fetch")
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0);
 
 }  // namespace

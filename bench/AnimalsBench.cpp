@@ -67,7 +67,8 @@ void runAnimals(benchmark::State& state, const char* name, long count) {
             if (++samples % 60 == 0)
                 for (const auto* a : agents) walkingSum += glm::dot(a->velocity(), a->velocity()) > 0.01f;
         }
-        stats.note("walking", samples >= 60 ? static_cast<double>(walkingSum) / static_cast<double>(samples / 60) : 0.0);
+        stats.note("walking",
+                   samples >= 60 ? static_cast<double>(walkingSum) / static_cast<double>(samples / 60) : 0.0);
         stats.report(state, name, count, "per_animal_us");
         state.counters["animals"] = static_cast<double>(count);
     }

@@ -160,7 +160,8 @@ void runBaseline(benchmark::State& state, long count) {
         for (Animal& a : animals) {
             if (a.crowd < 0) continue;
             const dtCrowdAgent* ag = crowd->getAgent(a.crowd);
-            a.body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(ag->npos[0], ag->npos[1], ag->npos[2])));
+            a.body->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(ag->npos[0], ag->npos[1], ag->npos[2])));
             physics.updateSingleAabb(a.body.get());
         }
     };

@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include <CLI/CLI.hpp>
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "bench/BenchArgs.h"
 #include "bench/FrameStats.h"
@@ -50,10 +50,11 @@ struct Command {
 };
 
 struct Parser {
-    CLI::App app{"Runs the Google Benchmark functions whose name starts with NAME/; frame benchmarks report the\n"
-                 "median, 95th percentile and worst frame. Any --benchmark_... flag goes to Google Benchmark as\n"
-                 "it is. See bench/README.md.",
-                 "bench"};
+    CLI::App app{
+        "Runs the Google Benchmark functions whose name starts with NAME/; frame benchmarks report the\n"
+        "median, 95th percentile and worst frame. Any --benchmark_... flag goes to Google Benchmark as\n"
+        "it is. See bench/README.md.",
+        "bench"};
     Command command;
 
     Parser() {
@@ -61,7 +62,8 @@ struct Parser {
         app.set_help_flag("-h,--help", "this text");
         app.allow_extras();
         app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-        app.add_option("NAME", command.name, "store, frame, physics, nav, animals, anim, ads, menu or bot")->type_name("");
+        app.add_option("NAME", command.name, "store, frame, physics, nav, animals, anim, ads, menu or bot")
+            ->type_name("");
         for (const auto& [name, help] : kSizes) app.add_option(name, command.sizes[name], help)->type_name("N");
         app.add_option("--level", command.level, "keep the runs of level N (bot/level/N)")->type_name("N");
         app.add_flag("--json", command.json, "print a JSON line per measured size at the end");

@@ -25,9 +25,9 @@
 namespace {
 
 constexpr int kShippedLevels = 9;
-constexpr long kFrames = 7200;  // two minutes of play at 60 Hz: the longest level ends within it
+constexpr long kFrames = 7200;          // two minutes of play at 60 Hz: the longest level ends within it
 constexpr double kFrameBudgetMs = 1.0;  // the bot's frame is to stay under it
-constexpr int kStillLimit = 600;  // untimed frames in a row before a run gives up (offline: time stands still)
+constexpr int kStillLimit = 600;        // untimed frames in a row before a run gives up (offline: time stands still)
 
 // This thread's processor time: a frame's own work, without the time the scheduler gave to
 // others on a shared machine.
@@ -60,7 +60,8 @@ struct AnimalCount {
 AnimalCount countAnimals(engine::World& world) {
     AnimalCount c;
     world.forEachObject([&](engine::SceneObject& o) {
-        if (o.layer() == game::kAnimalLayer && o.activeInHierarchy() && o.getComponent<engine::NavMeshAgent>()) ++c.walking;
+        if (o.layer() == game::kAnimalLayer && o.activeInHierarchy() && o.getComponent<engine::NavMeshAgent>())
+            ++c.walking;
     });
     std::vector<engine::SceneObject*> hunted;
     game::collectLivingAnimals(hunted);
@@ -71,7 +72,8 @@ AnimalCount countAnimals(engine::World& world) {
 // One play of the level, from its start to its end.
 class LevelRun {
 public:
-    explicit LevelRun(int level) : session_(std::make_unique<app::GameSession>(benchOptions(), app::GameSession::Store::Memory)) {
+    explicit LevelRun(int level)
+        : session_(std::make_unique<app::GameSession>(benchOptions(), app::GameSession::Store::Memory)) {
         engine::Log::setCaptureLimit(20000);
         ok_ = app::startBotLevel(*session_, level, session_->options().botSkill, error_);
         // The first frame starts every component of the level: start-up, not play.

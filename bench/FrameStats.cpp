@@ -60,8 +60,14 @@ void FrameStats::report(benchmark::State& state, const std::string& name, long s
     state.counters["median_ms"] = median;
     state.counters["p95_ms"] = p95;
     state.counters["worst_ms"] = worst;
-    nlohmann::json line = {{"bench", name}, {"size", size},     {"frames", sorted.size()}, {"mean_ms", mean},
-                           {"median_ms", median}, {"p95_ms", p95}, {"p99_ms", p99}, {"worst_ms", worst},
+    nlohmann::json line = {{"bench", name},
+                           {"size", size},
+                           {"frames", sorted.size()},
+                           {"mean_ms", mean},
+                           {"median_ms", median},
+                           {"p95_ms", p95},
+                           {"p99_ms", p99},
+                           {"worst_ms", worst},
                            {"worst_over_mean", mean > 0 ? worst / mean : 0.0},
                            {"p99_over_mean", mean > 0 ? p99 / mean : 0.0}};
     if (perUnit && size > 0) {
@@ -118,8 +124,8 @@ void printRatios(const std::string& engine, const std::string& baseline) {
         auto other = runs().find({baseline, key.second});
         if (other == runs().end()) continue;
         const double e = line["mean_ms"].get<double>(), b = other->second["mean_ms"].get<double>();
-        std::printf("%s over %s at %ld: %.2f ms / %.2f ms = %.2fx\n", engine.c_str(), baseline.c_str(), key.second, e, b,
-                    b > 0 ? e / b : 0.0);
+        std::printf("%s over %s at %ld: %.2f ms / %.2f ms = %.2fx\n", engine.c_str(), baseline.c_str(), key.second, e,
+                    b, b > 0 ? e / b : 0.0);
     }
 }
 

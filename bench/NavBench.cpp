@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -126,13 +126,20 @@ void nearestPatrol(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
     const auto searches = static_cast<double>(state.iterations()) * static_cast<double>(queries.size());
     state.counters["found"] = static_cast<double>(found) / searches;
-    state.counters["per_search"] =
-        benchmark::Counter(searches, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_search"] = benchmark::Counter(searches,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(nearestPatrol)->Name("nav/nearest_patrol")->Unit(benchmark::kMillisecond);
 
 BENCHMARK(crowdFromArgs)->Name("nav/crowd")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(crowdRange)->Name("nav/crowd_growth")->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(crowdRange)
+    ->Name("nav/crowd_growth")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(bake)->Name("nav/bake_200m")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace bench {
 class OwnFiguresReporter : public benchmark::BenchmarkReporter {
 public:
     explicit OwnFiguresReporter(benchmark::BenchmarkReporter& out) : out_(out) {}
-    // Google Benchmark points this reporter's streams at its file (--benchmark_out); the one it hands on to writes there.
+    // Google Benchmark points this reporter's streams at its file (--benchmark_out); the one it hands on to writes
+    // there.
     bool ReportContext(const Context& context) override {
         out_.SetOutputStream(&GetOutputStream());
         out_.SetErrorStream(&GetErrorStream());

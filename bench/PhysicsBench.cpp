@@ -80,8 +80,8 @@ void runOverlap(benchmark::State& state, const char* name, long colliders, long 
     stats.report(state, name, colliders);
     state.counters["colliders"] = static_cast<double>(colliders);
     state.counters["queries"] = static_cast<double>(queries);
-    state.counters["hits_per_query"] =
-        static_cast<double>(found) / static_cast<double>(std::max<int64_t>(1, state.iterations() * queries));
+    state.counters["hits_per_query"] = static_cast<double>(found) /
+                                       static_cast<double>(std::max<int64_t>(1, state.iterations() * queries));
     state.counters["per_query"] = benchmark::Counter(static_cast<double>(state.iterations() * queries),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -93,7 +93,12 @@ BENCHMARK(overlap)->Name("physics/overlap")->Unit(benchmark::kMicrosecond);
 
 // Same frame at several world sizes, 1,000 queries each: cost should grow at most linearly.
 void overlapScaling(benchmark::State& state) { runOverlap(state, "physics/overlap_scaling", state.range(0), 1000); }
-BENCHMARK(overlapScaling)->Name("physics/overlap_scaling")->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(overlapScaling)
+    ->Name("physics/overlap_scaling")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond);
 
 // Weapon rays: 1,000 closest-hit casts of 50 m, level with the ground, in random directions.
 void runRaycast(benchmark::State& state, const char* name, long colliders, float halfArea = kHalfArea) {
@@ -137,8 +142,15 @@ BENCHMARK(raycast)->Name("physics/raycast")->Unit(benchmark::kMicrosecond);
 // them): the cost follows what lies near each ray's first hit, so it should grow no faster than the
 // broadphase tree's depth.
 void raycastScaling(benchmark::State& state) {
-    runRaycast(state, "physics/raycast_scaling", state.range(0), kHalfArea * std::sqrt(static_cast<float>(state.range(0)) / 1000.0f));
+    runRaycast(state, "physics/raycast_scaling", state.range(0),
+               kHalfArea * std::sqrt(static_cast<float>(state.range(0)) / 1000.0f));
 }
-BENCHMARK(raycastScaling)->Name("physics/raycast_scaling")->Arg(250)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(raycastScaling)
+    ->Name("physics/raycast_scaling")
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -29,7 +29,8 @@ void AmmoCrate::onFrame() {
     HudMessages::show("Ammunition restocked", kRestockedSeconds, engine::Time::realtime());
     engine::Log::info("ammo crate " + object().path() + ": the player's guns are restocked");
     if (auto* gun = weapons->current())
-        if (auto* s = player->getComponent<engine::AudioSource>(); s && !gun->reloadSound.empty()) s->playOneShot(gun->reloadSound);
+        if (auto* s = player->getComponent<engine::AudioSource>(); s && !gun->reloadSound.empty())
+            s->playOneShot(gun->reloadSound);
 }
 
 AmmoCrate* AmmoCrate::nearest(const engine::World& world, glm::vec3 from) {

@@ -19,9 +19,7 @@ std::optional<BotSkill> parseBotSkill(std::string_view name) {
 BotSettings botSettingsFor(BotSkill skill) {
     BotSettings s;  // the defaults are the expert's
     switch (skill) {
-        case BotSkill::Expert:
-            s.usesCover = true;
-            break;
+        case BotSkill::Expert: s.usesCover = true; break;
         case BotSkill::Average:
             s.engageDistance = 15.f;
             s.turnRate = 120.f;

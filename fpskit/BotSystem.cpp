@@ -28,12 +28,12 @@ namespace fpskit {
 
 namespace {
 
-constexpr float kNavSearch = 4.f;       // metres from a point to the mesh
-constexpr float kGuideLead = 1.5f;      // metres the guide may walk ahead before it waits
-constexpr float kGuideLost = 4.f;       // metres: farther than this the guide is put back
-constexpr float kStuckSeconds = 1.5f;   // no progress for this long while walking means stuck
-constexpr float kFieldOfView = 60.f;    // degrees either side of the view in which a target is seen
-constexpr float kHeardWithin = 4.f;     // metres: closer than this a target is noticed wherever it is
+constexpr float kNavSearch = 4.f;      // metres from a point to the mesh
+constexpr float kGuideLead = 1.5f;     // metres the guide may walk ahead before it waits
+constexpr float kGuideLost = 4.f;      // metres: farther than this the guide is put back
+constexpr float kStuckSeconds = 1.5f;  // no progress for this long while walking means stuck
+constexpr float kFieldOfView = 60.f;   // degrees either side of the view in which a target is seen
+constexpr float kHeardWithin = 4.f;    // metres: closer than this a target is noticed wherever it is
 
 glm::vec3 aimPoint(engine::SceneObject& target) {
     if (auto* c = target.getComponentInChildren<engine::Collider>()) return colliderCentre(*c);
@@ -143,7 +143,8 @@ bool BotSystem::resupply(engine::World& world, PlayerMovement& movement, const P
     if (!crate) return false;
     target_.reset();
     InputActions::setHeld(Action::Fire, false);
-    const float yawError = lookAlong_ ? std::remainder(glm::degrees(std::atan2(walkDir_.x, walkDir_.z)) - movement.yaw(), 360.f) : 0.f;
+    const float yawError =
+        lookAlong_ ? std::remainder(glm::degrees(std::atan2(walkDir_.x, walkDir_.z)) - movement.yaw(), 360.f) : 0.f;
     const float maxTurn = Bot::settings().turnRate * dt;
     InputActions::addLook({std::clamp(yawError, -maxTurn, maxTurn), std::clamp(-movement.pitch(), -maxTurn, maxTurn)});
     lookAlong_ = false;
@@ -214,7 +215,8 @@ void BotSystem::beforeFrame(engine::World& world) {
         aimErrorIn_ -= dt;
         if (aimErrorIn_ <= 0.f) {
             aimErrorIn_ = s.aimErrorSeconds;
-            aimOffset_ = {engine::Random::range(-s.aimError, s.aimError), engine::Random::range(-s.aimError, s.aimError)};
+            aimOffset_ = {engine::Random::range(-s.aimError, s.aimError),
+                          engine::Random::range(-s.aimError, s.aimError)};
         }
     } else {
         aimOffset_ = glm::vec2(0.f);
@@ -241,13 +243,16 @@ void BotSystem::beforeFrame(engine::World& world) {
     }
     if (!noticed) {
         // Until then it looks where it walks, level.
-        yawError = lookAlong_ ? std::remainder(glm::degrees(std::atan2(walkDir_.x, walkDir_.z)) - movement->yaw(), 360.f) : 0.f;
+        yawError = lookAlong_
+                       ? std::remainder(glm::degrees(std::atan2(walkDir_.x, walkDir_.z)) - movement->yaw(), 360.f)
+                       : 0.f;
         pitchError = -movement->pitch();
     }
     const float maxTurn = s.turnRate * dt;
     InputActions::addLook({std::clamp(yawError, -maxTurn, maxTurn), std::clamp(pitchError, -maxTurn, maxTurn)});
     const float tolerance = std::max(s.aimTolerance, glm::degrees(std::atan(0.35f / dist)));
-    const bool aimed = noticed && std::abs(yawError) <= tolerance + maxTurn && std::abs(pitchError) <= tolerance + maxTurn;
+    const bool aimed = noticed && std::abs(yawError) <= tolerance + maxTurn &&
+                       std::abs(pitchError) <= tolerance + maxTurn;
 
     // Weapon.
     Weapon* gun = weapons->current();

@@ -46,12 +46,12 @@ private:
     float sidestepFor_ = 0.f;
     float sidestepSign_ = 1.f;
     glm::vec3 lastPosition_{0.f};
-    float seenFor_ = 0.f;       // seconds the current target has been in sight
+    float seenFor_ = 0.f;                                       // seconds the current target has been in sight
     std::vector<engine::Handle<engine::SceneObject>> noticed_;  // targets it has reacted to
-    float aimErrorIn_ = 0.f;    // seconds until a new aim error is drawn
-    glm::vec2 aimOffset_{0.f};  // degrees of yaw and pitch the aim is off
+    float aimErrorIn_ = 0.f;                                    // seconds until a new aim error is drawn
+    glm::vec2 aimOffset_{0.f};                                  // degrees of yaw and pitch the aim is off
     glm::vec3 walkDir_{0.f, 0.f, 1.f};
-    bool lookAlong_ = false;    // the bot walked last frame, along walkDir_
+    bool lookAlong_ = false;  // the bot walked last frame, along walkDir_
     std::vector<engine::SceneObject*> scratch_;
 };
 

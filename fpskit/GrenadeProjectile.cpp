@@ -23,9 +23,9 @@
 namespace fpskit {
 
 namespace {
-constexpr float kSkin = 0.05f;          // metres kept off a surface after a bounce
-constexpr float kBlastForce = 2000.f;   // newtons at the centre, for one step
-constexpr double kBangSeconds = 3.0;    // the explosion sound's object lives this long
+constexpr float kSkin = 0.05f;         // metres kept off a surface after a bounce
+constexpr float kBlastForce = 2000.f;  // newtons at the centre, for one step
+constexpr double kBangSeconds = 3.0;   // the explosion sound's object lives this long
 constexpr size_t kTrailPoints = 48;
 }  // namespace
 

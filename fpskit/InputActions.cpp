@@ -21,8 +21,9 @@ State& state() {
     return s;
 }
 
-constexpr std::array<const char*, InputActions::kCount> kNames = {
-    "fire", "zoom", "gunChange", "gunPickup", "gunDrop", "jump", "reload", "run", "crouch", "grenade", "useHealthPack", "gunPrevious"};
+constexpr std::array<const char*, InputActions::kCount> kNames = {"fire",    "zoom",    "gunChange",     "gunPickup",
+                                                                  "gunDrop", "jump",    "reload",        "run",
+                                                                  "crouch",  "grenade", "useHealthPack", "gunPrevious"};
 
 size_t index(Action a) { return static_cast<size_t>(a); }
 

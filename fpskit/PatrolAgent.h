@@ -10,9 +10,9 @@ namespace fpskit {
 
 class PatrolAgent : public engine::Component {
 public:
-    float patrolRadius = 20.f;  // metres around the start point
-    float maxLegSeconds = 15.f; // seconds before a new point is picked even if this one is not reached
-    float arriveDistance = 1.f; // metres
+    float patrolRadius = 20.f;   // metres around the start point
+    float maxLegSeconds = 15.f;  // seconds before a new point is picked even if this one is not reached
+    float arriveDistance = 1.f;  // metres
 
     void onStart() override;
     void onFrame() override;

@@ -68,9 +68,12 @@ void PlayerCharacter::takeDamage(float amount) {
         overlay->setActive(true);
         const engine::Handle<engine::SceneObject> h = overlay;
         stopRoutine("painFlash");
-        invoke(painFlashSeconds, [h] {
-            if (auto* o = h.get()) o->setActive(false);
-        }, "painFlash");
+        invoke(
+            painFlashSeconds,
+            [h] {
+                if (auto* o = h.get()) o->setActive(false);
+            },
+            "painFlash");
     }
 }
 

@@ -14,8 +14,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "fpskit/InputActions.h"
-#include "fpskit/PlayerWeapons.h"
 #include "fpskit/KitQueries.h"
+#include "fpskit/PlayerWeapons.h"
 
 namespace fpskit {
 

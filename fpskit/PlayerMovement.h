@@ -13,17 +13,17 @@ namespace fpskit {
 
 class PlayerMovement : public engine::Component {
 public:
-    float walkSpeed = 4.f;          // m/s
-    float runSpeed = 7.f;           // m/s
-    float crouchSpeed = 2.f;        // m/s
-    float jumpSpeed = 5.f;          // m/s upwards at take-off
-    float gravity = 20.f;           // m/s² downwards
-    float radius = 0.4f;            // metres kept between the body and an obstacle
-    float stepHeight = 0.45f;       // metres of rise walked over without a jump
-    float eyeHeight = 1.6f;         // metres above the feet, standing
-    float crouchEyeHeight = 1.0f;   // metres above the feet, crouching
-    float minPitch = -80.f;         // degrees, looking down
-    float maxPitch = 80.f;          // degrees, looking up
+    float walkSpeed = 4.f;                    // m/s
+    float runSpeed = 7.f;                     // m/s
+    float crouchSpeed = 2.f;                  // m/s
+    float jumpSpeed = 5.f;                    // m/s upwards at take-off
+    float gravity = 20.f;                     // m/s² downwards
+    float radius = 0.4f;                      // metres kept between the body and an obstacle
+    float stepHeight = 0.45f;                 // metres of rise walked over without a jump
+    float eyeHeight = 1.6f;                   // metres above the feet, standing
+    float crouchEyeHeight = 1.0f;             // metres above the feet, crouching
+    float minPitch = -80.f;                   // degrees, looking down
+    float maxPitch = 80.f;                    // degrees, looking up
     engine::Handle<engine::SceneObject> eye;  // the camera object; a child named "Camera" when unset
     // Layers whose solid colliders neither stop nor carry the player (the bodies of dead animals,
     // which would otherwise wall a player in).

@@ -76,7 +76,8 @@ void PlayerWeapons::onStart() {
     }
     for (const auto& name : startWith)
         if (!findWeapon(name))
-            engine::Log::warn(fmt::format("PlayerWeapons on '{}': no weapon named '{}' to start with", object().path(), name));
+            engine::Log::warn(
+                fmt::format("PlayerWeapons on '{}': no weapon named '{}' to start with", object().path(), name));
     for (auto* w : weapons())
         if (!w->isGrenade && w->haveWeapon) {
             select(w);
@@ -168,8 +169,8 @@ bool PlayerWeapons::pickUp() {
         world().destroy(&best->object());
         return select(w);
     }
-    engine::Log::warn(fmt::format("pickup '{}': the player has no weapon object named '{}'", best->object().path(),
-                                  best->weapon));
+    engine::Log::warn(
+        fmt::format("pickup '{}': the player has no weapon object named '{}'", best->object().path(), best->weapon));
     return false;
 }
 

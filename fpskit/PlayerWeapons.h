@@ -15,8 +15,6 @@ class Text;
 
 namespace fpskit {
 
-
-
 class PlayerWeapons : public engine::Component {
 public:
     engine::Handle<engine::SceneObject> eye;  // shots start here; a child named "Camera" when unset
@@ -49,8 +47,8 @@ public:
     float switchProgress() const { return switchProgress_; }
     // Look speed factor: slower while zoomed, in step with the narrower view.
     float lookScale() const;
-    bool pickUp();     // the nearest WeaponPickup in reach
-    bool dropGun();    // leaves the gun in use on the ground as a WeaponPickup
+    bool pickUp();   // the nearest WeaponPickup in reach
+    bool dropGun();  // leaves the gun in use on the ground as a WeaponPickup
     bool throwGrenade();
     bool fire();
     // Every gun the player owns is empty, magazine and reserve (false while it owns none).

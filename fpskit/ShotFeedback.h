@@ -22,11 +22,11 @@ enum class Surface { Dust, Flesh };
 enum class HitMarker { None, Hit, Kill };
 
 struct Impact {
-    glm::vec3 from{0.f};    // where the round left (the eye), metres
-    glm::vec3 point{0.f};   // where it landed
+    glm::vec3 from{0.f};   // where the round left (the eye), metres
+    glm::vec3 point{0.f};  // where it landed
     glm::vec3 normal{0.f, 1.f, 0.f};
     Surface surface = Surface::Dust;
-    double at = 0.0;        // unscaled seconds
+    double at = 0.0;                             // unscaled seconds
     engine::Handle<engine::SceneObject> object;  // what was hit
 };
 

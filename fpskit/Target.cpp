@@ -5,8 +5,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "fpskit/ShotFeedback.h"
 
@@ -33,7 +33,9 @@ void Target::ApplyDamage(float amount) {
 
 namespace {
 const engine::Registration<Target> reg("Target", [](auto& t) {
-    t.field("hitPoints", &Target::hitPoints).field("removeDelay", &Target::removeDelay).op("ApplyDamage", &Target::ApplyDamage);
+    t.field("hitPoints", &Target::hitPoints)
+        .field("removeDelay", &Target::removeDelay)
+        .op("ApplyDamage", &Target::ApplyDamage);
 });
 }
 

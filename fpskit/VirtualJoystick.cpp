@@ -36,7 +36,9 @@ void VirtualJoystick::release() {
 
 namespace {
 const engine::Registration<VirtualJoystick> reg("VirtualJoystick", [](auto& t) {
-    t.field("radius", &VirtualJoystick::radius).field("deadZone", &VirtualJoystick::deadZone).field("knob", &VirtualJoystick::knob);
+    t.field("radius", &VirtualJoystick::radius)
+        .field("deadZone", &VirtualJoystick::deadZone)
+        .field("knob", &VirtualJoystick::knob);
 });
 }
 

@@ -18,27 +18,28 @@ namespace fpskit {
 
 class Weapon : public engine::Component {
 public:
-    bool haveWeapon = false;      // the player may select it
-    int ammo = 60;                // rounds in reserve; for the grenade, grenades held
-    int fullReserve = -1;         // rounds an ammo crate fills the reserve up to (at least a magazine); below 0: the reserve at the start
-    int magazineSize = 15;        // rounds
-    int magazine = 15;            // rounds loaded
-    float fireRate = 4.f;         // shots per second
-    float range = 120.f;          // metres
-    float damage = 25.f;          // hit points per hit on the kit's own targets
-    float impactForce = 400.f;    // newtons on a hit rigid body, for one step
-    float reloadSeconds = 1.5f;   // seconds
-    bool hasScope = false;        // zoom shows the scope view
-    float zoomFieldOfView = 40.f; // degrees while zoomed
+    bool haveWeapon = false;  // the player may select it
+    int ammo = 60;            // rounds in reserve; for the grenade, grenades held
+    int fullReserve =
+        -1;  // rounds an ammo crate fills the reserve up to (at least a magazine); below 0: the reserve at the start
+    int magazineSize = 15;         // rounds
+    int magazine = 15;             // rounds loaded
+    float fireRate = 4.f;          // shots per second
+    float range = 120.f;           // metres
+    float damage = 25.f;           // hit points per hit on the kit's own targets
+    float impactForce = 400.f;     // newtons on a hit rigid body, for one step
+    float reloadSeconds = 1.5f;    // seconds
+    bool hasScope = false;         // zoom shows the scope view
+    float zoomFieldOfView = 40.f;  // degrees while zoomed
     std::string fireSound = "pistol_shot";
     std::string reloadSound = "reload";
     // Grenade weapon: ammo counts grenades and each use throws one.
     bool isGrenade = false;
-    float throwSpeed = 14.f;       // m/s along the view, plus a lift
-    float throwLift = 3.f;         // m/s upwards
-    float fuseSeconds = 2.5f;      // seconds from the throw to the blast
-    float blastRadius = 6.f;       // metres
-    float blastDamage = 100.f;     // hit points handed to each collider the blast reaches
+    float throwSpeed = 14.f;         // m/s along the view, plus a lift
+    float throwLift = 3.f;           // m/s upwards
+    float fuseSeconds = 2.5f;        // seconds from the throw to the blast
+    float blastRadius = 6.f;         // metres
+    float blastDamage = 100.f;       // hit points handed to each collider the blast reaches
     float playerDamageScale = 0.5f;  // share of blastDamage the player takes in the blast
 
     bool reloading() const { return reloadLeft_ > 0.f; }

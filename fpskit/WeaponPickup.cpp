@@ -6,7 +6,9 @@ namespace fpskit {
 
 namespace {
 const engine::Registration<WeaponPickup> reg("WeaponPickup", [](auto& t) {
-    t.field("weapon", &WeaponPickup::weapon).field("ammo", &WeaponPickup::ammo).field("magazine", &WeaponPickup::magazine);
+    t.field("weapon", &WeaponPickup::weapon)
+        .field("ammo", &WeaponPickup::ammo)
+        .field("magazine", &WeaponPickup::magazine);
 });
 }
 

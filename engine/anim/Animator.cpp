@@ -151,9 +151,7 @@ void Animator::advance(float dt) {
 }
 
 namespace {
-const Registration<Animator> reg("Animator", [](auto& t) {
-    t.field("controller", &Animator::controller);
-});
+const Registration<Animator> reg("Animator", [](auto& t) { t.field("controller", &Animator::controller); });
 }
 
 }  // namespace engine

@@ -56,7 +56,7 @@ public:
     bool isInState(std::string_view name) const;
     // Clip lengths played in the current state: past 1 in a looping state.
     float normalizedTime() const;
-    float clipFraction() const;  // 0..1 within the current play of the clip, for posing
+    float clipFraction() const;          // 0..1 within the current play of the clip, for posing
     std::uint32_t stateChanges() const;  // counts every state change, so a renderer sees restarts
     // Jumps to a state at time 0; false (one warning) when there is no such state.
     bool play(std::string_view state);

@@ -70,9 +70,8 @@ struct ModeName {
     ConditionMode mode;
 };
 constexpr ModeName modeNames[] = {
-    {"if", ConditionMode::If},           {"ifnot", ConditionMode::IfNot},
-    {"greater", ConditionMode::Greater}, {"less", ConditionMode::Less},
-    {"equals", ConditionMode::Equals},   {"notequals", ConditionMode::NotEquals},
+    {"if", ConditionMode::If},     {"ifnot", ConditionMode::IfNot},   {"greater", ConditionMode::Greater},
+    {"less", ConditionMode::Less}, {"equals", ConditionMode::Equals}, {"notequals", ConditionMode::NotEquals},
 };
 
 bool modeFits(ConditionMode mode, ParamType type) {
@@ -136,7 +135,9 @@ private:
         for (const auto& item : obj.items()) {
             const std::string& key = item.key();
             bool known = std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; });
-            if (!known) fail(where.empty() ? fmt::format("\"{}\"", key) : fmt::format("{}: \"{}\"", where, key), "unknown field");
+            if (!known)
+                fail(where.empty() ? fmt::format("\"{}\"", key) : fmt::format("{}: \"{}\"", where, key),
+                     "unknown field");
         }
     }
 
@@ -172,10 +173,12 @@ private:
                         break;
                     case ParamType::Trigger: fail(dw, "a trigger has no default: it starts unset");
                     case ParamType::Float:
-                        if (!toFloat(*def, p.defaultValue.f)) fail(dw, fmt::format("must be a number, got {}", describe(*def)));
+                        if (!toFloat(*def, p.defaultValue.f))
+                            fail(dw, fmt::format("must be a number, got {}", describe(*def)));
                         break;
                     case ParamType::Int:
-                        if (!toInt(*def, p.defaultValue.i)) fail(dw, fmt::format("must be a 32-bit whole number, got {}", describe(*def)));
+                        if (!toInt(*def, p.defaultValue.i))
+                            fail(dw, fmt::format("must be a 32-bit whole number, got {}", describe(*def)));
                         break;
                 }
             }
@@ -196,9 +199,11 @@ private:
             auto length = decl.find("length");
             if (length == decl.end()) fail(where + ": \"length\"", "missing");
             if (!toFloat(*length, s.length) || !(s.length > 0.0f))
-                fail(where + ": \"length\"", fmt::format("must be a number of seconds above 0, got {}", describe(*length)));
+                fail(where + ": \"length\"",
+                     fmt::format("must be a number of seconds above 0, got {}", describe(*length)));
             if (auto loop = decl.find("loop"); loop != decl.end()) {
-                if (!loop->is_boolean()) fail(where + ": \"loop\"", fmt::format("must be true or false, got {}", describe(*loop)));
+                if (!loop->is_boolean())
+                    fail(where + ": \"loop\"", fmt::format("must be true or false, got {}", describe(*loop)));
                 s.loop = loop->get<bool>();
             }
             if (auto speed = decl.find("speed"); speed != decl.end()) {
@@ -220,12 +225,13 @@ private:
             ClipEvent ev;
             auto time = e.find("time");
             if (time == e.end()) fail(where + ": \"time\"", "missing");
-            if (!toFloat(*time, ev.time)) fail(where + ": \"time\"", fmt::format("must be a number of seconds, got {}", describe(*time)));
+            if (!toFloat(*time, ev.time))
+                fail(where + ": \"time\"", fmt::format("must be a number of seconds, got {}", describe(*time)));
             // In a looping clip the end is the next loop's start: such an event belongs at 0.
             const bool inside = ev.time >= 0.0f && (s.loop ? ev.time < s.length : ev.time <= s.length);
             if (!inside)
-                fail(where + ": \"time\"", fmt::format("{} is outside the clip (0 to {} s{})", describe(*time), s.length,
-                                                       s.loop ? ", end excluded in a looping clip" : ""));
+                fail(where + ": \"time\"", fmt::format("{} is outside the clip (0 to {} s{})", describe(*time),
+                                                       s.length, s.loop ? ", end excluded in a looping clip" : ""));
             auto call = e.find("call");
             if (call == e.end()) fail(where + ": \"call\"", "missing");
             if (!call->is_string() || call->get<std::string>().empty())
@@ -273,7 +279,8 @@ private:
             if (auto when = t.find("when"); when != t.end()) base.conditions = conditions(*when, where);
             if (auto exit = t.find("exitTime"); exit != t.end()) {
                 if (!toFloat(*exit, base.exitTime) || base.exitTime < 0.0f)
-                    fail(where + ": \"exitTime\"", fmt::format("must be a normalized time of 0 or more, got {}", describe(*exit)));
+                    fail(where + ": \"exitTime\"",
+                         fmt::format("must be a normalized time of 0 or more, got {}", describe(*exit)));
                 base.hasExitTime = true;
             }
             if (base.conditions.empty() && !base.hasExitTime)
@@ -297,26 +304,29 @@ private:
 
     std::vector<TransitionCondition> conditions(const Json& when, const std::string& transitionWhere) const {
         const std::string listWhere = transitionWhere + ": \"when\"";
-        if (!when.is_array() || when.empty()) fail(listWhere, "must be a non-empty array of [parameter, mode, threshold]");
+        if (!when.is_array() || when.empty())
+            fail(listWhere, "must be a non-empty array of [parameter, mode, threshold]");
         std::vector<TransitionCondition> out;
         for (size_t k = 0; k < when.size(); ++k) {
             const Json& c = when[k];
             const std::string where = fmt::format("{}[{}]", listWhere, k);
             if (!c.is_array() || c.size() < 2 || c.size() > 3 || !c[0].is_string() || !c[1].is_string())
-                fail(where, fmt::format("must be [parameter, mode] or [parameter, mode, threshold], got {}", describe(c)));
+                fail(where,
+                     fmt::format("must be [parameter, mode] or [parameter, mode, threshold], got {}", describe(c)));
             TransitionCondition cond;
             const std::string param = c[0].get<std::string>();
             cond.param = c_.paramIndex(param);
             if (cond.param < 0) fail(where, fmt::format("unknown parameter \"{}\"", param));
             const ParamType type = c_.params_[cond.param].type;
             const std::string mode = c[1].get<std::string>();
-            auto m = std::find_if(std::begin(modeNames), std::end(modeNames), [&](const ModeName& n) { return mode == n.name; });
+            auto m = std::find_if(std::begin(modeNames), std::end(modeNames),
+                                  [&](const ModeName& n) { return mode == n.name; });
             if (m == std::end(modeNames))
                 fail(where, fmt::format("unknown mode \"{}\" (if, ifnot, greater, less, equals, notequals)", mode));
             cond.mode = m->mode;
             if (!modeFits(cond.mode, type))
-                fail(where, fmt::format("mode \"{}\" does not fit {} parameter \"{}\" (use {})", mode, paramTypeName(type), param,
-                                        modesFor(type)));
+                fail(where, fmt::format("mode \"{}\" does not fit {} parameter \"{}\" (use {})", mode,
+                                        paramTypeName(type), param, modesFor(type)));
             const bool wantsThreshold = type == ParamType::Float || type == ParamType::Int;
             if (wantsThreshold && c.size() != 3) fail(where, fmt::format("mode \"{}\" needs a threshold", mode));
             if (!wantsThreshold && c.size() != 2) fail(where, fmt::format("mode \"{}\" takes no threshold", mode));

@@ -36,7 +36,7 @@ struct AnimatorStateDef {
     std::string name;
     float length = 1.0f;  // seconds of clip at speed 1
     bool loop = false;
-    float speed = 1.0f;  // clip seconds per second of game time
+    float speed = 1.0f;             // clip seconds per second of game time
     std::vector<ClipEvent> events;  // sorted by time
 };
 
@@ -46,7 +46,7 @@ enum class ConditionMode : std::uint8_t { If, IfNot, Greater, Less, Equals, NotE
 struct TransitionCondition {
     int param = -1;
     ConditionMode mode = ConditionMode::If;
-    float threshold = 0.0f;      // float parameters
+    float threshold = 0.0f;         // float parameters
     std::int32_t intThreshold = 0;  // int parameters
 };
 
@@ -56,7 +56,7 @@ struct AnimatorTransition {
     int to = 0;
     std::vector<TransitionCondition> conditions;  // all must hold
     bool hasExitTime = false;
-    float exitTime = 1.0f;  // normalized time of the source state (1 = end of its first play)
+    float exitTime = 1.0f;             // normalized time of the source state (1 = end of its first play)
     bool canTransitionToSelf = false;  // any-state transitions only
 };
 
@@ -80,7 +80,7 @@ public:
 
     int paramIndex(std::string_view name) const;  // -1 when there is none
     int stateIndex(std::string_view name) const;  // -1 when there is none
-    int entryState() const { return entry_; }      // -1 only for the empty controller
+    int entryState() const { return entry_; }     // -1 only for the empty controller
 
     const std::vector<AnimatorParameter>& parameters() const { return params_; }
     const std::vector<AnimatorStateDef>& states() const { return states_; }

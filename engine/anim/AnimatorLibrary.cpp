@@ -21,7 +21,8 @@ AnimatorLibrary::AnimatorLibrary(std::vector<std::filesystem::path> folders) : f
 
 std::vector<std::filesystem::path> AnimatorLibrary::defaultFolders() {
     std::vector<std::filesystem::path> folders;
-    if (const char* env = std::getenv("HUNT_ASSETS"); env && *env) folders.emplace_back(std::filesystem::path(env) / "anim");
+    if (const char* env = std::getenv("HUNT_ASSETS"); env && *env)
+        folders.emplace_back(std::filesystem::path(env) / "anim");
 #ifdef HUNT_ASSETS_DIR
     folders.emplace_back(std::filesystem::path(HUNT_ASSETS_DIR) / "anim");
 #endif

@@ -53,8 +53,9 @@ void AnimatorState::writeFloat(int p, float value) {
 int AnimatorState::param(std::string_view name, ParamType want, const char* use, bool triggerAsBool) const {
     const int p = controller_->paramIndex(name);
     if (p < 0) {
-        controller_->warnOnce(fmt::format("name:{}", name),
-                              fmt::format("animator controller \"{}\": no parameter \"{}\"", controller_->name(), name));
+        controller_->warnOnce(
+            fmt::format("name:{}", name),
+            fmt::format("animator controller \"{}\": no parameter \"{}\"", controller_->name(), name));
         return -1;
     }
     return checked(p, want, use, triggerAsBool) ? p : -1;
@@ -63,8 +64,9 @@ int AnimatorState::param(std::string_view name, ParamType want, const char* use,
 bool AnimatorState::checked(int p, ParamType want, const char* use, bool triggerAsBool) const {
     const auto& params = controller_->parameters();
     if (p < 0 || p >= static_cast<int>(params.size())) {
-        controller_->warnOnce(fmt::format("index:{}", p), fmt::format("animator controller \"{}\": no parameter at index {}",
-                                                                      controller_->name(), p));
+        controller_->warnOnce(
+            fmt::format("index:{}", p),
+            fmt::format("animator controller \"{}\": no parameter at index {}", controller_->name(), p));
         return false;
     }
     const ParamType type = params[static_cast<size_t>(p)].type;
@@ -114,17 +116,23 @@ bool AnimatorState::getBool(std::string_view name) const {
     const int p = param(name, ParamType::Bool, "getBool", true);
     return p >= 0 && values_[static_cast<size_t>(p)].i != 0;
 }
-bool AnimatorState::getBool(int p) const { return checked(p, ParamType::Bool, "getBool", true) && values_[static_cast<size_t>(p)].i != 0; }
+bool AnimatorState::getBool(int p) const {
+    return checked(p, ParamType::Bool, "getBool", true) && values_[static_cast<size_t>(p)].i != 0;
+}
 float AnimatorState::getFloat(std::string_view name) const {
     const int p = param(name, ParamType::Float, "getFloat");
     return p >= 0 ? values_[static_cast<size_t>(p)].f : 0.0f;
 }
-float AnimatorState::getFloat(int p) const { return checked(p, ParamType::Float, "getFloat") ? values_[static_cast<size_t>(p)].f : 0.0f; }
+float AnimatorState::getFloat(int p) const {
+    return checked(p, ParamType::Float, "getFloat") ? values_[static_cast<size_t>(p)].f : 0.0f;
+}
 std::int32_t AnimatorState::getInt(std::string_view name) const {
     const int p = param(name, ParamType::Int, "getInt");
     return p >= 0 ? values_[static_cast<size_t>(p)].i : 0;
 }
-std::int32_t AnimatorState::getInt(int p) const { return checked(p, ParamType::Int, "getInt") ? values_[static_cast<size_t>(p)].i : 0; }
+std::int32_t AnimatorState::getInt(int p) const {
+    return checked(p, ParamType::Int, "getInt") ? values_[static_cast<size_t>(p)].i : 0;
+}
 
 // --- states and time ---
 
@@ -148,8 +156,9 @@ bool AnimatorState::play(std::string_view name) {
 
 bool AnimatorState::play(int state) {
     if (state < 0 || state >= static_cast<int>(controller_->states().size())) {
-        controller_->warnOnce(fmt::format("stateIndex:{}", state),
-                              fmt::format("animator controller \"{}\": no state at index {}", controller_->name(), state));
+        controller_->warnOnce(
+            fmt::format("stateIndex:{}", state),
+            fmt::format("animator controller \"{}\": no state at index {}", controller_->name(), state));
         return false;
     }
     enter(state);

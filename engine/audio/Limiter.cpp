@@ -12,7 +12,8 @@ Limiter::Limiter(LimiterDef def, int sampleRate) : enabled_(def.enabled) {
     const double rate = sampleRate > 0 ? sampleRate : 44100;
     headroom_ = std::clamp(linear(def.headroomDb, 1.0f), 0.0f, 1.0f);
     ceiling_ = std::clamp(linear(def.ceilingDb, 1.0f), 0.01f, 1.0f);
-    const double ahead = std::isfinite(def.lookAheadSeconds) ? std::clamp(double(def.lookAheadSeconds), 0.0, 0.05) : 0.0;
+    const double ahead = std::isfinite(def.lookAheadSeconds) ? std::clamp(double(def.lookAheadSeconds), 0.0, 0.05)
+                                                             : 0.0;
     window_ = std::max<size_t>(1, static_cast<size_t>(std::lround(ahead * rate)));
     const double release = std::isfinite(def.releaseSeconds) ? std::max(double(def.releaseSeconds), 1e-4) : 0.15;
     release_ = std::exp(-1.0 / (release * rate));

@@ -11,11 +11,11 @@
 namespace engine {
 
 struct LimiterDef {
-    bool enabled = true;             // off: the bus passes the mix as it was summed, with no delay
-    float headroomDb = -3.0f;        // gain of the summed mix: a shot over music fits under the ceiling
-    float ceilingDb = -1.0f;         // dBFS; no output sample goes above it
-    float lookAheadSeconds = 0.003f; // the gain starts down this long before a peak (also the delay)
-    float releaseSeconds = 0.15f;    // time constant of the gain's way back up
+    bool enabled = true;              // off: the bus passes the mix as it was summed, with no delay
+    float headroomDb = -3.0f;         // gain of the summed mix: a shot over music fits under the ceiling
+    float ceilingDb = -1.0f;          // dBFS; no output sample goes above it
+    float lookAheadSeconds = 0.003f;  // the gain starts down this long before a peak (also the delay)
+    float releaseSeconds = 0.15f;     // time constant of the gain's way back up
 };
 
 class Limiter {
@@ -25,9 +25,9 @@ public:
     // Limits `frames` interleaved stereo frames in place. Runs on the audio thread: never allocates.
     void process(float* stereo, int frames);
 
-    int delayFrames() const;   // how late a sample comes out
-    float ceiling() const { return ceiling_; }  // linear
-    float headroom() const { return headroom_; }  // linear
+    int delayFrames() const;                                     // how late a sample comes out
+    float ceiling() const { return ceiling_; }                   // linear
+    float headroom() const { return headroom_; }                 // linear
     float gain() const { return static_cast<float>(applied_); }  // reduction applied to the last frame
 
 private:

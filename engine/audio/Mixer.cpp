@@ -192,10 +192,8 @@ void Mixer::mixVoice(Voice& voice, const Channel* channel, float* out, int frame
         // Muted voices keep time so that unmuting resumes where the sound would be.
         voice.position += step * frames;
         if (voice.position >= end) {
-            if (voice.loop)
-                voice.position = std::fmod(voice.position, end);
-            else
-                voice.ended = true;
+            if (voice.loop) voice.position = std::fmod(voice.position, end);
+            else voice.ended = true;
         }
         return;
     }

@@ -20,11 +20,11 @@
 namespace engine {
 
 struct MixerDef {
-    int sampleRate = 44100;    // Hz, of the output stream
-    int maxVoices = 64;        // voices at once; past it a new effect replaces the oldest effect
-    float masterVolume = 1.0f; // linear gain
-    LimiterDef limiter{};      // the master bus: headroom, then a look-ahead limiter
-    size_t playRecords = 256;  // the latest plays kept in played(); older ones are dropped
+    int sampleRate = 44100;     // Hz, of the output stream
+    int maxVoices = 64;         // voices at once; past it a new effect replaces the oldest effect
+    float masterVolume = 1.0f;  // linear gain
+    LimiterDef limiter{};       // the master bus: headroom, then a look-ahead limiter
+    size_t playRecords = 256;   // the latest plays kept in played(); older ones are dropped
 };
 
 // One call to play(), kept so headless runs and tests can see what sounded.
@@ -41,7 +41,7 @@ public:
     explicit Mixer(MixerDef def = {});
 
     ChannelId createChannel();
-    void destroyChannel(ChannelId channel);  // stops its voices
+    void destroyChannel(ChannelId channel);        // stops its voices
     void setMuted(ChannelId channel, bool muted);  // muted voices go on playing, silently
     bool muted(ChannelId channel) const;
     void setVolume(ChannelId channel, float volume);  // linear gain, clamped to [0, 4]
@@ -56,8 +56,7 @@ public:
     // Starts the clip on the channel (null channel = master only). Returns a null id when
     // there is nothing to play: no clip, an empty clip, an unknown channel, or every voice
     // busy with loops.
-    VoiceId play(std::shared_ptr<const AudioClip> clip, float volume = 1.0f, bool loop = false,
-                 ChannelId channel = {});
+    VoiceId play(std::shared_ptr<const AudioClip> clip, float volume = 1.0f, bool loop = false, ChannelId channel = {});
     void stop(VoiceId voice);
     bool isPlaying(VoiceId voice) const;
     void setLoop(VoiceId voice, bool loop);

@@ -28,7 +28,8 @@ void NullAudioDevice::pump(double seconds) {
             captured_.insert(captured_.end(), block_.begin(), end);
             // Trim in large steps so a long run does not move the whole capture every block.
             if (captured_.size() > captureLimit + captureLimit / 2)
-                captured_.erase(captured_.begin(), captured_.begin() + static_cast<long>(captured_.size() - captureLimit));
+                captured_.erase(captured_.begin(),
+                                captured_.begin() + static_cast<long>(captured_.size() - captureLimit));
         }
         frames -= static_cast<uint64_t>(n);
         framesMixed_ += static_cast<uint64_t>(n);

@@ -76,8 +76,7 @@ std::shared_ptr<const AudioClip> WavFile::parse(std::span<const unsigned char> b
         if (size > bytes.size() - bodyAt)
             return fail(error, source,
                         fmt::format("chunk '{}' claims {} bytes but only {} remain (truncated file)",
-                                    std::string(reinterpret_cast<const char*>(chunk), 4), size,
-                                    bytes.size() - bodyAt));
+                                    std::string(reinterpret_cast<const char*>(chunk), 4), size, bytes.size() - bodyAt));
         const unsigned char* body = chunk + 8;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (size < 16) return fail(error, source, "format chunk shorter than 16 bytes");
@@ -114,8 +113,8 @@ std::shared_ptr<const AudioClip> WavFile::parse(std::span<const unsigned char> b
                                 format, bits));
     const size_t bytesPerSample = bits / 8u;
     if (blockAlign != channels * bytesPerSample)
-        return fail(error, source, fmt::format("block align {} does not match {} channels of {} bits", blockAlign,
-                                               channels, bits));
+        return fail(error, source,
+                    fmt::format("block align {} does not match {} channels of {} bits", blockAlign, channels, bits));
     if (dataSize % blockAlign != 0)
         return fail(error, source, fmt::format("data size {} is not a whole number of frames", dataSize));
 

@@ -23,7 +23,7 @@ public:
     // The clock keeps to the years that format() writes and parse() reads.
     static LocalTime earliest();  // 0001-01-01T00:00:00
     static LocalTime latest();    // 9999-12-31T23:59:59.999999
-    static void reset();                  // back to the system's local time
+    static void reset();          // back to the system's local time
 
     // "YYYY-MM-DDTHH:MM:SS" (a space may stand for the T, fractions of a second are allowed), in
     // the years 1 to 9999.

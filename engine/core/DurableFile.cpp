@@ -38,9 +38,7 @@ const char* kindName(mode_t mode) {
     return "not a regular file";
 }
 
-fs::path folderOf(const fs::path& target) {
-    return target.has_parent_path() ? target.parent_path() : fs::path(".");
-}
+fs::path folderOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
 
 }  // namespace
 
@@ -97,8 +95,7 @@ bool DurableFile::stage(std::string_view data) {
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0)
-        return fail(Step::Create, fmt::format("cannot create {} ({})", tmp.string(), std::strerror(errno)));
+    if (fd < 0) return fail(Step::Create, fmt::format("cannot create {} ({})", tmp.string(), std::strerror(errno)));
     temporary_ = tmp;
     bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
     int err = errno;

@@ -141,7 +141,9 @@ struct FieldCodec<glm::quat> {
 
 // Enumerations: a whole number, or a member name where the type declares `enumNames(E*)`.
 template <class E>
-concept NamedEnum = requires(E* e) { enumNames(e); };
+concept NamedEnum = requires(E* e) {
+    enumNames(e);
+};
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
@@ -151,10 +153,10 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             if constexpr (NamedEnum<E>) {
                 // A number names a member too, so one past the members is as unknown as a bad name.
                 const auto names = enumNames(static_cast<E*>(nullptr));
-                const bool inRange = j.is_number_unsigned() ? j.get<uint64_t>() < names.size()
-                                                            : j.get<int64_t>() >= 0 && j.get<int64_t>() < int64_t(names.size());
-                if (!inRange)
-                    return "unknown member " + j.dump() + " (0 to " + std::to_string(names.size() - 1) + ")";
+                const bool inRange = j.is_number_unsigned()
+                                         ? j.get<uint64_t>() < names.size()
+                                         : j.get<int64_t>() >= 0 && j.get<int64_t>() < int64_t(names.size());
+                if (!inRange) return "unknown member " + j.dump() + " (0 to " + std::to_string(names.size() - 1) + ")";
             }
             v = static_cast<E>(j.get<int>());
             return {};

@@ -44,8 +44,8 @@ inline constexpr std::size_t kFramePhaseCount = static_cast<std::size_t>(FramePh
 
 // The phase's name, for messages.
 constexpr const char* framePhaseName(FramePhase p) {
-    constexpr const char* names[kFramePhaseCount] = {"Input",    "Arrivals",  "Services",     "Simulation", "Navigation",
-                                                     "Audio",    "Animation", "Presentation", "Platform",   "Late"};
+    constexpr const char* names[kFramePhaseCount] = {"Input", "Arrivals",  "Services",     "Simulation", "Navigation",
+                                                     "Audio", "Animation", "Presentation", "Platform",   "Late"};
     return names[static_cast<std::size_t>(p)];
 }
 

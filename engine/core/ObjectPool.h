@@ -16,8 +16,8 @@ namespace engine {
 
 class ObjectPool {
 public:
-    static constexpr std::size_t kGrain = 16;        // sizes round up to this; blocks align to it
-    static constexpr std::size_t kLargest = 1024;    // larger objects come from the general heap
+    static constexpr std::size_t kGrain = 16;      // sizes round up to this; blocks align to it
+    static constexpr std::size_t kLargest = 1024;  // larger objects come from the general heap
     static constexpr std::size_t kSlabBytes = 64 * 1024;
 
     static void* allocate(std::size_t size);

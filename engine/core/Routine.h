@@ -18,7 +18,7 @@ namespace engine {
 struct WakeCondition {
     enum class Kind { Now, NextFrame, Scaled, Real, Until };
     Kind kind = Kind::Now;
-    double at = 0.0;         // Scaled: game time; Real: unscaled time
+    double at = 0.0;          // Scaled: game time; Real: unscaled time
     uint64_t afterFrame = 0;  // NextFrame: resume in a frame later than this one
     std::function<bool()> until;
 };

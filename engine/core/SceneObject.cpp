@@ -37,7 +37,8 @@ SceneObject* SceneObject::findPath(const std::string& relativePath) const {
     size_t start = 0;
     while (cur && start <= relativePath.size()) {
         const size_t slash = relativePath.find('/', start);
-        const std::string part = relativePath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string part = relativePath.substr(start,
+                                                     slash == std::string::npos ? std::string::npos : slash - start);
         if (!part.empty() && part != ".") cur = cur->child(part);
         if (slash == std::string::npos) break;
         start = slash + 1;
@@ -45,9 +46,7 @@ SceneObject* SceneObject::findPath(const std::string& relativePath) const {
     return const_cast<SceneObject*>(cur);
 }
 
-std::string SceneObject::path() const {
-    return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string SceneObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     if (parent == parent_ || parent == this) return;

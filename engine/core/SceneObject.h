@@ -43,7 +43,7 @@ public:
     const std::vector<SceneObject*>& children() const { return children_; }
     SceneObject* child(const std::string& name) const;
     SceneObject* findPath(const std::string& relativePath) const;  // "A/B/C" below this object
-    std::string path() const;                                       // "Root/A/B"
+    std::string path() const;                                      // "Root/A/B"
     // Keeps the world position when `keepWorld` is set.
     void setParent(SceneObject* parent, bool keepWorld = true);
 

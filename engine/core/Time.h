@@ -7,13 +7,13 @@ namespace engine {
 
 class Time {
 public:
-    static float delta() { return delta_; }            // scaled seconds of this frame
+    static float delta() { return delta_; }  // scaled seconds of this frame
     static float unscaledDelta() { return unscaledDelta_; }
     static float timeScale() { return timeScale_; }
     static void setTimeScale(float scale) { timeScale_ = scale < 0.f ? 0.f : scale; }
     static uint64_t frameCount() { return frameCount_; }
-    static double time() { return time_; }              // scaled seconds since start
-    static double realtime() { return realtime_; }      // unscaled seconds since start
+    static double time() { return time_; }          // scaled seconds since start
+    static double realtime() { return realtime_; }  // unscaled seconds since start
 
     static void advance(double unscaledSeconds);  // one frame
     static void reset();

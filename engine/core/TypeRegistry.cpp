@@ -180,7 +180,8 @@ std::string readBinding(const nlohmann::json& j, OpBinding& v, RefResolver& r) {
     const OpInfo* op = type->op(b.call);
     if (!op) return fmt::format("{} has no operation {}", b.component, b.call);
     const nlohmann::json arg = j.contains("arg") ? j["arg"] : nlohmann::json();
-    if (!TypeRegistry::convertArg(arg, op->arg, b.arg, &r, err)) return fmt::format("{}.{}: {}", b.component, b.call, err);
+    if (!TypeRegistry::convertArg(arg, op->arg, b.arg, &r, err))
+        return fmt::format("{}.{}: {}", b.component, b.call, err);
     v = std::move(b);
     return {};
 }

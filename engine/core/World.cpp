@@ -42,7 +42,8 @@ World* World::active() { return activeWorld(); }
 void World::phaseTaken(FramePhase phase, const std::type_info& holder, const std::type_info& claimant) {
     auto readable = [](const std::type_info& t) {
         int status = 0;
-        std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+        std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status),
+                                                    std::free);
         return std::string(status == 0 && name ? name.get() : t.name());
     };
     throw std::logic_error(fmt::format("world system {} claims frame phase {}, which {} holds", readable(claimant),

@@ -27,9 +27,8 @@ bool isPath(const std::string& level) { return fs::path(level).extension() == ".
 
 bool plainName(const std::string& name) {
     if (name.empty() || name.size() > 100) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
-    });
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; });
 }
 
 // A baked mesh the assets already hold, else where this build keeps (and bakes) them.
@@ -51,7 +50,8 @@ HeightFieldShape makeField(const NavTerrain& t) {
     f.heights.resize(static_cast<size_t>(f.columns) * f.rows);
     for (int z = 0; z < f.rows; ++z)
         for (int x = 0; x < f.columns; ++x)
-            f.heights[static_cast<size_t>(z) * f.columns + x] = t.height(f.origin.x + x * t.cell, f.origin.z + z * t.cell);
+            f.heights[static_cast<size_t>(z) * f.columns + x] = t.height(f.origin.x + x * t.cell,
+                                                                         f.origin.z + z * t.cell);
     return f;
 }
 
@@ -93,9 +93,8 @@ std::string LevelTerrain::checkLevelName(const std::string& level) {
     }
     // A file by path (test fixtures) stays below the working folder.
     const fs::path p(level);
-    const bool escapes = p.is_absolute() || std::any_of(p.begin(), p.end(), [](const fs::path& part) {
-                             return part == "..";
-                         });
+    const bool escapes = p.is_absolute() ||
+                         std::any_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
     if (escapes || !plainName(p.stem().string()))
         return fmt::format("level file '{}' must be a relative path without '..' and a plain file name", level);
     return {};
@@ -158,8 +157,9 @@ bool LevelTerrain::load() {
 }
 
 namespace {
-const Registration<LevelTerrain> reg("LevelTerrain",
-                                     [](auto& t) { t.field("level", &LevelTerrain::level, &LevelTerrain::checkLevelName); });
+const Registration<LevelTerrain> reg("LevelTerrain", [](auto& t) {
+    t.field("level", &LevelTerrain::level, &LevelTerrain::checkLevelName);
+});
 }
 
 }  // namespace engine

@@ -15,7 +15,7 @@
 namespace engine {
 
 struct LevelObstacle {
-    std::string kind;   // "rock", "tree", "crate"...
+    std::string kind;       // "rock", "tree", "crate"...
     glm::vec3 centre{0.f};  // metres, world
     glm::vec3 half{0.5f};   // metres, half extents
     int layer = 0;

@@ -32,11 +32,11 @@ struct AgentParams {
 };
 
 struct CrowdSettings {
-    int initialCapacity = 64;            // agents; grows by a quarter whenever it fills up
-    float maxAgentRadius = 2.0f;         // metres; larger radii are clamped
-    float placementDistance = 10.0f;     // metres an added or teleported agent may be snapped
-    float destinationDistance = 5.0f;    // metres a destination may be snapped; farther is refused
-    int avoidanceQuality = 0;            // 0 (cheapest) to 3 (best); see nav/crowd for the cost
+    int initialCapacity = 64;          // agents; grows by a quarter whenever it fills up
+    float maxAgentRadius = 2.0f;       // metres; larger radii are clamped
+    float placementDistance = 10.0f;   // metres an added or teleported agent may be snapped
+    float destinationDistance = 5.0f;  // metres a destination may be snapped; farther is refused
+    int avoidanceQuality = 0;          // 0 (cheapest) to 3 (best); see nav/crowd for the cost
     // Hz the crowd is simulated at; positions in between are interpolated, so a 60 Hz game pays
     // for half the steps. 0 simulates once per update() with its dt.
     float stepRate = 30.0f;

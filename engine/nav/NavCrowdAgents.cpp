@@ -90,12 +90,8 @@ void NavCrowd::Impl::make(Slot& s, Change c, glm::vec3 value) {
             crowd->resetMoveTarget(s.crowdIndex);
             zeroMotion(s, value);
             break;
-        case Change::Velocity:
-            dtVcopy(ag->vel, &value.x);
-            break;
-        case Change::Clear:
-            crowd->resetMoveTarget(s.crowdIndex);
-            break;
+        case Change::Velocity: dtVcopy(ag->vel, &value.x); break;
+        case Change::Clear: crowd->resetMoveTarget(s.crowdIndex); break;
         case Change::Teleport: {
             // Re-entering resets the path corridor, which must start where the agent now stands.
             leave(s);

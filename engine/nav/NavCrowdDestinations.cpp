@@ -78,9 +78,7 @@ void NavCrowd::Impl::retarget(Slot& s) {
             request(s);
             return;
         }
-        default:
-            request(s);
-            return;
+        default: request(s); return;
     }
 }
 

@@ -34,12 +34,12 @@ constexpr float kFarCell = 16.0f;  // metres; far agents are grouped by cell, so
 // The step's own part of a slot: while a threaded step runs only it touches these.
 struct Sim {
     glm::vec3 previous{0.0f};  // where the last fixed step started
-    bool far = false;           // beyond the detail radius at the last step
-    int group = 0;              // which ticks step it: near agents 0 or 1 (half), far ones 2 + group by place
-    uint32_t stepTick = 0;      // the crowd's tick count right after the agent's last step
-    float stepDt = 0.0f;        // seconds that step simulated
-    bool stopped = false;       // as the crowd last heard
-    bool resting = false;       // left out of the tick being stepped (its crowd agent inactive)
+    bool far = false;          // beyond the detail radius at the last step
+    int group = 0;             // which ticks step it: near agents 0 or 1 (half), far ones 2 + group by place
+    uint32_t stepTick = 0;     // the crowd's tick count right after the agent's last step
+    float stepDt = 0.0f;       // seconds that step simulated
+    bool stopped = false;      // as the crowd last heard
+    bool resting = false;      // left out of the tick being stepped (its crowd agent inactive)
 };
 
 // What callers see of an agent in the crowd, copied after each step and each change, so that
@@ -65,7 +65,7 @@ struct Slot {
     bool live = false;
     int crowdIndex = -1;  // -1 while disabled
     Sim sim;
-    AgentParams params;   // a running step reads radius and steering flags; only speed changes later
+    AgentParams params;        // a running step reads radius and steering flags; only speed changes later
     glm::vec3 position{0.0f};  // kept while out of the crowd
     bool enabled = true;
     bool stopped = false;
@@ -91,7 +91,7 @@ struct PendingChange {
 struct Tick {
     bool all = false;   // every agent, stepping once per update
     int nearHalf = -1;  // near agents of this half step (kBothHalves: all of them); -1: none
-    int farGroup = -1;   // far agents whose group is this modulo farGroups step; -1: none
+    int farGroup = -1;  // far agents whose group is this modulo farGroups step; -1: none
     int farGroups = kBalancedFarGroups;
     float nearDt = 0.0f;
     float farDt = 0.0f;
@@ -136,10 +136,10 @@ struct NavCrowd::Impl {
     bool stepHasFocus = false;
     glm::vec3 stepFocus{0.0f};
     std::vector<Slot*> resting;  // slots left out of some part of a tick's step
-    std::vector<int> standing;  // crowd indices seen by a tick's step but not moved by it
-    std::vector<Slot*> ticked;  // slots stepped in a tick
-    std::vector<Slot*> moved;   // slots stepped by the whole step, to be shown when it is done
-    bool planned = false;       // a step was started and is not yet shown
+    std::vector<int> standing;   // crowd indices seen by a tick's step but not moved by it
+    std::vector<Slot*> ticked;   // slots stepped in a tick
+    std::vector<Slot*> moved;    // slots stepped by the whole step, to be shown when it is done
+    bool planned = false;        // a step was started and is not yet shown
     // The clock as the shown positions stand: the last shown step's tick count and leftover time.
     uint32_t shownTicks = 0;
     float shownPending = 0.0f;

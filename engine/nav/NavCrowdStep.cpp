@@ -17,7 +17,7 @@ using crowd_detail::Tick;
 namespace {
 
 constexpr uint32_t kVisibilityEvery = 4;  // crowd steps between an agent's path shortcut checks
-constexpr int kMaxSteps = 4;  // crowd steps one update may take; a longer stall is dropped
+constexpr int kMaxSteps = 4;              // crowd steps one update may take; a longer stall is dropped
 
 // What an agent does in the tick's near (far = false) or far part.
 enum class Part : uint8_t { Steps, Stands, Absent };
@@ -104,10 +104,9 @@ void NavCrowd::Impl::stepPart(const Tick& t, bool far, float dt) {
         // Starts from where it is shown. An agent that changed group steps before its last
         // step is fully shown, and catches up over this one instead of jumping ahead.
         const glm::vec3 now(ag->npos[0], ag->npos[1], ag->npos[2]);
-        const float shownPart =
-            s.sim.stepDt > 0.0f
-                ? std::min(1.0f, static_cast<float>(t.ticksAfter - s.sim.stepTick) * tick / s.sim.stepDt)
-                : 1.0f;
+        const float shownPart = s.sim.stepDt > 0.0f ? std::min(1.0f, static_cast<float>(t.ticksAfter - s.sim.stepTick) *
+                                                                         tick / s.sim.stepDt)
+                                                    : 1.0f;
         s.sim.previous += (now - s.sim.previous) * shownPart;
         // Each agent looks for a shortcut past its next corner every few steps, not every one:
         // the visibility ray casts were a tenth of the crowd's cost.

@@ -34,8 +34,8 @@ inline dtQueryFilter allAreasFilter() {
 // Finds the true closest point in 3D among polygons inside the box of half size `half`
 // around p (findNearestPoly ranks points above a polygon by height alone, which is not
 // what a distance limit means). Returns 0 when nothing lies within maxDistance.
-dtPolyRef closestPolygon(const dtNavMeshQuery& query, const dtQueryFilter& filter, glm::vec3 p,
-                         float maxDistance, glm::vec3* closest);
+dtPolyRef closestPolygon(const dtNavMeshQuery& query, const dtQueryFilter& filter, glm::vec3 p, float maxDistance,
+                         glm::vec3* closest);
 
 }  // namespace engine::nav_detail
 

@@ -19,8 +19,8 @@ void NavGeometry::addTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, uint8_t are
 void NavGeometry::addBox(glm::vec3 centre, glm::vec3 half) {
     const auto base = static_cast<uint32_t>(vertices.size());
     for (int i = 0; i < 8; ++i) {
-        vertices.push_back(centre + glm::vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
-                                              (i & 4) ? half.z : -half.z));
+        vertices.push_back(
+            centre + glm::vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z));
     }
     // Faces wound counter-clockwise seen from outside; Recast reads the normals for slope.
     static const uint32_t faces[12][3] = {

@@ -65,7 +65,8 @@ public:
         const json& v = obj_[key];
         if (!v.is_array() || v.size() != N) return fail(at(key), fmt::format("expected {} numbers", N));
         for (int i = 0; i < N; ++i) {
-            if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) return fail(at(key), fmt::format("expected {} numbers", N));
+            if (!v[i].is_number() || !std::isfinite(v[i].get<double>()))
+                return fail(at(key), fmt::format("expected {} numbers", N));
             if (!fitsFloat(v[i])) return fail(at(key), "out of range");
             out[i] = v[i].get<float>();
         }
@@ -118,8 +119,9 @@ bool parseTerrain(const json& j, NavTerrain* t, std::string* error) {
         NavHill hill;
         float wl[2] = {1, 1};
         float ph[2] = {0, 0};
-        if (!h.isObject() || !h.onlyKeys({"amplitude", "wavelength", "phase"}) || !h.number("amplitude", &hill.amplitude, true) ||
-            !h.numbers("wavelength", wl, true) || !h.numbers("phase", ph, false)) {
+        if (!h.isObject() || !h.onlyKeys({"amplitude", "wavelength", "phase"}) ||
+            !h.number("amplitude", &hill.amplitude, true) || !h.numbers("wavelength", wl, true) ||
+            !h.numbers("phase", ph, false)) {
             return false;
         }
         if (wl[0] <= 0.0f || wl[1] <= 0.0f) return h.fail(path + ".wavelength", "must be above 0");
@@ -181,7 +183,8 @@ std::optional<NavLevel> NavLevel::parse(std::string_view text, const std::string
     }
     NavLevel level;
     Fields top(j, "", err);
-    if (!top.isObject() || !top.onlyKeys({"name", "terrain", "ground", "boxes", "settings"}) || !top.text("name", &level.name)) {
+    if (!top.isObject() || !top.onlyKeys({"name", "terrain", "ground", "boxes", "settings"}) ||
+        !top.text("name", &level.name)) {
         return failed();
     }
     if (!j.contains("terrain")) {
@@ -203,8 +206,8 @@ std::optional<NavLevel> NavLevel::parse(std::string_view text, const std::string
             float at[2] = {0, 0};
             float half[3] = {0, 0, 0};
             NavBox box;
-            if (!b.isObject() || !b.onlyKeys({"centre", "at", "half", "kind", "layer"}) || !b.numbers("half", half, true) ||
-                !b.text("kind", &box.kind) || !b.integer("layer", &box.layer)) {
+            if (!b.isObject() || !b.onlyKeys({"centre", "at", "half", "kind", "layer"}) ||
+                !b.numbers("half", half, true) || !b.text("kind", &box.kind) || !b.integer("layer", &box.layer)) {
                 return failed();
             }
             if (box.kind.empty()) {
@@ -231,8 +234,8 @@ std::optional<NavLevel> NavLevel::parse(std::string_view text, const std::string
             // The baker turns positions into cell counts: a box far out would overflow them.
             const glm::vec3 reach = glm::abs(box.centre) + box.half;
             if (!(std::max({reach.x, reach.y, reach.z}) <= kMaxNavCoordinate)) {
-                *err = fmt::format("{}: the {} at ({:g}, {:g}, {:g}) reaches beyond {:g} m of the origin", path, box.kind,
-                                   box.centre.x, box.centre.y, box.centre.z, kMaxNavCoordinate);
+                *err = fmt::format("{}: the {} at ({:g}, {:g}, {:g}) reaches beyond {:g} m of the origin", path,
+                                   box.kind, box.centre.x, box.centre.y, box.centre.z, kMaxNavCoordinate);
                 return failed();
             }
             level.boxes.push_back(box);

@@ -17,9 +17,9 @@
 namespace engine {
 
 struct NavHill {
-    float amplitude = 0.0f;          // metres
-    glm::vec2 wavelength{1.0f};      // metres along x and z
-    glm::vec2 phase{0.0f};           // radians along x and z
+    float amplitude = 0.0f;      // metres
+    glm::vec2 wavelength{1.0f};  // metres along x and z
+    glm::vec2 phase{0.0f};       // radians along x and z
 };
 
 struct NavTerrain {
@@ -27,15 +27,15 @@ struct NavTerrain {
     float cell = 2.0f;     // metres between grid vertices
     float base = 0.0f;     // metres
     std::vector<NavHill> hills;
-    int layer = 0;         // physics layer of the terrain collider, 0..31
+    int layer = 0;  // physics layer of the terrain collider, 0..31
 
     // base + sum of amplitude * sin(2 pi x / wx + px) * cos(2 pi z / wz + pz)
     float height(float x, float z) const;
 };
 
 struct NavBox {
-    glm::vec3 centre{0.0f};  // metres
-    glm::vec3 half{0.5f};    // metres, half extents
+    glm::vec3 centre{0.0f};     // metres
+    glm::vec3 half{0.5f};       // metres, half extents
     std::string kind = "rock";  // what it is drawn as: "rock", "tree", "crate"...
     int layer = 0;              // physics layer of its collider, 0..31
 };

@@ -18,11 +18,11 @@ struct NavHit;
 
 class NavMeshAgent : public Component {
 public:
-    float speed = 3.5f;          // m/s, top speed
-    float acceleration = 8.f;    // m/s²
-    float angularSpeed = 360.f;  // deg/s, turning toward the movement
-    float radius = 0.5f;         // metres
-    float height = 2.f;          // metres
+    float speed = 3.5f;            // m/s, top speed
+    float acceleration = 8.f;      // m/s²
+    float angularSpeed = 360.f;    // deg/s, turning toward the movement
+    float radius = 0.5f;           // metres
+    float height = 2.f;            // metres
     float stoppingDistance = 0.f;  // metres short of the destination where it halts
 
     // Snaps the target onto the mesh (within 5 m); false when refused (off the mesh, no mesh,
@@ -36,7 +36,7 @@ public:
     // frames. A later setDestination, setVelocity(0) or warp supersedes a waiting request.
     void setDestinationNear(glm::vec3 point, float maxDistance);
     bool destinationPending() const { return nearPending_; }  // a request waits for its search
-    glm::vec3 destination() const;  // the snapped target; the object's position without one
+    glm::vec3 destination() const;                            // the snapped target; the object's position without one
     bool isStopped() const;
     // A stopped agent halts at once but keeps its destination for when it is released.
     void setStopped(bool stopped);
@@ -72,9 +72,9 @@ private:
     int activeSlot_ = -1;  // index in the system's list of enabled agents
     bool hasDestination_ = false;
     glm::vec3 destination_{0.f};
-    bool arrived_ = false;           // reached it and halted; the destination is kept
+    bool arrived_ = false;  // reached it and halted; the destination is kept
     bool haveRequest_ = false;
-    glm::vec3 lastRequest_{0.f};     // the last setDestination argument and its answer
+    glm::vec3 lastRequest_{0.f};  // the last setDestination argument and its answer
     bool lastAnswer_ = false;
     glm::vec3 writtenPosition_{0.f};  // where the crowd last put the object
     // Facing the way it walks, unturned by anyone since: the same velocity needs no new turn.

@@ -64,7 +64,8 @@ struct BuildContext {
 std::string checkInput(const NavGeometry& g, const NavBuildSettings& s) {
     if (g.vertices.empty() || g.indices.empty()) return "geometry has no triangles";
     if (g.indices.size() % 3 != 0) return fmt::format("index count {} is not a multiple of 3", g.indices.size());
-    if (g.vertices.size() > static_cast<size_t>(INT32_MAX / 3) || g.triangleCount() > static_cast<size_t>(INT32_MAX / 3)) {
+    if (g.vertices.size() > static_cast<size_t>(INT32_MAX / 3) ||
+        g.triangleCount() > static_cast<size_t>(INT32_MAX / 3)) {
         return "geometry is too large";
     }
     for (size_t i = 0; i < g.vertices.size(); ++i) {
@@ -83,7 +84,8 @@ std::string checkInput(const NavGeometry& g, const NavBuildSettings& s) {
             return fmt::format("{} area flags for {} triangles", g.areas.size(), g.triangleCount());
         }
         for (size_t i = 0; i < g.areas.size(); ++i) {
-            if (g.areas[i] > RC_WALKABLE_AREA) return fmt::format("area flag {} of triangle {} is over 63", g.areas[i], i);
+            if (g.areas[i] > RC_WALKABLE_AREA)
+                return fmt::format("area flag {} of triangle {} is over 63", g.areas[i], i);
         }
     }
     for (size_t i = 0; i < g.blockers.size(); ++i) {
@@ -111,13 +113,15 @@ std::string checkInput(const NavGeometry& g, const NavBuildSettings& s) {
         hi = glm::max(hi, v);
     }
     const std::pair<double, const char*> cells[] = {
-        {std::max(double(hi.x) - lo.x, double(hi.z) - lo.z) / s.cellSize, "cellSize is too small for the level's extent"},
+        {std::max(double(hi.x) - lo.x, double(hi.z) - lo.z) / s.cellSize,
+         "cellSize is too small for the level's extent"},
         {(double(hi.y) - lo.y) / s.cellHeight, "cellHeight is too small for the level's height"},
         {12.0 / s.cellSize, "cellSize is too small"},
         {double(s.agentHeight) / s.cellHeight, "agentHeight is too many cells high"},
         {double(s.agentMaxClimb) / s.cellHeight, "agentMaxClimb is too many cells high"},
         {double(s.agentRadius) / s.cellSize, "agentRadius is too many cells wide"},
-        {double(s.minRegionSize) / s.cellSize * (double(s.minRegionSize) / s.cellSize), "minRegionSize is too many cells"},
+        {double(s.minRegionSize) / s.cellSize * (double(s.minRegionSize) / s.cellSize),
+         "minRegionSize is too many cells"},
     };
     for (const auto& [count, what] : cells)
         if (!(count <= kMaxCells)) return what;
@@ -166,7 +170,8 @@ TileResult buildTile(const BuildContext& bc, int tx, int tz) {
             if (areas[i] != RC_NULL_AREA) areas[i] = g.areas[static_cast<size_t>(tris[i])];
         }
     }
-    if (!rcRasterizeTriangles(&ctx, bc.verts.data(), nverts, idx.data(), areas.data(), ntris, *solid, cfg.walkableClimb)) {
+    if (!rcRasterizeTriangles(&ctx, bc.verts.data(), nverts, idx.data(), areas.data(), ntris, *solid,
+                              cfg.walkableClimb)) {
         out.error = "rasterising failed";
         return out;
     }
@@ -315,8 +320,9 @@ std::optional<NavMesh> NavMesh::build(const NavGeometry& g, const NavBuildSettin
     bc.tileWorld = static_cast<float>(s.tileSize) * s.cellSize;
     const int tileBits = log2i(nextPow2(bc.tilesX * bc.tilesZ));
     if (tileBits > 14) {
-        setError(error, fmt::format("level needs {} x {} tiles, over the 16384 a mesh holds; raise tileSize or cellSize",
-                                    bc.tilesX, bc.tilesZ));
+        setError(error,
+                 fmt::format("level needs {} x {} tiles, over the 16384 a mesh holds; raise tileSize or cellSize",
+                             bc.tilesX, bc.tilesZ));
         return std::nullopt;
     }
     const int polyBits = 22 - tileBits;
@@ -337,7 +343,8 @@ std::optional<NavMesh> NavMesh::build(const NavGeometry& g, const NavBuildSettin
         const int z0 = std::clamp(static_cast<int>(std::floor(minZ / bc.tileWorld)), 0, bc.tilesZ - 1);
         const int z1 = std::clamp(static_cast<int>(std::floor(maxZ / bc.tileWorld)), 0, bc.tilesZ - 1);
         for (int z = z0; z <= z1; ++z) {
-            for (int x = x0; x <= x1; ++x) bc.tileTris[static_cast<size_t>(z * bc.tilesX + x)].push_back(static_cast<int>(t));
+            for (int x = x0; x <= x1; ++x)
+                bc.tileTris[static_cast<size_t>(z * bc.tilesX + x)].push_back(static_cast<int>(t));
         }
     }
 

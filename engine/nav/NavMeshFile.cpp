@@ -54,9 +54,9 @@ std::string checkTile(const unsigned char* data, int size) {
     const int64_t offMeshAt = bvAt + align4(static_cast<int64_t>(sizeof(dtBVNode)) * h.bvNodeCount);
     const int64_t end = offMeshAt + align4(static_cast<int64_t>(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
     if (end != size) return "size does not match its counts";
-    if (!finite(h.bmin, 3) || !finite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) || !std::isfinite(h.walkableHeight) ||
-        !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb) || h.bmin[0] > h.bmax[0] ||
-        h.bmin[1] > h.bmax[1] || h.bmin[2] > h.bmax[2]) {
+    if (!finite(h.bmin, 3) || !finite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) ||
+        !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb) ||
+        h.bmin[0] > h.bmax[0] || h.bmin[1] > h.bmax[1] || h.bmin[2] > h.bmax[2]) {
         return "bounds are not finite";
     }
     // Ground polygons come first, each with its detail mesh; then one polygon per off-mesh link.
@@ -94,7 +94,8 @@ std::string checkTile(const unsigned char* data, int size) {
         for (int t = 0; t < d.triCount; ++t) {
             const unsigned char* tri = data + detailTrisAt + (int64_t{d.triBase} + t) * 4;
             for (int k = 0; k < 3; ++k)
-                if (tri[k] >= p.vertCount + d.vertCount) return fmt::format("detail mesh {} names a missing vertex", ip);
+                if (tri[k] >= p.vertCount + d.vertCount)
+                    return fmt::format("detail mesh {} names a missing vertex", ip);
         }
     }
     for (int i = 0; i < h.bvNodeCount; ++i) {
@@ -114,7 +115,8 @@ std::string checkTile(const unsigned char* data, int size) {
 }
 
 bool saneSettings(const NavBuildSettings& s) {
-    for (float v : {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.minRegionSize})
+    for (float v :
+         {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.minRegionSize})
         if (!std::isfinite(v) || v < 0.f || v > 1e6f) return false;
     return s.cellSize > 0.f && s.cellHeight > 0.f && s.tileSize > 0 && s.tileSize <= 4096;
 }

@@ -16,7 +16,7 @@ namespace {
 // How far an agent placed off the mesh may be pulled onto it.
 constexpr float kJoinSearch = 100.0f;  // metres
 // Closer than this to the destination an agent counts as arrived and halts (velocity exactly 0).
-constexpr float kArrive = 0.05f;  // metres
+constexpr float kArrive = 0.05f;      // metres
 constexpr float kStillSpeed = 0.05f;  // m/s: slower than this within a radius of the goal is arrived
 }  // namespace
 
@@ -167,7 +167,8 @@ void NavSystem::searchAhead() {
     aheadTaken_ = 0;
     for (const Search& s : searches_) {
         if (ahead_.size() >= share) break;
-        if (s.agent->nearPending_ && s.agent->nearSerial_ == s.serial) ahead_.push_back({s.point, s.maxDistance, {}, {}});
+        if (s.agent->nearPending_ && s.agent->nearSerial_ == s.serial)
+            ahead_.push_back({s.point, s.maxDistance, {}, {}});
     }
     if (ahead_.empty()) return;
     const NavMesh* mesh = mesh_.get();

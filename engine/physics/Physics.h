@@ -15,9 +15,9 @@ class Rigidbody;
 
 struct RaycastHit {
     Collider* collider = nullptr;
-    glm::vec3 point{0.f};   // metres, world
-    glm::vec3 normal{0.f};  // unit, facing back along the ray
-    float distance = 0.f;   // metres from the origin
+    glm::vec3 point{0.f};            // metres, world
+    glm::vec3 normal{0.f};           // unit, facing back along the ray
+    float distance = 0.f;            // metres from the origin
     Rigidbody* rigidbody = nullptr;  // the collider's body, or null
 };
 

@@ -244,7 +244,8 @@ void PhysicsSystem::syncCollider(Collider& c) {
     }
     const Pose p = poseFor(c, c.body_);
     const glm::vec3 scale = c.object().lossyScale();
-    if (c.posePushed_ && scale == c.pushedScale_ && !moved(p.position, c.pushedPosition_, p.rotation, c.pushedRotation_))
+    if (c.posePushed_ && scale == c.pushedScale_ &&
+        !moved(p.position, c.pushedPosition_, p.rotation, c.pushedRotation_))
         return;
     physics_.setColliderPose(c.id_, p.position, p.rotation, scale);
     c.posePushed_ = true;

@@ -68,7 +68,7 @@ private:
     bool attachmentsDirty_ = false;  // bodies came or went: colliders look for theirs again
     uint32_t syncedLayers_ = 0;      // layers pushed in frame syncedFrame_, since the step
     uint64_t syncedFrame_ = UINT64_MAX;
-    uint64_t syncRound_ = 0;         // counts query syncs, so that each pushes a body once
+    uint64_t syncRound_ = 0;  // counts query syncs, so that each pushes a body once
 };
 
 }  // namespace engine

@@ -28,12 +28,10 @@ constexpr int kLayerCount = 32;
 constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 
 // Mask bit of one layer (bit i = layer i); 0 for a layer outside 0..31.
-constexpr uint32_t layerBit(int layer) {
-    return layer >= 0 && layer < kLayerCount ? (1u << layer) : 0u;
-}
+constexpr uint32_t layerBit(int layer) { return layer >= 0 && layer < kLayerCount ? (1u << layer) : 0u; }
 
 struct Pose {
-    glm::vec3 position{0.0f};                   // metres
+    glm::vec3 position{0.0f};  // metres
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
@@ -73,9 +71,9 @@ struct ColliderDef {
     glm::vec3 centre{0.0f};  // metres, offset of the shape in its object's local space
     bool isTrigger = false;  // found by queries, but nothing collides with it
     bool enabled = true;
-    int layer = 0;           // 0..31
-    uint64_t userData = 0;   // the caller's handle, returned with every hit
-    BodyId body{};           // none: static, or moved by the caller with setColliderPose
+    int layer = 0;          // 0..31
+    uint64_t userData = 0;  // the caller's handle, returned with every hit
+    BodyId body{};          // none: static, or moved by the caller with setColliderPose
     // Pose of the collider's object: in the world for a free collider, relative to the body for
     // an attached one.
     Pose pose{};
@@ -83,12 +81,12 @@ struct ColliderDef {
 };
 
 struct BodyDef {
-    float mass = 1.0f;              // kg, above 0
-    bool isKinematic = false;       // moved by the caller, pushes dynamic bodies, ignores forces
+    float mass = 1.0f;         // kg, above 0
+    bool isKinematic = false;  // moved by the caller, pushes dynamic bodies, ignores forces
     bool useGravity = true;
-    float linearDamping = 0.0f;     // fraction of linear velocity lost per second, 0..1
-    float angularDamping = 0.05f;   // fraction of angular velocity lost per second, 0..1
-    Pose pose{};                    // world pose of the body's object
+    float linearDamping = 0.0f;    // fraction of linear velocity lost per second, 0..1
+    float angularDamping = 0.05f;  // fraction of angular velocity lost per second, 0..1
+    Pose pose{};                   // world pose of the body's object
 };
 
 struct PhysicsWorldDef {
@@ -107,10 +105,10 @@ struct ColliderHit {
 struct RayHit {
     ColliderId collider{};
     uint64_t userData = 0;
-    BodyId body{};            // the body the collider is attached to, or none
-    glm::vec3 point{0.0f};    // metres, world
-    glm::vec3 normal{0.0f};   // unit, world, facing back along the ray
-    float distance = 0.0f;    // metres from the origin
+    BodyId body{};           // the body the collider is attached to, or none
+    glm::vec3 point{0.0f};   // metres, world
+    glm::vec3 normal{0.0f};  // unit, world, facing back along the ray
+    float distance = 0.0f;   // metres from the origin
 };
 
 }  // namespace engine

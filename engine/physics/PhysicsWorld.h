@@ -57,9 +57,9 @@ public:
     bool usesGravity(BodyId id) const;
     bool setBodyPose(BodyId id, glm::vec3 position, glm::quat rotation);
     Pose bodyPose(BodyId id) const;
-    glm::vec3 velocity(BodyId id) const;                   // m/s
-    bool setVelocity(BodyId id, glm::vec3 velocity);       // m/s
-    glm::vec3 angularVelocity(BodyId id) const;            // rad/s
+    glm::vec3 velocity(BodyId id) const;              // m/s
+    bool setVelocity(BodyId id, glm::vec3 velocity);  // m/s
+    glm::vec3 angularVelocity(BodyId id) const;       // rad/s
     bool setAngularVelocity(BodyId id, glm::vec3 velocity);
     // Forces (N) act over the next step; impulses (N·s) change velocity at once.
     bool addForce(BodyId id, glm::vec3 force);

@@ -120,7 +120,8 @@ bool PhysicsWorld::setBodyPose(BodyId id, glm::vec3 position, glm::quat rotation
     BodyRec* b = w.body(id, "setBodyPose");
     if (!b) return false;
     if (!finite(position) || !normalised(rotation)) {
-        Log::error(fmt::format("physics: setBodyPose: body {} got a position or rotation that is not finite", id.value));
+        Log::error(
+            fmt::format("physics: setBodyPose: body {} got a position or rotation that is not finite", id.value));
         return false;
     }
     btTransform t = toBt(Pose{position, rotation});

@@ -116,9 +116,10 @@ bool PhysicsWorld::setColliderPose(ColliderId id, glm::vec3 position, glm::quat 
     ColliderRec* c = w.collider(id, "setColliderPose");
     if (!c) return false;
     if (!finite(position) || !finite(scale) || !normalised(rotation)) {
-        Log::error(fmt::format("physics: setColliderPose: collider {} got a position, rotation or scale that is "
-                               "not finite",
-                               id.value));
+        Log::error(
+            fmt::format("physics: setColliderPose: collider {} got a position, rotation or scale that is "
+                        "not finite",
+                        id.value));
         return false;
     }
     if (c->pose.position == position && c->pose.rotation == rotation && c->scale == scale) return true;
@@ -180,9 +181,10 @@ bool PhysicsWorld::attachCollider(ColliderId id, BodyId bodyId) {
             return false;
         }
         if (isTerrain(c->kind)) {
-            Log::error(fmt::format("physics: attachCollider: a {} collider is static terrain and cannot belong to a "
-                                   "body",
-                                   kindName(c->kind)));
+            Log::error(
+                fmt::format("physics: attachCollider: a {} collider is static terrain and cannot belong to a "
+                            "body",
+                            kindName(c->kind)));
             return false;
         }
         ++target;

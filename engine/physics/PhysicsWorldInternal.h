@@ -74,7 +74,7 @@ struct ColliderRec {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> query;  // in the query world while enabled
     std::unique_ptr<btCollisionObject> solid;  // in the dynamics world: free, enabled, not a trigger
-    glm::vec3 offset{0.0f};  // centre plus the shape's own centre, object-local, unscaled
+    glm::vec3 offset{0.0f};                    // centre plus the shape's own centre, object-local, unscaled
     Pose pose;
     glm::vec3 scale{1.0f};
     btVector3 appliedScaling{1, 1, 1};
@@ -151,10 +151,8 @@ inline btVector3 shapeScaling(const ColliderRec& c) {
             btScalar r = std::max(s.x(), s.z());
             return {r, s.y(), r};
         }
-        case ShapeKind::HeightField:
-            return {s.x() * c.cellSize, s.y(), s.z() * c.cellSize};
-        default:
-            return s;
+        case ShapeKind::HeightField: return {s.x() * c.cellSize, s.y(), s.z() * c.cellSize};
+        default: return s;
     }
 }
 

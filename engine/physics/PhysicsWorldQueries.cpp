@@ -140,7 +140,8 @@ size_t PhysicsWorld::overlapSphere(glm::vec3 centre, float radius, uint32_t laye
                 break;
             }
         }
-        if (touches) out.push_back({ColliderId{w.colliders.idOf(static_cast<uint32_t>(slot))}, rec.userData, w.bodyIdOf(rec)});
+        if (touches)
+            out.push_back({ColliderId{w.colliders.idOf(static_cast<uint32_t>(slot))}, rec.userData, w.bodyIdOf(rec)});
     }
     return out.size();
 }
@@ -313,8 +314,8 @@ bool PhysicsWorld::Impl::rayTestCollider(int slot, const btVector3& from, const 
         RayCallback cb;
         const btVector3 to = from + dir * length;
         btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                        btTransform(btQuaternion::getIdentity(), to), rec.query.get(),
-                                        rec.shape.get(), rec.query->getWorldTransform(), cb);
+                                        btTransform(btQuaternion::getIdentity(), to), rec.query.get(), rec.shape.get(),
+                                        rec.query->getWorldTransform(), cb);
         if (cb.best.slot < 0) return false;
         hit = {slot, cb.best.fraction, cb.best.normal};
         return true;

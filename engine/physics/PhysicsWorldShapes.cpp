@@ -66,7 +66,8 @@ bool PhysicsWorld::Impl::buildShape(ColliderRec& c, const ColliderShape& shape, 
             },
             [&](const HeightFieldShape& s) {
                 if (s.columns < 2 || s.rows < 2)
-                    return fail(fmt::format("height field needs at least 2 x 2 samples, has {} x {}", s.columns, s.rows));
+                    return fail(
+                        fmt::format("height field needs at least 2 x 2 samples, has {} x {}", s.columns, s.rows));
                 if (s.heights.size() != static_cast<size_t>(s.columns) * static_cast<size_t>(s.rows))
                     return fail(fmt::format("height field has {} heights for {} x {} samples", s.heights.size(),
                                             s.columns, s.rows));
@@ -84,8 +85,8 @@ bool PhysicsWorld::Impl::buildShape(ColliderRec& c, const ColliderShape& shape, 
                 // Bullet centres the grid on its bounds; shift it back so sample (0, 0) sits at origin.
                 c.offset += s.origin + glm::vec3((s.columns - 1) * s.cellSize * 0.5f, (*lo + *hi) * 0.5f,
                                                  (s.rows - 1) * s.cellSize * 0.5f);
-                c.shape = std::make_unique<btHeightfieldTerrainShape>(s.columns, s.rows, c.terrain->heights.data(),
-                                                                      *lo, *hi, 1, false);
+                c.shape = std::make_unique<btHeightfieldTerrainShape>(s.columns, s.rows, c.terrain->heights.data(), *lo,
+                                                                      *hi, 1, false);
                 return true;
             },
             [&](const TriangleMeshShape& s) {

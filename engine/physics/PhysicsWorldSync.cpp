@@ -48,7 +48,8 @@ void PhysicsWorld::Impl::wakeBodies() {
 void PhysicsWorld::Impl::rebuildBody(BodyRec& b) {
     simulationVersion = nextSimulationVersion();
     if (b.rb->isInWorld()) dynamics.removeRigidBody(b.rb.get());
-    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+    while (b.compound->getNumChildShapes() > 0)
+        b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
     for (uint32_t slot : b.colliders) {
         const ColliderRec& c = colliders.recs[slot];
         if (c.enabled && !c.trigger) b.compound->addChildShape(shapeLocal(c), c.shape.get());

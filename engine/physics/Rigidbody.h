@@ -48,10 +48,10 @@ private:
     glm::vec3 writtenPosition_{0.f};  // the pose the last step wrote to the object
     glm::quat writtenRotation_{1.f, 0.f, 0.f, 0.f};
     bool registered_ = false;
-    bool built_ = false;  // creation was tried with builtMass_ (a bad mass is not retried)
-    uint32_t index_ = 0;         // in the system's body list
-    bool queryOnly_ = false;     // only queries see it, as the step sync found (read by that sync only)
-    uint64_t syncedRound_ = 0;   // the last query sync that pushed it
+    bool built_ = false;        // creation was tried with builtMass_ (a bad mass is not retried)
+    uint32_t index_ = 0;        // in the system's body list
+    bool queryOnly_ = false;    // only queries see it, as the step sync found (read by that sync only)
+    uint64_t syncedRound_ = 0;  // the last query sync that pushed it
     // Whether the world simulates it, as known at the world's simulationVersion() given here.
     bool simulated_ = false;
     uint64_t simulatedVersion_ = UINT64_MAX;

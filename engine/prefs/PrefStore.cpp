@@ -27,8 +27,7 @@ PrefStore::PrefStore(fs::path file) : file_(std::move(file)) {
     for (const fs::path& p : {file_, withSuffix(file_, ".bak")}) {
         const std::string kind = DurableFile::kindOf(p);
         if (kind.empty()) continue;
-        refusal_ = fmt::format("prefs: {} is {}, not a preference file; nothing will be saved",
-                               p.string(), kind);
+        refusal_ = fmt::format("prefs: {} is {}, not a preference file; nothing will be saved", p.string(), kind);
         saveProblem_ = refusal_;
         lastLoad_ = LoadOutcome::Empty;
         Log::error(refusal_);
@@ -76,8 +75,7 @@ void PrefStore::tick(double frameSeconds) {
         return;
     }
     if (flush()) return;
-    retryDelay_ = std::min(kMaxRetryDelay, retryDelay_ > 0.0 ? retryDelay_ * 2.0
-                                                             : std::max(autoFlush_.delay, 0.5));
+    retryDelay_ = std::min(kMaxRetryDelay, retryDelay_ > 0.0 ? retryDelay_ * 2.0 : std::max(autoFlush_.delay, 0.5));
     sinceFailure_ = 0.0;
 }
 
@@ -97,14 +95,13 @@ bool PrefStore::flush() {
         return true;
     }
     if (!refusal_.empty() || lockedOut_) return false;  // said so once, at start
-    if (!dirty_ && mainGood_) return true;  // the file already holds every value
+    if (!dirty_ && mainGood_) return true;              // the file already holds every value
     if (!writeFile()) return false;
     ++flushCount_;
     dirty_ = false;
     quietFor_ = dirtyFor_ = 0.0;
     retryDelay_ = sinceFailure_ = 0.0;
-    if (!lastFlushError_.empty())
-        Log::info(fmt::format("prefs: saving to {} works again", file_.string()));
+    if (!lastFlushError_.empty()) Log::info(fmt::format("prefs: saving to {} works again", file_.string()));
     lastFlushError_.clear();
     saveProblem_.clear();
     return true;

@@ -126,9 +126,7 @@ private:
     };
     struct KeyHash {
         using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept {
-            return std::hash<std::string_view>{}(s);
-        }
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
     using Map = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
 
@@ -148,7 +146,7 @@ private:
     double dirtyFor_ = 0.0;  // seconds since the first unflushed change
     AutoFlushDef autoFlush_;
     LoadOutcome lastLoad_ = LoadOutcome::Fresh;
-    bool mainGood_ = false;  // the main file on disk is one we loaded or wrote
+    bool mainGood_ = false;                             // the main file on disk is one we loaded or wrote
     std::vector<std::filesystem::path> damagedToKeep_;  // set aside before the next flush
     std::string lastFlushError_;                        // repeats are not logged again
     std::string saveProblem_;

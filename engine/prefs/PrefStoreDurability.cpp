@@ -175,13 +175,11 @@ PrefStore::LoadOutcome PrefStore::load() {
             case FileRead::Status::Missing: return lastLoad_ = LoadOutcome::Fresh;
             case FileRead::Status::Ok:
                 take(backup);
-                Log::warn(fmt::format("prefs: {} is missing; loaded the backup {}", file_.string(),
-                                      bak.string()));
+                Log::warn(fmt::format("prefs: {} is missing; loaded the backup {}", file_.string(), bak.string()));
                 return lastLoad_ = LoadOutcome::Backup;
             case FileRead::Status::Damaged:
-                Log::warn(fmt::format(
-                    "prefs: {} is missing and the backup {} is damaged ({}); starting empty",
-                    file_.string(), bak.string(), backup.problem));
+                Log::warn(fmt::format("prefs: {} is missing and the backup {} is damaged ({}); starting empty",
+                                      file_.string(), bak.string(), backup.problem));
                 return lastLoad_ = LoadOutcome::Empty;
         }
     }
@@ -189,17 +187,16 @@ PrefStore::LoadOutcome PrefStore::load() {
     switch (backup.status) {
         case FileRead::Status::Ok:
             take(backup);
-            Log::warn(fmt::format("prefs: {} is damaged ({}); loaded the backup {}", file_.string(),
-                                  main.problem, bak.string()));
+            Log::warn(fmt::format("prefs: {} is damaged ({}); loaded the backup {}", file_.string(), main.problem,
+                                  bak.string()));
             return lastLoad_ = LoadOutcome::Backup;
         case FileRead::Status::Missing:
-            Log::warn(fmt::format("prefs: {} is damaged ({}); no backup, starting empty",
-                                  file_.string(), main.problem));
+            Log::warn(
+                fmt::format("prefs: {} is damaged ({}); no backup, starting empty", file_.string(), main.problem));
             break;
         case FileRead::Status::Damaged:
-            Log::warn(fmt::format(
-                "prefs: {} is damaged ({}); the backup {} is damaged too ({}); starting empty",
-                file_.string(), main.problem, bak.string(), backup.problem));
+            Log::warn(fmt::format("prefs: {} is damaged ({}); the backup {} is damaged too ({}); starting empty",
+                                  file_.string(), main.problem, bak.string(), backup.problem));
             break;
     }
     return lastLoad_ = LoadOutcome::Empty;
@@ -223,17 +220,14 @@ bool PrefStore::keepDamagedAside() {
             } else if (errno == EEXIST) {
                 continue;
             } else if (errno == ENOENT) {
-                break;  // gone: nothing left to keep
+                break;                          // gone: nothing left to keep
             } else if (copyFile(bad, aside)) {  // file systems without hard links
                 kept = true;
             } else if (errno != EEXIST) {
-                return failFlush(fmt::format("cannot keep the damaged file {} aside ({})",
-                                             bad.string(), errnoText()));
+                return failFlush(fmt::format("cannot keep the damaged file {} aside ({})", bad.string(), errnoText()));
             }
         }
-        if (kept)
-            Log::info(fmt::format("prefs: kept the damaged file {} as {}", bad.string(),
-                                  aside.string()));
+        if (kept) Log::info(fmt::format("prefs: kept the damaged file {} as {}", bad.string(), aside.string()));
         damagedToKeep_.erase(damagedToKeep_.begin());
     }
     return true;

@@ -26,8 +26,7 @@ namespace {
 
 // Floats are parsed and printed as 32-bit values, so each one round-trips exactly and reads
 // as the short text a person would write (0.1, not 0.10000000149011612).
-using PrefJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
-                                      std::uint64_t, float>;
+using PrefJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 constexpr int kFormat = 1;
 constexpr size_t kQuoteChars = 40;  // how much of a bad value a message shows
@@ -58,8 +57,7 @@ std::string readEntry(const std::string& fullKey, const PrefJson& e, PrefStore::
     if (!e.is_object()) return fmt::format("key \"{}\" is not an object", key);
     auto type = e.find("type");
     auto value = e.find("value");
-    if (type == e.end() || !type->is_string())
-        return fmt::format("key \"{}\" has no \"type\" text", key);
+    if (type == e.end() || !type->is_string()) return fmt::format("key \"{}\" has no \"type\" text", key);
     if (value == e.end()) return fmt::format("key \"{}\" has no \"value\"", key);
     const auto& tag = type->get_ref<const std::string&>();
     out.key = fullKey;
@@ -71,9 +69,7 @@ std::string readEntry(const std::string& fullKey, const PrefJson& e, PrefStore::
                               static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
                         : (value->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
                            value->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max());
-        if (!fits)
-            return fmt::format("key \"{}\": int value {} is out of the 32-bit range", key,
-                               quote(*value));
+        if (!fits) return fmt::format("key \"{}\": int value {} is out of the 32-bit range", key, quote(*value));
         out.type = PrefStore::Type::Int;
         out.value = static_cast<std::int32_t>(value->get<std::int64_t>());
         return {};
@@ -98,8 +94,7 @@ std::string readEntry(const std::string& fullKey, const PrefJson& e, PrefStore::
         return {};
     }
     if (tag == "text") {
-        if (!value->is_string())
-            return fmt::format("key \"{}\" is a text but its value is {}", key, quote(*value));
+        if (!value->is_string()) return fmt::format("key \"{}\" is a text but its value is {}", key, quote(*value));
         out.type = PrefStore::Type::Text;
         out.value = value->get<std::string>();
         return {};
@@ -128,8 +123,7 @@ std::string jsonText(std::string_view s) {
 
 FileRead prefs_detail::parseText(std::string_view text) {
     if (text.empty()) return damaged("the file is empty");
-    if (text.size() > kMaxFileBytes)
-        return damaged(fmt::format("the file is larger than {} MB", kMaxFileBytes >> 20));
+    if (text.size() > kMaxFileBytes) return damaged(fmt::format("the file is larger than {} MB", kMaxFileBytes >> 20));
     if (jsonDepth(text, PrefStore::kMaxDepth) > PrefStore::kMaxDepth)
         return damaged(fmt::format("nested deeper than {} levels", PrefStore::kMaxDepth));
 
@@ -137,8 +131,8 @@ FileRead prefs_detail::parseText(std::string_view text) {
     try {
         doc = PrefJson::parse(text);
     } catch (const PrefJson::parse_error& e) {
-        return damaged(fmt::format("parse error at byte {}{}", e.byte,
-                                   e.byte >= text.size() ? ", the file ends early" : ""));
+        return damaged(
+            fmt::format("parse error at byte {}{}", e.byte, e.byte >= text.size() ? ", the file ends early" : ""));
     } catch (const PrefJson::exception& e) {
         // Other parser errors (a number too large for a float) carry their text only.
         std::string what = e.what();
@@ -181,8 +175,7 @@ std::string PrefStore::fileText() {
     std::vector<const Map::value_type*> sorted;
     sorted.reserve(values_.size());
     for (const auto& kv : values_) sorted.push_back(&kv);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const auto* a, const auto* b) { return a->first < b->first; });
+    std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
 
     std::string out;
     out.reserve(64 + values_.size() * 64);
@@ -192,9 +185,10 @@ std::string PrefStore::fileText() {
         const Slot& s = kv->second;
         if (!validUtf8(kv->first) || (s.type == Type::Text && !validUtf8(s.s))) {
             if (warnedUtf8_.insert(kv->first).second)
-                Log::warn(fmt::format("prefs: key {} holds text that is not UTF-8; saved with "
-                                      "replacement characters",
-                                      jsonText(kv->first)));
+                Log::warn(
+                    fmt::format("prefs: key {} holds text that is not UTF-8; saved with "
+                                "replacement characters",
+                                jsonText(kv->first)));
         }
         out += first ? "\n    " : ",\n    ";
         first = false;

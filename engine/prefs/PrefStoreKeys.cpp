@@ -39,8 +39,7 @@ void PrefStore::setFloat(std::string_view key, float value) {
     auto it = values_.find(key);
     if (it == values_.end()) {
         it = values_.try_emplace(std::string(key)).first;
-    } else if (it->second.type == Type::Float &&
-               std::memcmp(&it->second.f, &value, sizeof value) == 0) {
+    } else if (it->second.type == Type::Float && std::memcmp(&it->second.f, &value, sizeof value) == 0) {
         // Compared bit for bit: 0.0 and -0.0 differ, a NaN equals itself.
         return;
     }

@@ -36,7 +36,7 @@ struct LockTable {
 void forgetLocksInChild();
 
 LockTable& lockTable() {
-    static LockTable& table = [] () -> LockTable& {
+    static LockTable& table = []() -> LockTable& {
         static LockTable t;
         ::pthread_atfork(nullptr, nullptr, forgetLocksInChild);
         return t;
@@ -71,8 +71,7 @@ bool PrefStore::takeLock() {
         ::close(fd);
         if (!busy) return true;
         lockedOut_ = true;
-        saveProblem_ = fmt::format("prefs: {} is in use by another process; this run will not save",
-                                   file_.string());
+        saveProblem_ = fmt::format("prefs: {} is in use by another process; this run will not save", file_.string());
         Log::warn(saveProblem_);
         return false;
     }
@@ -84,8 +83,7 @@ bool PrefStore::takeLock() {
     const std::string stem = file_.filename().string();
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         const std::string name = e.path().filename().string();
-        if (name.rfind(stem + ".tmp.", 0) == 0 || name.rfind(stem + ".bak.tmp.", 0) == 0)
-            fs::remove(e.path(), ec);
+        if (name.rfind(stem + ".tmp.", 0) == 0 || name.rfind(stem + ".bak.tmp.", 0) == 0) fs::remove(e.path(), ec);
     }
     return true;
 }

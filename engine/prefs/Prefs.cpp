@@ -26,9 +26,7 @@ std::int32_t Prefs::getInt(std::string_view key, std::int32_t def) { return stor
 void Prefs::setInt(std::string_view key, std::int32_t value) { store().setInt(key, value); }
 float Prefs::getFloat(std::string_view key, float def) { return store().getFloat(key, def); }
 void Prefs::setFloat(std::string_view key, float value) { store().setFloat(key, value); }
-std::string Prefs::getString(std::string_view key, std::string def) {
-    return store().getString(key, std::move(def));
-}
+std::string Prefs::getString(std::string_view key, std::string def) { return store().getString(key, std::move(def)); }
 void Prefs::setString(std::string_view key, std::string_view value) { store().setString(key, value); }
 bool Prefs::hasKey(std::string_view key) { return store().hasKey(key); }
 void Prefs::deleteKey(std::string_view key) { store().deleteKey(key); }

@@ -16,7 +16,8 @@ bool ImGuiGui::button(const GuiRect& rect, const std::string& label) {
     bool pressed = false;
     if (ImGui::Begin(window.c_str(), nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
-                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav)) {
+                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                         ImGuiWindowFlags_NoNav)) {
         pressed = ImGui::Button((label + "##b").c_str(), ImVec2(rect.width, rect.height));
     }
     ImGui::End();

@@ -14,11 +14,11 @@ namespace engine {
 
 struct RenderWindowDef {
     std::string title = "Hunt";
-    int width = 1280;   // pixels
-    int height = 720;   // pixels
+    int width = 1280;  // pixels
+    int height = 720;  // pixels
     bool vsync = true;
     bool resizable = true;
-    int multisamples = 4;  // anti-aliasing samples asked for; the window opens without when refused
+    int multisamples = 4;                // anti-aliasing samples asked for; the window opens without when refused
     bool multisampleInSoftware = false;  // also on a software renderer (slow: CPU rasterising)
 };
 
@@ -32,9 +32,9 @@ public:
 
     // Hands every pending event to ImGui and then to `handler`; false once the window was closed.
     bool pollEvents(const std::function<void(const SDL_Event&)>& handler);
-    void beginFrame();  // starts the ImGui frame
-    void drawGui();     // draws this frame's ImGui on top of the scene
-    void present();     // shows the frame
+    void beginFrame();        // starts the ImGui frame
+    void drawGui();           // draws this frame's ImGui on top of the scene
+    void present();           // shows the frame
     glm::ivec2 size() const;  // drawable size in pixels
 
     void setRelativeMouse(bool on);

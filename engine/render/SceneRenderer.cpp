@@ -25,20 +25,20 @@ namespace {
 
 // The sky's colour along a view direction; the fog of distant things fades into it, so far
 // hills melt into the horizon haze instead of a flat grey.
-#define HUNT_SKY_GLSL                                                                       \
-    "uniform vec3 uZenith;\n"                                                               \
-    "uniform vec3 uHorizon;\n"                                                              \
-    "uniform vec3 uHaze;\n"                                                                 \
-    "uniform vec3 uSunColor;\n"                                                             \
-    "uniform vec3 uLightDir;\n"                                                             \
-    "vec3 skyColor(vec3 dir) {\n"                                                           \
-    "    float up = clamp(dir.y, 0.0, 1.0);\n"                                              \
-    "    vec3 c = mix(uHorizon, uZenith, pow(up, 0.5));\n"                                  \
-    "    float haze = exp(-abs(dir.y) * 8.0);\n"                                            \
-    "    c = mix(c, uHaze, haze * 0.8);\n"                                                  \
-    "    float sun = max(dot(dir, -uLightDir), 0.0);\n"                                     \
+#define HUNT_SKY_GLSL                                                                            \
+    "uniform vec3 uZenith;\n"                                                                    \
+    "uniform vec3 uHorizon;\n"                                                                   \
+    "uniform vec3 uHaze;\n"                                                                      \
+    "uniform vec3 uSunColor;\n"                                                                  \
+    "uniform vec3 uLightDir;\n"                                                                  \
+    "vec3 skyColor(vec3 dir) {\n"                                                                \
+    "    float up = clamp(dir.y, 0.0, 1.0);\n"                                                   \
+    "    vec3 c = mix(uHorizon, uZenith, pow(up, 0.5));\n"                                       \
+    "    float haze = exp(-abs(dir.y) * 8.0);\n"                                                 \
+    "    c = mix(c, uHaze, haze * 0.8);\n"                                                       \
+    "    float sun = max(dot(dir, -uLightDir), 0.0);\n"                                          \
     "    c += uSunColor * (pow(sun, 6.0) * 0.22 + pow(sun, 48.0) * 0.3) * (0.6 + 0.4 * haze);\n" \
-    "    return c;\n"                                                                       \
+    "    return c;\n"                                                                            \
     "}\n"
 
 // The fog colour is worked out per vertex: it changes slowly across a triangle, and per pixel it
@@ -154,7 +154,8 @@ Mesh shadowDisc() {
         const float r = ring == 1 ? 0.55f : 1.f, strength = ring == 1 ? 0.7f : 0.f;
         for (int i = 0; i < kRim; ++i) {
             const float a = float(i) * 6.2831853f / float(kRim);
-            m.vertices.push_back({glm::vec3(std::cos(a) * r, 0.f, std::sin(a) * r), glm::vec3(0.f, 1.f, 0.f), glm::vec3(strength)});
+            m.vertices.push_back(
+                {glm::vec3(std::cos(a) * r, 0.f, std::sin(a) * r), glm::vec3(0.f, 1.f, 0.f), glm::vec3(strength)});
         }
     }
     for (int i = 0; i < kRim; ++i) {
@@ -188,7 +189,9 @@ struct SceneRenderer::Program {
     }
     ~Program() { glDeleteProgram(id); }
     int at(const char* name) const { return glGetUniformLocation(id, name); }
-    void set(const char* name, const glm::mat4& m) const { glUniformMatrix4fv(at(name), 1, GL_FALSE, glm::value_ptr(m)); }
+    void set(const char* name, const glm::mat4& m) const {
+        glUniformMatrix4fv(at(name), 1, GL_FALSE, glm::value_ptr(m));
+    }
     void set(const char* name, glm::vec3 v) const { glUniform3f(at(name), v.x, v.y, v.z); }
     void set(const char* name, glm::vec4 v) const { glUniform4f(at(name), v.x, v.y, v.z, v.w); }
     void set(const char* name, float v) const { glUniform1f(at(name), v); }
@@ -348,7 +351,8 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
         auto& gpu = levels_[{level.key.index, level.key.generation}];
         if (!gpu) {
             gpu = std::make_unique<LevelMeshesGpu>();
-            if (level.height) gpu->terrain = std::make_unique<GlMesh>(LevelMeshes::terrain(level.terrain, level.height));
+            if (level.height)
+                gpu->terrain = std::make_unique<GlMesh>(LevelMeshes::terrain(level.terrain, level.height));
             Mesh obstacles;
             for (const auto& o : level.obstacles) LevelMeshes::obstacle(obstacles, o.kind, o.centre, o.half);
             gpu->obstacles = std::make_unique<GlMesh>(obstacles);
@@ -362,7 +366,8 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
         for (const auto& o : level.obstacles)
             if (o.kind == "tree") {
                 const float y = level.height ? level.height(o.centre.x, o.centre.z) : o.centre.y - o.half.y;
-                shadows.push_back({{o.centre.x, y, o.centre.z}, std::max(1.4f, std::max(o.half.x, o.half.z) * 2.6f), 0.5f});
+                shadows.push_back(
+                    {{o.centre.x, y, o.centre.z}, std::max(1.4f, std::max(o.half.x, o.half.z) * 2.6f), 0.5f});
             }
     }
     std::erase_if(levels_, [](const auto& entry) { return !entry.second->seen; });
@@ -377,7 +382,8 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
         const Model* model = ModelLibrary::find(r->model);
         if (!model) {
             if (warned_.insert(r->model).second)
-                Log::warn("render: " + r->object().path() + ": ModelRenderer.model: no model named \"" + r->model + "\"");
+                Log::warn("render: " + r->object().path() + ": ModelRenderer.model: no model named \"" + r->model +
+                          "\"");
             continue;
         }
         glm::mat4 m = glm::scale(r->object().worldMatrix(), r->scale);
@@ -386,7 +392,8 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
             // Jerked back along the shot and rocked away from it, easing out.
             const float k = f.amount * f.amount;
             const glm::vec3 push(f.direction.x, 0.f, f.direction.z);
-            const glm::vec3 axis = glm::length(push) > 1e-4f ? glm::normalize(glm::cross(glm::vec3(0, 1, 0), push)) : glm::vec3(1, 0, 0);
+            const glm::vec3 axis = glm::length(push) > 1e-4f ? glm::normalize(glm::cross(glm::vec3(0, 1, 0), push))
+                                                             : glm::vec3(1, 0, 0);
             const glm::vec3 pivot = glm::vec3(m[3]);
             m = glm::translate(glm::mat4(1.f), pivot + push * 0.12f * k) *
                 glm::rotate(glm::mat4(1.f), glm::radians(10.f * k), axis) * glm::translate(glm::mat4(1.f), -pivot) * m;
@@ -438,11 +445,19 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
                 const glm::mat4 at = glm::translate(m, held->muzzle + glm::vec3(0.f, 0.f, 0.04f));
                 const float spin = seconds_ * 97.f;
                 std::vector<EffectShape> flash = {
-                    {EffectShape::Kind::Sphere, glm::scale(glm::rotate(at, spin, glm::vec3(0, 0, 1)), glm::vec3(0.09f, 0.09f, 0.16f) * (0.6f + 0.4f * f)),
-                     {1.f, 0.85f, 0.45f, 0.55f * f}, true},
-                    {EffectShape::Kind::Cube, glm::scale(glm::rotate(at, spin, glm::vec3(0, 0, 1)), glm::vec3(0.03f, 0.14f, 0.03f) * f),
-                     {1.f, 0.95f, 0.7f, 0.8f * f}, true},
-                    {EffectShape::Kind::Sphere, glm::scale(at, glm::vec3(0.045f, 0.045f, 0.09f)), {1.f, 1.f, 0.9f, f}, true},
+                    {EffectShape::Kind::Sphere,
+                     glm::scale(glm::rotate(at, spin, glm::vec3(0, 0, 1)),
+                                glm::vec3(0.09f, 0.09f, 0.16f) * (0.6f + 0.4f * f)),
+                     {1.f, 0.85f, 0.45f, 0.55f * f},
+                     true},
+                    {EffectShape::Kind::Cube,
+                     glm::scale(glm::rotate(at, spin, glm::vec3(0, 0, 1)), glm::vec3(0.03f, 0.14f, 0.03f) * f),
+                     {1.f, 0.95f, 0.7f, 0.8f * f},
+                     true},
+                    {EffectShape::Kind::Sphere,
+                     glm::scale(at, glm::vec3(0.045f, 0.045f, 0.09f)),
+                     {1.f, 1.f, 0.9f, f},
+                     true},
                 };
                 drawEffects(flash);
             }

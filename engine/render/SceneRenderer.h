@@ -7,8 +7,8 @@
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -45,17 +45,17 @@ struct ExtraModel {
 // An animal jerking back from a hit.
 struct Flinch {
     const SceneObject* object = nullptr;
-    float amount = 0.f;               // 1 at the hit .. 0
+    float amount = 0.f;                  // 1 at the hit .. 0
     glm::vec3 direction{0.f, 0.f, 1.f};  // world, the way the round travelled
 };
 
 struct SceneView {
-    std::vector<const SceneObject*> hidden;  // objects (and their children) left out of the world pass
-    std::string viewModel;                   // model held in front of the camera; empty for none
+    std::vector<const SceneObject*> hidden;       // objects (and their children) left out of the world pass
+    std::string viewModel;                        // model held in front of the camera; empty for none
     std::optional<glm::mat4> viewModelPlacement;  // camera space; a default hold when unset
-    float muzzleFlash = 0.f;                 // 0..1, the flash at the held model's muzzle
-    float fieldOfView = 0.f;                 // degrees; 0 keeps the camera's own
-    glm::vec3 cameraShake{0.f};              // metres, camera space
+    float muzzleFlash = 0.f;                      // 0..1, the flash at the held model's muzzle
+    float fieldOfView = 0.f;                      // degrees; 0 keeps the camera's own
+    glm::vec3 cameraShake{0.f};                   // metres, camera space
     std::vector<ExtraModel> models;
     std::vector<EffectShape> effects;
     std::vector<Flinch> flinches;
@@ -63,7 +63,7 @@ struct SceneView {
 
 // What the renderer needs of a level: its height field and obstacle boxes.
 struct DrawnObstacle {
-    std::string kind;      // "tree", "rock", ...
+    std::string kind;       // "tree", "rock", ...
     glm::vec3 centre{0.f};  // metres
     glm::vec3 half{0.5f};   // metres
 };

@@ -58,70 +58,70 @@ void drawIcon(ImDrawList* dl, Icon icon, ImVec2 a, ImVec2 b, ImU32 col) {
     const float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
     const float th = std::max(1.5f, r * 0.18f);
     switch (icon) {
-    case Icon::None:
-        break;
-    case Icon::Circle:
-        dl->AddCircleFilled(c, r, col, 32);
-        break;
-    case Icon::Coin:
-        dl->AddCircleFilled(c, r, IM_COL32(230, 180, 40, 255), 32);
-        dl->AddCircle(c, r * 0.72f, IM_COL32(255, 225, 110, 255), 32, th * 0.6f);
-        break;
-    case Icon::Heart:
-        dl->AddRectFilled(ImVec2(c.x - r * 0.25f, c.y - r * 0.8f), ImVec2(c.x + r * 0.25f, c.y + r * 0.8f), col, r * 0.08f);
-        dl->AddRectFilled(ImVec2(c.x - r * 0.8f, c.y - r * 0.25f), ImVec2(c.x + r * 0.8f, c.y + r * 0.25f), col, r * 0.08f);
-        break;
-    case Icon::Pause:
-        dl->AddRectFilled(ImVec2(c.x - r * 0.55f, c.y - r * 0.7f), ImVec2(c.x - r * 0.15f, c.y + r * 0.7f), col);
-        dl->AddRectFilled(ImVec2(c.x + r * 0.15f, c.y - r * 0.7f), ImVec2(c.x + r * 0.55f, c.y + r * 0.7f), col);
-        break;
-    case Icon::Play:
-        dl->AddTriangleFilled(ImVec2(c.x - r * 0.5f, c.y - r * 0.7f), ImVec2(c.x - r * 0.5f, c.y + r * 0.7f),
-                              ImVec2(c.x + r * 0.7f, c.y), col);
-        break;
-    case Icon::Star: {
-        ImVec2 pts[10];
-        for (int i = 0; i < 10; ++i) {
-            const float ang = -kPi / 2.f + float(i) * kPi / 5.f;
-            const float rr = i % 2 ? r * 0.42f : r;
-            pts[i] = ImVec2(c.x + std::cos(ang) * rr, c.y + std::sin(ang) * rr);
+        case Icon::None: break;
+        case Icon::Circle: dl->AddCircleFilled(c, r, col, 32); break;
+        case Icon::Coin:
+            dl->AddCircleFilled(c, r, IM_COL32(230, 180, 40, 255), 32);
+            dl->AddCircle(c, r * 0.72f, IM_COL32(255, 225, 110, 255), 32, th * 0.6f);
+            break;
+        case Icon::Heart:
+            dl->AddRectFilled(ImVec2(c.x - r * 0.25f, c.y - r * 0.8f), ImVec2(c.x + r * 0.25f, c.y + r * 0.8f), col,
+                              r * 0.08f);
+            dl->AddRectFilled(ImVec2(c.x - r * 0.8f, c.y - r * 0.25f), ImVec2(c.x + r * 0.8f, c.y + r * 0.25f), col,
+                              r * 0.08f);
+            break;
+        case Icon::Pause:
+            dl->AddRectFilled(ImVec2(c.x - r * 0.55f, c.y - r * 0.7f), ImVec2(c.x - r * 0.15f, c.y + r * 0.7f), col);
+            dl->AddRectFilled(ImVec2(c.x + r * 0.15f, c.y - r * 0.7f), ImVec2(c.x + r * 0.55f, c.y + r * 0.7f), col);
+            break;
+        case Icon::Play:
+            dl->AddTriangleFilled(ImVec2(c.x - r * 0.5f, c.y - r * 0.7f), ImVec2(c.x - r * 0.5f, c.y + r * 0.7f),
+                                  ImVec2(c.x + r * 0.7f, c.y), col);
+            break;
+        case Icon::Star: {
+            ImVec2 pts[10];
+            for (int i = 0; i < 10; ++i) {
+                const float ang = -kPi / 2.f + float(i) * kPi / 5.f;
+                const float rr = i % 2 ? r * 0.42f : r;
+                pts[i] = ImVec2(c.x + std::cos(ang) * rr, c.y + std::sin(ang) * rr);
+            }
+            for (int i = 0; i < 10; ++i) dl->AddTriangleFilled(c, pts[i], pts[(i + 1) % 10], col);
+            break;
         }
-        for (int i = 0; i < 10; ++i) dl->AddTriangleFilled(c, pts[i], pts[(i + 1) % 10], col);
-        break;
-    }
-    case Icon::Lock:
-        dl->AddRectFilled(ImVec2(c.x - r * 0.6f, c.y - r * 0.05f), ImVec2(c.x + r * 0.6f, c.y + r * 0.8f), col, r * 0.1f);
-        dl->PathArcTo(ImVec2(c.x, c.y - r * 0.1f), r * 0.4f, kPi, 2.f * kPi, 12);
-        dl->PathStroke(col, 0, th);
-        break;
-    case Icon::Close:
-        dl->AddLine(ImVec2(c.x - r * 0.6f, c.y - r * 0.6f), ImVec2(c.x + r * 0.6f, c.y + r * 0.6f), col, th);
-        dl->AddLine(ImVec2(c.x + r * 0.6f, c.y - r * 0.6f), ImVec2(c.x - r * 0.6f, c.y + r * 0.6f), col, th);
-        break;
-    case Icon::Check:
-        dl->AddLine(ImVec2(c.x - r * 0.6f, c.y), ImVec2(c.x - r * 0.15f, c.y + r * 0.5f), col, th);
-        dl->AddLine(ImVec2(c.x - r * 0.15f, c.y + r * 0.5f), ImVec2(c.x + r * 0.65f, c.y - r * 0.55f), col, th);
-        break;
-    case Icon::Back:
-    case Icon::Next: {
-        const float dir = icon == Icon::Back ? -1.f : 1.f;
-        dl->AddTriangleFilled(ImVec2(c.x + dir * r * 0.7f, c.y), ImVec2(c.x - dir * r * 0.3f, c.y - r * 0.6f),
-                              ImVec2(c.x - dir * r * 0.3f, c.y + r * 0.6f), col);
-        break;
-    }
-    case Icon::Crosshair:
-        dl->AddCircle(c, r * 0.7f, col, 24, th * 0.6f);
-        dl->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x + r, c.y), col, th * 0.6f);
-        dl->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), col, th * 0.6f);
-        break;
-    case Icon::Gear:
-        dl->AddCircle(c, r * 0.55f, col, 16, th * 1.4f);
-        for (int i = 0; i < 8; ++i) {
-            const float ang = float(i) * kPi / 4.f;
-            dl->AddLine(ImVec2(c.x + std::cos(ang) * r * 0.6f, c.y + std::sin(ang) * r * 0.6f),
-                        ImVec2(c.x + std::cos(ang) * r * 0.95f, c.y + std::sin(ang) * r * 0.95f), col, th * 1.3f);
+        case Icon::Lock:
+            dl->AddRectFilled(ImVec2(c.x - r * 0.6f, c.y - r * 0.05f), ImVec2(c.x + r * 0.6f, c.y + r * 0.8f), col,
+                              r * 0.1f);
+            dl->PathArcTo(ImVec2(c.x, c.y - r * 0.1f), r * 0.4f, kPi, 2.f * kPi, 12);
+            dl->PathStroke(col, 0, th);
+            break;
+        case Icon::Close:
+            dl->AddLine(ImVec2(c.x - r * 0.6f, c.y - r * 0.6f), ImVec2(c.x + r * 0.6f, c.y + r * 0.6f), col, th);
+            dl->AddLine(ImVec2(c.x + r * 0.6f, c.y - r * 0.6f), ImVec2(c.x - r * 0.6f, c.y + r * 0.6f), col, th);
+            break;
+        case Icon::Check:
+            dl->AddLine(ImVec2(c.x - r * 0.6f, c.y), ImVec2(c.x - r * 0.15f, c.y + r * 0.5f), col, th);
+            dl->AddLine(ImVec2(c.x - r * 0.15f, c.y + r * 0.5f), ImVec2(c.x + r * 0.65f, c.y - r * 0.55f), col, th);
+            break;
+        case Icon::Back:
+        case Icon::Next: {
+            const float dir = icon == Icon::Back ? -1.f : 1.f;
+            dl->AddTriangleFilled(ImVec2(c.x + dir * r * 0.7f, c.y), ImVec2(c.x - dir * r * 0.3f, c.y - r * 0.6f),
+                                  ImVec2(c.x - dir * r * 0.3f, c.y + r * 0.6f), col);
+            break;
         }
-        break;
+        case Icon::Crosshair:
+            dl->AddCircle(c, r * 0.7f, col, 24, th * 0.6f);
+            dl->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x + r, c.y), col, th * 0.6f);
+            dl->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), col, th * 0.6f);
+            break;
+        case Icon::Gear:
+            dl->AddCircle(c, r * 0.55f, col, 16, th * 1.4f);
+            for (int i = 0; i < 8; ++i) {
+                const float ang = float(i) * kPi / 4.f;
+                dl->AddLine(ImVec2(c.x + std::cos(ang) * r * 0.6f, c.y + std::sin(ang) * r * 0.6f),
+                            ImVec2(c.x + std::cos(ang) * r * 0.95f, c.y + std::sin(ang) * r * 0.95f), col, th * 1.3f);
+            }
+            break;
     }
 }
 
@@ -129,8 +129,8 @@ void drawIcon(ImDrawList* dl, Icon icon, ImVec2 a, ImVec2 b, ImU32 col) {
 
 UiRenderer::UiRenderer() {
     ImGuiIO& io = ImGui::GetIO();
-    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+    for (const char* path :
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
         if (std::filesystem::exists(path)) {
             font_ = io.Fonts->AddFontFromFileTTF(path, kFontPixels);
             if (font_) break;
@@ -199,7 +199,8 @@ void UiRenderer::drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas
             picture.color = sprite->color;
             drawImage(dl, picture, min, max, layout.scale());
         }
-        if (std::abs(turn) > 1e-4f) turnVertices(dl, firstVertex, ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f), turn);
+        if (std::abs(turn) > 1e-4f)
+            turnVertices(dl, firstVertex, ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f), turn);
         if (button && button->enabled()) {
             const bool live = button->canPress();
             const float rounding = std::min(8.f * layout.scale(), std::min(r.size.x, r.size.y) * 0.3f);
@@ -246,7 +247,8 @@ void UiRenderer::drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas
                 float x = min.x;
                 if (text->alignment == 1) x = min.x + (r.size.x - w) * 0.5f;
                 else if (text->alignment == 2) x = max.x - w;
-                dl->AddText(font_, px, ImVec2(x + px * 0.05f, y + px * 0.05f), IM_COL32(0, 0, 0, int(110 * text->color.a)), ls, le);
+                dl->AddText(font_, px, ImVec2(x + px * 0.05f, y + px * 0.05f),
+                            IM_COL32(0, 0, 0, int(110 * text->color.a)), ls, le);
                 dl->AddText(font_, px, ImVec2(x, y), col, ls, le);
                 y += lineH;
             }
@@ -260,7 +262,8 @@ void UiRenderer::drawMarker(ImDrawList* dl, glm::vec2 centre, const UiOverlay& o
     const bool kill = overlay.marker == UiOverlay::Marker::Kill;
     const float a = std::clamp(overlay.markerStrength, 0.f, 1.f);
     // A hit: four short white ticks on the diagonals. A kill: longer, thicker and red, with a ring.
-    const float inner = (kill ? 9.f : 7.f) * scale, outer = (kill ? 22.f : 14.f) * scale * (kill ? 1.f + 0.15f * (1.f - a) : 1.f);
+    const float inner = (kill ? 9.f : 7.f) * scale,
+                outer = (kill ? 22.f : 14.f) * scale * (kill ? 1.f + 0.15f * (1.f - a) : 1.f);
     const float thick = (kill ? 4.f : 2.5f) * scale;
     const ImU32 shadow = IM_COL32(0, 0, 0, int(150 * a));
     const ImU32 col = kill ? IM_COL32(235, 40, 30, int(255 * a)) : IM_COL32(255, 255, 255, int(240 * a));
@@ -378,7 +381,8 @@ void UiRenderer::handlePointer(World& world, const Hit& hit, glm::vec2 window, b
     if (held) {
         const glm::vec2 p = toCanvas(pressedCanvas_.get());
         Input::setPointerPosition(p);
-        if (p != lastCanvasPointer_) world.sendDrag(held, PointerEvent{PointerEvent::Phase::Move, p, p - lastCanvasPointer_});
+        if (p != lastCanvasPointer_)
+            world.sendDrag(held, PointerEvent{PointerEvent::Phase::Move, p, p - lastCanvasPointer_});
         lastCanvasPointer_ = p;
         return;
     }
@@ -400,7 +404,8 @@ void UiRenderer::draw(World& world, glm::vec2 window, const UiOverlay& overlay, 
     std::vector<Canvas*> canvases;
     for (Canvas* c : world.findObjectsOfType<Canvas>(false))
         if (c->isActiveAndEnabled()) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     const ImVec2 m = ImGui::GetIO().MousePos;
     const glm::vec2 mouse = pointerEnabled ? glm::vec2(m.x, m.y) : glm::vec2(-1e6f);
     Hit hit;
@@ -408,7 +413,8 @@ void UiRenderer::draw(World& world, glm::vec2 window, const UiOverlay& overlay, 
 
     if (Platform::busyIndicatorShown()) drawSpinner(ImGui::GetForegroundDrawList(), window);
     handlePointer(world, hit, window, pointerEnabled);
-    pointerOnUi_ = pointerEnabled && (hit.object != nullptr || pressed_.get() != nullptr || ImGui::GetIO().WantCaptureMouse);
+    pointerOnUi_ = pointerEnabled &&
+                   (hit.object != nullptr || pressed_.get() != nullptr || ImGui::GetIO().WantCaptureMouse);
 }
 
 }  // namespace engine

@@ -25,13 +25,13 @@ class World;
 struct UiOverlay {
     enum class Marker { None, Hit, Kill };
     bool crosshair = false;
-    bool scope = false;                           // the scope view (black ring, reticle)
-    Marker marker = Marker::None;                 // a hit or kill confirmation around the crosshair
-    float markerStrength = 0.f;                   // 1 fresh .. 0 gone
-    std::string message;                          // a short message low in the middle; empty for none
+    bool scope = false;            // the scope view (black ring, reticle)
+    Marker marker = Marker::None;  // a hit or kill confirmation around the crosshair
+    float markerStrength = 0.f;    // 1 fresh .. 0 gone
+    std::string message;           // a short message low in the middle; empty for none
     float messageFade = 1.f;
-    std::vector<const SceneObject*> fullscreen;   // objects whose Image covers the window (the pain overlay)
-    std::vector<const SceneObject*> hidden;       // objects (and their children) neither drawn nor clickable
+    std::vector<const SceneObject*> fullscreen;  // objects whose Image covers the window (the pain overlay)
+    std::vector<const SceneObject*> hidden;      // objects (and their children) neither drawn nor clickable
 };
 
 class UiRenderer {
@@ -59,8 +59,8 @@ private:
 
     ImFont* font_ = nullptr;
     bool pointerOnUi_ = false;
-    Handle<SceneObject> pressed_;       // object the held press started on
-    Handle<SceneObject> pressedCanvas_; // its canvas
+    Handle<SceneObject> pressed_;        // object the held press started on
+    Handle<SceneObject> pressedCanvas_;  // its canvas
     glm::vec2 lastCanvasPointer_{0.f};
 };
 

@@ -48,8 +48,8 @@ private:
     SceneObject* scope_;
 };
 
-const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "transform", "components",
-                                           "children", "template", "fields"};
+const std::set<std::string> kObjectKeys = {"name",       "tag",      "layer",    "active", "transform",
+                                           "components", "children", "template", "fields"};
 const std::set<std::string> kComponentKeys = {"type", "enabled", "fields"};
 const std::set<std::string> kTransformKeys = {"position", "rotation", "scale"};
 
@@ -91,8 +91,8 @@ SceneObject* SceneBuilder::addTemplate(const std::string& name, SceneObject* par
     return addObject(owned_.back(), parent, nullptr, file_, parent ? parent->path() : "");
 }
 
-SceneObject* SceneBuilder::addObject(const json& desc, SceneObject* parent, SceneObject* scope,
-                                     const std::string& file, const std::string& parentPath) {
+SceneObject* SceneBuilder::addObject(const json& desc, SceneObject* parent, SceneObject* scope, const std::string& file,
+                                     const std::string& parentPath) {
     if (depth_ >= kMaxObjectDepth) {
         addError(file, parentPath, "", "", fmt::format("objects are nested deeper than {} levels", kMaxObjectDepth));
         return nullptr;
@@ -130,8 +130,8 @@ SceneObject* SceneBuilder::buildObject(const json& descIn, SceneObject* parent, 
         if (std::find(templateChain_.begin(), templateChain_.end(), templateName) != templateChain_.end()) {
             std::string chain;
             for (const auto& t : templateChain_) chain += t + " -> ";
-            addError(file, parentPath, "", "", fmt::format("template '{}' includes itself ({}{})", templateName, chain,
-                                                           templateName));
+            addError(file, parentPath, "", "",
+                     fmt::format("template '{}' includes itself ({}{})", templateName, chain, templateName));
             return nullptr;
         }
         const json* base = TemplateLibrary::get(templateName, err, &templateFile);

@@ -54,8 +54,8 @@ private:
     };
 
     bool commit(bool enter, const std::function<void(const std::vector<SceneObject*>&)>& inspect = {});
-    SceneObject* addObject(const nlohmann::json& desc, SceneObject* parent, SceneObject* scope,
-                           const std::string& file, const std::string& parentPath);
+    SceneObject* addObject(const nlohmann::json& desc, SceneObject* parent, SceneObject* scope, const std::string& file,
+                           const std::string& parentPath);
     SceneObject* buildObject(const nlohmann::json& desc, SceneObject* parent, SceneObject* scope,
                              const std::string& file, const std::string& parentPath);
     void addError(std::string file, std::string object, std::string component, std::string field, std::string message);

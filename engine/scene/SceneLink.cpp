@@ -7,7 +7,9 @@
 namespace engine {
 
 void SceneLink::onStart() {
-    if (loadAfter >= 0.f) invoke(loadAfter, [this] { Load(); }, "loadAfter");
+    if (loadAfter >= 0.f)
+        invoke(
+            loadAfter, [this] { Load(); }, "loadAfter");
 }
 
 void SceneLink::Load() {
@@ -24,7 +26,8 @@ void SceneLink::Load() {
 
 namespace {
 const Registration<SceneLink> reg("SceneLink", [](auto& t) {
-    t.field("scene", &SceneLink::scene).field("async", &SceneLink::async)
+    t.field("scene", &SceneLink::scene)
+        .field("async", &SceneLink::async)
         .field("loadAfter", &SceneLink::loadAfter)
         .op("Load", &SceneLink::Load);
 });

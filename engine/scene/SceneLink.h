@@ -9,8 +9,8 @@ namespace engine {
 
 class SceneLink : public Component {
 public:
-    std::string scene;   // a scene name, as in assets/scenes/NAME.json
-    bool async = false;  // let the current scene run on while the next one is read
+    std::string scene;       // a scene name, as in assets/scenes/NAME.json
+    bool async = false;      // let the current scene run on while the next one is read
     float loadAfter = -1.f;  // seconds (scaled) after start to load on its own; negative: only when asked
 
     void onStart() override;

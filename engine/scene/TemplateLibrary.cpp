@@ -1,9 +1,9 @@
 #include "engine/scene/TemplateLibrary.h"
 
-#include <fstream>
-#include <sstream>
 #include <cctype>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include <fmt/format.h>
 
@@ -85,8 +85,8 @@ void TemplateLibrary::add(const std::string& name, nlohmann::json object) {
 
 void TemplateLibrary::clear() { cache().clear(); }
 
-SceneObject* TemplateLibrary::instantiate(World& world, const TemplateRef& ref, glm::vec3 position,
-                                          glm::quat rotation, SceneObject* parent) {
+SceneObject* TemplateLibrary::instantiate(World& world, const TemplateRef& ref, glm::vec3 position, glm::quat rotation,
+                                          SceneObject* parent) {
     SceneBuilder builder(world, "template " + ref.name);
     SceneObject* root = builder.addTemplate(ref.name, parent);
     if (root) {

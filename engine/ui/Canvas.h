@@ -10,7 +10,7 @@ namespace engine {
 class Canvas : public Component {
 public:
     glm::vec2 referenceResolution{1280.f, 720.f};  // pixels
-    int sortOrder = 0;                               // higher draws on top
+    int sortOrder = 0;                             // higher draws on top
 };
 
 }  // namespace engine

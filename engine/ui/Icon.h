@@ -9,24 +9,24 @@ namespace engine {
 
 enum class Icon : uint8_t {
     None,
-    Circle,     // a filled disc; a button under it is round too (the stick, its knob, round buttons)
-    Coin,       // a gold disc with a rim; round like Circle
-    Heart,      // a health cross
+    Circle,  // a filled disc; a button under it is round too (the stick, its knob, round buttons)
+    Coin,    // a gold disc with a rim; round like Circle
+    Heart,   // a health cross
     Pause,
     Play,
     Star,
     Lock,
-    Close,      // a cross of two strokes
+    Close,  // a cross of two strokes
     Check,
-    Back,       // an arrow pointing left
-    Next,       // an arrow pointing right
+    Back,  // an arrow pointing left
+    Next,  // an arrow pointing right
     Crosshair,
     Gear,
 };
 
 constexpr std::array<const char*, 14> enumNames(Icon*) {
-    return {"None", "Circle", "Coin", "Heart", "Pause", "Play", "Star", "Lock", "Close", "Check", "Back", "Next",
-            "Crosshair", "Gear"};
+    return {"None", "Circle", "Coin",  "Heart", "Pause", "Play",      "Star",
+            "Lock", "Close",  "Check", "Back",  "Next",  "Crosshair", "Gear"};
 }
 
 }  // namespace engine

@@ -5,7 +5,9 @@
 namespace engine {
 namespace {
 const Registration<SpriteRenderer> reg("SpriteRenderer", [](auto& t) {
-    t.field("sprite", &SpriteRenderer::sprite).field("icon", &SpriteRenderer::icon).field("color", &SpriteRenderer::color);
+    t.field("sprite", &SpriteRenderer::sprite)
+        .field("icon", &SpriteRenderer::icon)
+        .field("color", &SpriteRenderer::color);
 });
 }
 }  // namespace engine

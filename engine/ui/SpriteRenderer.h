@@ -13,7 +13,7 @@ namespace engine {
 
 class SpriteRenderer : public Component {
 public:
-    std::string sprite;  // sprite name; empty draws a plain rectangle
+    std::string sprite;      // sprite name; empty draws a plain rectangle
     Icon icon = Icon::None;  // what the renderer draws; None: a rounded rectangle
     glm::vec4 color{1.f, 1.f, 1.f, 1.f};
 };

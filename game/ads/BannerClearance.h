@@ -14,7 +14,7 @@ namespace game {
 class BannerClearance : public engine::Component {
 public:
     std::vector<engine::Handle<engine::SceneObject>> together;  // moved by the same distance (a counter's label)
-    float margin = 6.f;  // canvas pixels kept between the banner and the element
+    float margin = 6.f;                                         // canvas pixels kept between the banner and the element
 
     void onFrame() override;
     void onDisable() override;

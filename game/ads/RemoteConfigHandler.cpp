@@ -51,7 +51,8 @@ std::string RemoteConfigHandler::AdSettings::checkDocument(const nlohmann::json&
     if (!it->is_string() && !it->is_object())
         return fmt::format("ADS_ANDROID is of type {}, not a JSON object or its text", it->type_name());
     std::string error;
-    if (!parse(it->is_string() ? it->get<std::string>() : it->dump(), error)) return "ADS_ANDROID cannot be read: " + error;
+    if (!parse(it->is_string() ? it->get<std::string>() : it->dump(), error))
+        return "ADS_ANDROID cannot be read: " + error;
     return {};
 }
 

@@ -23,9 +23,9 @@ public:
     engine::Handle<engine::Animator> anim;
     engine::Handle<engine::NavMeshAgent> navAgent;
     State enemyState = State::PATROL;
-    float walkSpeed = 0.5f;           // units per second
-    float runSpeed = 4.0f;            // units per second
-    float chase_Distance = 10.0f;     // units
+    float walkSpeed = 0.5f;        // units per second
+    float runSpeed = 4.0f;         // units per second
+    float chase_Distance = 10.0f;  // units
     float current_Chase_Distance = 0.f;
     float attack_Distance = 1.8f;
     float chase_After_Attack_Distance = 2.0f;

@@ -54,10 +54,11 @@ constexpr double stopAnimDelay(Species s, int n) { return s == Species::Boar && 
 template <class Visitor>
 void forEveryAnimalClass(Visitor&& visit) {
     [&]<size_t... I>(std::index_sequence<I...>) {
-        (visit.template operator()<static_cast<Species>(I / kClassesPerSpecies),
-                                   static_cast<int>(I % kClassesPerSpecies) + 1>(),
+        (visit.template
+         operator()<static_cast<Species>(I / kClassesPerSpecies), static_cast<int>(I % kClassesPerSpecies) + 1>(),
          ...);
-    }(std::make_index_sequence<kSpeciesCount * kClassesPerSpecies>{});
+    }
+    (std::make_index_sequence<kSpeciesCount * kClassesPerSpecies>{});
 }
 
 }  // namespace game

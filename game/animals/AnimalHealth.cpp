@@ -2,8 +2,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
@@ -52,8 +52,8 @@ void AnimalHealth<S, N>::ApplyDamage(float damage) {
     if (auto* controller = this->controller()) {
         if (controller->enemyState == AnimalController<S, N>::State::PATROL) controller->chase_Distance = 50.0f;
     } else {
-        warnOnce(warnedController, numbered(namesOf(S).health, N) + ": no live " +
-                                       numbered(namesOf(S).controller, N) + " to alert; skipped");
+        warnOnce(warnedController, numbered(namesOf(S).health, N) + ": no live " + numbered(namesOf(S).controller, N) +
+                                       " to alert; skipped");
     }
     if (health <= 0.f) {
         Die();

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/core/World.h"
 #include "fpskit/BotTargets.h"
 #include "fpskit/KitHooks.h"
 #include "fpskit/PlayerCharacter.h"

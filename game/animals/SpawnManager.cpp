@@ -29,8 +29,9 @@ void SpawnManager<S>::SpawnTzZOmbie() {
             // More animals owed than spawn points: the rest would have nowhere to stand.
             if (i >= static_cast<int>(SpawnPoints.size()) || !SpawnPoints[static_cast<size_t>(i)]) {
                 if (!warnedPoints_) {
-                    engine::Log::warn(fmt::format("{}: {} animals owed but only {} spawn points; the rest are not created",
-                                                  object().path(), tzZombieCount, SpawnPoints.size()));
+                    engine::Log::warn(
+                        fmt::format("{}: {} animals owed but only {} spawn points; the rest are not created",
+                                    object().path(), tzZombieCount, SpawnPoints.size()));
                     warnedPoints_ = true;
                 }
                 break;

@@ -16,8 +16,8 @@ class SpawnManager : public engine::Component {
 public:
     engine::TemplateRef Zombie;
     std::vector<engine::Handle<engine::SceneObject>> SpawnPoints;
-    int tzZombieCount = 0;             // animals owed at the next creation pass
-    int Initial_tz_Zombie_Countl = 0;  // the scene's count: the cap on what is owed
+    int tzZombieCount = 0;                   // animals owed at the next creation pass
+    int Initial_tz_Zombie_Countl = 0;        // the scene's count: the cap on what is owed
     float wait_before_spawn_zombie = 10.0f;  // seconds between creation passes
     static inline engine::Handle<SpawnManager> instance;
 

@@ -8,7 +8,7 @@
 namespace engine {
 class Animator;
 class LevelTerrain;
-}
+}  // namespace engine
 
 namespace game {
 

@@ -8,8 +8,9 @@ namespace game {
 void ControlLayoutReset::ResetLayout() { ControlPlacement::resetLayout(world()); }
 
 namespace {
-const engine::Registration<ControlLayoutReset> reg("ControlLayoutReset",
-                                                   [](auto& t) { t.op("ResetLayout", &ControlLayoutReset::ResetLayout); });
+const engine::Registration<ControlLayoutReset> reg("ControlLayoutReset", [](auto& t) {
+    t.op("ResetLayout", &ControlLayoutReset::ResetLayout);
+});
 }
 
 }  // namespace game

@@ -20,8 +20,8 @@ struct ControlKeys {
 
 // The eleven controls; the flag numbers are part of the stored format.
 inline constexpr ControlKeys kControls[] = {
-    {"Fire", 1},      {"Zoom", 2}, {"GunChange", 3}, {"GunPickup", 4}, {"GunDrop", 5},  {"Jump", 6},
-    {"Movement", 7},  {"Reload", 8}, {"Run", 9},     {"Crouch", 10},   {"Gernade", 11},
+    {"Fire", 1},     {"Zoom", 2},   {"GunChange", 3}, {"GunPickup", 4}, {"GunDrop", 5},  {"Jump", 6},
+    {"Movement", 7}, {"Reload", 8}, {"Run", 9},       {"Crouch", 10},   {"Gernade", 11},
 };
 
 class ControlPlacement : public engine::Component {

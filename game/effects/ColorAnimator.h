@@ -22,7 +22,7 @@ public:
     engine::Handle<engine::Image> image;
     engine::Handle<engine::Text> text;
     engine::Handle<engine::SpriteRenderer> spRend;
-    float hue = 0.f;  // 0 to 1
+    float hue = 0.f;    // 0 to 1
     float speed = 0.f;  // hue units per second
     float minHueVal = 0.f;
     float maxHueVal = 1.f;

@@ -35,7 +35,7 @@ const engine::Registration<GUIButtonScript> reg("GUIButtonScript", [](auto& t) {
 namespace engine {
 
 std::string FieldCodec<game::GUIButtonScript::Button>::read(const nlohmann::json& j, game::GUIButtonScript::Button& v,
-                                                              RefResolver& r) {
+                                                            RefResolver& r) {
     if (!j.is_object() || !j.contains("label") || !j["label"].is_string())
         return "expected {\"label\": \"text\", \"action\": [...]}, got " + jsonKind(j);
     game::GUIButtonScript::Button out;

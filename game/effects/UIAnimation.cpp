@@ -54,8 +54,9 @@ void UIAnimation::onFrame() {
             tr.localRotation = target;
         } else {
             const float angle = 2.f * std::acos(a) * kRadToDeg;
-            tr.localRotation = angle == 0.f ? target
-                                            : glm::slerp(tr.localRotation, target, std::min(1.f, rotSpeed * dt / angle));
+            tr.localRotation = angle == 0.f
+                                   ? target
+                                   : glm::slerp(tr.localRotation, target, std::min(1.f, rotSpeed * dt / angle));
         }
     }
     if (glm::dot(tr.localRotation, target) > 0.999999f) SwapRotations();

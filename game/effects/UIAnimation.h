@@ -15,9 +15,9 @@ public:
     glm::vec3 startPosition{0.f}, endPosition{0.f};
     float posSpeed = 0.f;  // local units per second
     glm::vec3 startScale{0.f}, endScale{0.f};
-    float scaleSpeed = 0.f;  // units per second
+    float scaleSpeed = 0.f;                          // units per second
     glm::vec3 startRotation{0.f}, endRotation{0.f};  // Euler degrees
-    float rotSpeed = 0.f;  // degrees per second
+    float rotSpeed = 0.f;                            // degrees per second
     bool animatePosition = false, animateScale = false, animateRotation = false;
 
     void onFrame() override;

@@ -41,9 +41,10 @@ void UIAnimatorSimple::StartAnimation() {
         case AnimType::Position:
             if (auto* r = myObj.get()) {
                 auto h = myObj;
-                tween_ = tweens.start<glm::vec2>(object(), r->anchoredPosition(), endPos, options, [h](const glm::vec2& p) {
-                    if (auto* rt = h.get()) rt->setAnchoredPosition(p);
-                });
+                tween_ = tweens.start<glm::vec2>(object(), r->anchoredPosition(), endPos, options,
+                                                 [h](const glm::vec2& p) {
+                                                     if (auto* rt = h.get()) rt->setAnchoredPosition(p);
+                                                 });
             }
             break;
         case AnimType::Scale: {

@@ -14,7 +14,7 @@ class UIColor : public engine::Component {
 public:
     ColorComponentType colorComponentType = ColorComponentType::Image;
     engine::Gradient gradient;
-    float speed = 0.f;  // key-to-key steps per second
+    float speed = 0.f;                                // key-to-key steps per second
     std::vector<engine::GradientColorKey> colorKeys;  // taken from the gradient before the first frame
     int currentKey = 0;
     float t = 0.f;  // blend from currentKey to the next, 0 to 1

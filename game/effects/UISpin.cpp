@@ -19,7 +19,9 @@ void UISpin::onFrame() {
 
 namespace {
 const engine::Registration<UISpin> reg("UISpin", [](auto& t) {
-    t.field("speed", &UISpin::speed).field("clockwise", &UISpin::clockwise).field("rectTransform", &UISpin::rectTransform);
+    t.field("speed", &UISpin::speed)
+        .field("clockwise", &UISpin::clockwise)
+        .field("rectTransform", &UISpin::rectTransform);
 });
 }
 

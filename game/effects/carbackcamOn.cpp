@@ -9,7 +9,8 @@ void carbackcamOn::onStart() {
 }
 
 namespace {
-const engine::Registration<carbackcamOn> reg("carbackcamOn", [](auto& t) { t.field("BackCameraOn", &carbackcamOn::BackCameraOn); });
+const engine::Registration<carbackcamOn> reg("carbackcamOn",
+                                             [](auto& t) { t.field("BackCameraOn", &carbackcamOn::BackCameraOn); });
 }
 
 }  // namespace game

@@ -25,8 +25,9 @@ uint64_t storedOpening() {
     uint64_t ticks = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ticks);
     if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
-        engine::Log::warn(fmt::format("DailyReward: \"{}\" holds \"{}\", not a tick count; the chest counts as never opened",
-                                      keys::LastChestOpen, text));
+        engine::Log::warn(
+            fmt::format("DailyReward: \"{}\" holds \"{}\", not a tick count; the chest counts as never opened",
+                        keys::LastChestOpen, text));
         return 0;
     }
     return ticks;

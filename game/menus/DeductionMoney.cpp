@@ -13,13 +13,13 @@ enum class Kind { Grenades, Health, Guns };
 struct Purchase {
     Kind kind;
     int price;
-    int count;              // grenades or health packs granted
-    const char* gunKey;     // the gun's ownership key
+    int count;           // grenades or health packs granted
+    const char* gunKey;  // the gun's ownership key
 };
 // The only prices that buy anything.
 constexpr Purchase kPurchases[] = {
-    {Kind::Grenades, 1000, 2, nullptr}, {Kind::Grenades, 2000, 3, nullptr}, {Kind::Grenades, 4000, 4, nullptr},
-    {Kind::Health, 1000, 2, nullptr},   {Kind::Health, 2000, 3, nullptr},   {Kind::Health, 4000, 4, nullptr},
+    {Kind::Grenades, 1000, 2, nullptr},  {Kind::Grenades, 2000, 3, nullptr}, {Kind::Grenades, 4000, 4, nullptr},
+    {Kind::Health, 1000, 2, nullptr},    {Kind::Health, 2000, 3, nullptr},   {Kind::Health, 4000, 4, nullptr},
     {Kind::Guns, 1500, 0, keys::Pistol}, {Kind::Guns, 4000, 0, keys::M416},  {Kind::Guns, 6000, 0, keys::Mp5},
     {Kind::Guns, 8000, 0, keys::Sniper},
 };

@@ -53,7 +53,8 @@ void MainMenuManager::SwitchPanel(engine::SceneObject* currentPanel, engine::Sce
     if (newPanel) newPanel->setActive(true);
 }
 
-void MainMenuManager::swap(const engine::Handle<engine::SceneObject>& from, const engine::Handle<engine::SceneObject>& to) {
+void MainMenuManager::swap(const engine::Handle<engine::SceneObject>& from,
+                           const engine::Handle<engine::SceneObject>& to) {
     AudioManager_New::click();
     SwitchPanel(from.get(), to.get());
 }
@@ -82,7 +83,8 @@ void MainMenuManager::Removeads() {
 void MainMenuManager::Rearded_Video() {
     if (!rewardedAdvertLoaded()) {
         show(No_Rewarded_Available, true);
-        invoke(1.0, [this] { show(No_Rewarded_Available, false); }, "NoRewarded");
+        invoke(
+            1.0, [this] { show(No_Rewarded_Available, false); }, "NoRewarded");
         return;
     }
     // The reward may come after this menu is gone: the balance is paid all the same.

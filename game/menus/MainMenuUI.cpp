@@ -63,11 +63,10 @@ void MainMenuUI::onStart() {
 }
 
 void MainMenuUI::onFrame() {
-    const std::pair<const char*, std::pair<Object*, Object*>> guns[] = {
-        {keys::Pistol, {&PistolBuybt, &PistolEquiped}},
-        {keys::M416, {&M416Buybt, &M416Equiped}},
-        {keys::Mp5, {&Mp5Buybt, &Mp5Equiped}},
-        {keys::Sniper, {&SniperBuybt, &SniperEquiped}}};
+    const std::pair<const char*, std::pair<Object*, Object*>> guns[] = {{keys::Pistol, {&PistolBuybt, &PistolEquiped}},
+                                                                        {keys::M416, {&M416Buybt, &M416Equiped}},
+                                                                        {keys::Mp5, {&Mp5Buybt, &Mp5Equiped}},
+                                                                        {keys::Sniper, {&SniperBuybt, &SniperEquiped}}};
     for (const auto& [key, objects] : guns) {
         if (engine::Prefs::getInt(key, 0) != 1) continue;
         show(*objects.first, false);
@@ -231,7 +230,8 @@ void MainMenuUI::iInfoPanOff() {
 
 void MainMenuUI::showAdvertResult(const Object& which) {
     show(Watch3DoBjectsCamera, false);
-    for (const Object* o : {&ADSNotAvailable, &InternetNotConnected, &ThousandCoinsGets, &OneHealthGets, &OneGrenadeGets})
+    for (const Object* o :
+         {&ADSNotAvailable, &InternetNotConnected, &ThousandCoinsGets, &OneHealthGets, &OneGrenadeGets})
         show(*o, o == &which);
 }
 
@@ -242,7 +242,8 @@ void MainMenuUI::OneHEALTH() { showAdvertResult(OneHealthGets); }
 void MainMenuUI::OneGrenade() { showAdvertResult(OneGrenadeGets); }
 
 void MainMenuUI::backOffromPanel() {
-    for (const Object* o : {&ADSNotAvailable, &InternetNotConnected, &ThousandCoinsGets, &OneHealthGets, &OneGrenadeGets})
+    for (const Object* o :
+         {&ADSNotAvailable, &InternetNotConnected, &ThousandCoinsGets, &OneHealthGets, &OneGrenadeGets})
         show(*o, false);
 }
 

@@ -4,9 +4,9 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/Platform.h"
+#include "game/ads/AD_Wrapper.h"
 #include "game/menus/DeductionMoney.h"
 #include "game/menus/MainMenuUI.h"
-#include "game/ads/AD_Wrapper.h"
 
 namespace game {
 namespace {

@@ -63,7 +63,9 @@ void SpinWheelListener::CheckSpinAvailability() {
                                       keys::LastSpinTime, stored));
         return;
     }
-    const double elapsed = restartIfClockWentBack() ? 0.0 : std::chrono::duration<double>(engine::Clock::now() - *last).count();
+    const double elapsed = restartIfClockWentBack()
+                               ? 0.0
+                               : std::chrono::duration<double>(engine::Clock::now() - *last).count();
     if (elapsed / 3600.0 >= spinCooldownHours) {
         isFreeSpin = true;
         setWaiting(false);

@@ -19,7 +19,7 @@ public:
     engine::Handle<services::FortuneWheel> spinWheel;
     engine::Handle<engine::Button> spinButton;  // its first child marks a spin that needs an advert
     engine::Handle<engine::Button> Close_Btn;
-    engine::Handle<engine::Text> timerText;     // its parent is the timer
+    engine::Handle<engine::Text> timerText;  // its parent is the timer
     int spinCooldownHours = 24;
     engine::Handle<engine::SceneObject> Video_Not_Available_Panel;
     engine::Handle<engine::Text> Video_Tex;

@@ -14,8 +14,9 @@ void StandTurner::onFrame() {
 }
 
 namespace {
-const engine::Registration<StandTurner> reg("StandTurner",
-                                            [](auto& t) { t.field("degreesPerSecond", &StandTurner::degreesPerSecond); });
+const engine::Registration<StandTurner> reg("StandTurner", [](auto& t) {
+    t.field("degreesPerSecond", &StandTurner::degreesPerSecond);
+});
 }
 
 }  // namespace game

@@ -13,8 +13,9 @@ void Check_Internet::onFrame() {
 }
 
 namespace {
-const engine::Registration<Check_Internet> reg("Check_Internet",
-                                               [](auto& t) { t.field("Internet_Check", &Check_Internet::Internet_Check); });
+const engine::Registration<Check_Internet> reg("Check_Internet", [](auto& t) {
+    t.field("Internet_Check", &Check_Internet::Internet_Check);
+});
 }
 
 }  // namespace game

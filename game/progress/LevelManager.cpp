@@ -26,7 +26,8 @@ void LevelManager::onStart() {
     const bool inRange = curLevel >= 1 && index < Levels.size();
     if (!inRange) {
         // The scene cannot show a level it does not hold; say so rather than index past the list.
-        engine::Log::error(fmt::format("LevelManager: level {} is not in this scene ({} levels)", curLevel, Levels.size()));
+        engine::Log::error(
+            fmt::format("LevelManager: level {} is not in this scene ({} levels)", curLevel, Levels.size()));
     }
     if (inRange && respawnPlayer) {
         auto* player = Player.get();

@@ -18,7 +18,7 @@ namespace game {
 class LevelSelection : public engine::Component {
 public:
     std::string BtnClickClip;
-    engine::Handle<engine::AudioSource> srcBtnClick;  // added at start; nothing plays through it
+    engine::Handle<engine::AudioSource> srcBtnClick;     // added at start; nothing plays through it
     std::vector<engine::Handle<engine::Button>> levels;  // entry i is level i + 1
     std::string lockSprite;
     bool multipleLocks = false;

@@ -20,11 +20,20 @@ public:
     void Reset();
 
     int32_t Coins() const { return _Coin; }
-    void Coins(int32_t v) { _Coin = v; Save(); }
+    void Coins(int32_t v) {
+        _Coin = v;
+        Save();
+    }
     int32_t Level() const { return _level; }
-    void Level(int32_t v) { _level = v; Save(); }
+    void Level(int32_t v) {
+        _level = v;
+        Save();
+    }
     int32_t LevelUnlock() const { return _levelUnlock; }
-    void LevelUnlock(int32_t v) { _levelUnlock = v; Save(); }
+    void LevelUnlock(int32_t v) {
+        _levelUnlock = v;
+        Save();
+    }
 
 private:
     Preferences() = default;

@@ -14,7 +14,9 @@ engine::Routine textscript::hideLater() {
 
 namespace {
 const engine::Registration<textscript> reg("textscript", [](auto& t) {
-    t.field("txtimage", &textscript::txtimage).field("timew8", &textscript::timew8).field("parent", &textscript::parent);
+    t.field("txtimage", &textscript::txtimage)
+        .field("timew8", &textscript::timew8)
+        .field("parent", &textscript::parent);
 });
 }
 

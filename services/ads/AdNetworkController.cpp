@@ -184,9 +184,7 @@ void AdNetworkController::onEvent(const AdEvent& e) {
                 appOpenWanted_ = {};
             }
             break;
-        case T::Displayed:
-            pauseGame();
-            break;
+        case T::Displayed: pauseGame(); break;
         case T::Rewarded:
             if (auto reward = std::exchange(onReward_, {})) reward();
             break;

@@ -34,22 +34,36 @@ public:
     void setEventsOnMainThread();
 
     // Any thread: queued to the main thread.
-    void loadInterstitial() { post([this] { load(AdKind::Interstitial); }); }
-    void loadRewarded() { post([this] { load(AdKind::Rewarded); }); }
-    void loadRewardedInterstitial() { post([this] { load(AdKind::RewardedInterstitial); }); }
+    void loadInterstitial() {
+        post([this] { load(AdKind::Interstitial); });
+    }
+    void loadRewarded() {
+        post([this] { load(AdKind::Rewarded); });
+    }
+    void loadRewardedInterstitial() {
+        post([this] { load(AdKind::RewardedInterstitial); });
+    }
     // Loads an app-open advert and shows it as soon as it has loaded; `onClosed` runs when it is
     // closed or fails to show (not when it fails to load). `stillWanted`, when given, is asked on
     // the main thread just before it shows: false leaves it loaded, unshown, and `onClosed` unrun.
     void loadAppOpen(std::function<void()> onClosed, std::function<bool()> stillWanted = {});
-    void showInterstitial() { post([this] { showFullScreen(AdKind::Interstitial, {}); }); }
+    void showInterstitial() {
+        post([this] { showFullScreen(AdKind::Interstitial, {}); });
+    }
     // `onReward` runs once, on the main thread, only when the reward is earned.
     void showRewarded(std::function<void()> onReward);
     void showRewardedInterstitial(std::function<void()> onReward);
-    void showAppOpen() { post([this] { showLoadedAppOpen(); }); }
+    void showAppOpen() {
+        post([this] { showLoadedAppOpen(); });
+    }
     void showBanner(ScreenAnchor anchor, AdSize size);
-    void destroyBanner() { post([this] { sdk_.discard(AdKind::Banner); }); }
+    void destroyBanner() {
+        post([this] { sdk_.discard(AdKind::Banner); });
+    }
     void showMrec(ScreenAnchor anchor);
-    void destroyMrec() { post([this] { sdk_.discard(AdKind::Mrec); }); }
+    void destroyMrec() {
+        post([this] { sdk_.discard(AdKind::Mrec); });
+    }
 
     // Main thread.
     bool isRewardedReady() const { return sdk_.isLoaded(AdKind::Rewarded) && !sdk_.showing(); }

@@ -83,8 +83,7 @@ void TestAdSdk::hide() {
     const bool rewarded = ad.kind == AdKind::Rewarded || ad.kind == AdKind::RewardedInterstitial;
     if (rewarded && !ad.rewardEarned)
         engine::Log::info(fmt::format("ads: {} advert closed before the end; no reward", toString(ad.kind)));
-    else
-        engine::Log::info(fmt::format("ads: {} advert closed", toString(ad.kind)));
+    else engine::Log::info(fmt::format("ads: {} advert closed", toString(ad.kind)));
     raise(ad.kind, AdEvent::Type::Hidden);
 }
 

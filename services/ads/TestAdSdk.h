@@ -19,14 +19,14 @@
 namespace services {
 
 struct TestAdDef {
-    double fill = 1.0;                 // chance that a load succeeds, 0 to 1
-    double latency = 1.0;              // seconds a load takes
-    bool closeEarly = false;           // the simulated viewer closes full-screen adverts early
+    double fill = 1.0;                          // chance that a load succeeds, 0 to 1
+    double latency = 1.0;                       // seconds a load takes
+    bool closeEarly = false;                    // the simulated viewer closes full-screen adverts early
     std::array<bool, kAdKindCount> failShow{};  // kinds whose show fails
-    bool interactive = false;          // a person closes adverts (window); headless they close themselves
-    double closeButtonDelay = 2.0;     // seconds before an interstitial or app-open can be closed
-    double fullScreenLength = 5.0;     // seconds an interstitial or app-open stays, headless
-    double rewardedLength = 10.0;      // seconds of countdown before the reward is earned
+    bool interactive = false;                   // a person closes adverts (window); headless they close themselves
+    double closeButtonDelay = 2.0;              // seconds before an interstitial or app-open can be closed
+    double fullScreenLength = 5.0;              // seconds an interstitial or app-open stays, headless
+    double rewardedLength = 10.0;               // seconds of countdown before the reward is earned
     uint64_t seed = 1;
 };
 

@@ -20,8 +20,7 @@ void AdConsent::onStart() {
     // An answer kept from an earlier run counts only once the privacy policy is accepted as well.
     if (engine::Prefs::hasKey(kPrefKey))
         engine::Log::info("ads: the kept advert consent waits until \"" + askAfter + "\" is 1");
-    else
-        engine::Log::info("ads: the consent dialog waits until \"" + askAfter + "\" is 1");
+    else engine::Log::info("ads: the consent dialog waits until \"" + askAfter + "\" is 1");
 }
 
 bool AdConsent::mayAsk() const { return askAfter.empty() || engine::Prefs::getInt(askAfter, 0) == 1; }

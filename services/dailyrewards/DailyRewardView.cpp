@@ -9,7 +9,8 @@ namespace services {
 
 void DailyRewardView::Initialize() {
     if (auto* t = textDay.get()) t->text = fmt::format("Day {}", day);
-    if (auto* t = textReward.get()) t->text = reward.reward >= 1 ? fmt::format("{} {}", reward.reward, reward.unit) : reward.unit;
+    if (auto* t = textReward.get())
+        t->text = reward.reward >= 1 ? fmt::format("{} {}", reward.reward, reward.unit) : reward.unit;
     if (auto* i = imageReward.get(); i && (!reward.sprite.empty() || reward.icon != engine::Icon::None)) {
         i->sprite = reward.sprite;
         i->icon = reward.icon;

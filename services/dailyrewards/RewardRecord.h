@@ -39,7 +39,8 @@ struct FieldCodec<services::RewardRecord> {
         return {};
     }
     static nlohmann::json write(const services::RewardRecord& v) {
-        return {{"reward", v.reward}, {"unit", v.unit}, {"sprite", v.sprite}, {"icon", FieldCodec<Icon>::write(v.icon)}};
+        return {
+            {"reward", v.reward}, {"unit", v.unit}, {"sprite", v.sprite}, {"icon", FieldCodec<Icon>::write(v.icon)}};
     }
 };
 

@@ -24,7 +24,9 @@ void MinimapMarker::RemoveMarker() {
 
 namespace {
 const engine::Registration<MinimapMarker> reg("MinimapMarker", [](auto& t) {
-    t.field("icon", &MinimapMarker::icon).field("color", &MinimapMarker::color).op("RemoveMarker", &MinimapMarker::RemoveMarker);
+    t.field("icon", &MinimapMarker::icon)
+        .field("color", &MinimapMarker::color)
+        .op("RemoveMarker", &MinimapMarker::RemoveMarker);
 });
 }
 

@@ -11,7 +11,7 @@ namespace services {
 
 class MinimapMarker : public engine::Component {
 public:
-    std::string icon = "dot";            // what the minimap draws
+    std::string icon = "dot";  // what the minimap draws
     glm::vec4 color{1.f, 0.2f, 0.2f, 1.f};
 
     void onEnable() override;

@@ -142,7 +142,8 @@ HttpFetchResult httpGet(const std::string& url, const HttpFetchDef& def, HttpCan
     if (!parseHttpAddress(url, address, r.error)) return r;
 
     const auto started = Clock::now();
-    const auto deadline = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(def.timeout));
+    const auto deadline = started +
+                          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(def.timeout));
     const auto timeoutUs = static_cast<long>(def.timeout * 1e6);
 
     httplib::Client client(fmt::format("{}://{}:{}", address.secure ? "https" : "http", address.host, address.port));
@@ -183,8 +184,9 @@ HttpFetchResult httpGet(const std::string& url, const HttpFetchDef& def, HttpCan
         r.error = "cancelled";
     } else if (tooLarge) {
         r.error = fmt::format("the answer is larger than {} bytes", def.maxBytes);
-    } else if (late || (!result && (result.error() == httplib::Error::Read || result.error() == httplib::Error::Connection) &&
-                        Clock::now() - started >= std::chrono::duration<double>(def.timeout * 0.95))) {
+    } else if (late ||
+               (!result && (result.error() == httplib::Error::Read || result.error() == httplib::Error::Connection) &&
+                Clock::now() - started >= std::chrono::duration<double>(def.timeout * 0.95))) {
         r.error = fmt::format("timed out after {:g} s", def.timeout);
     } else if (r.status != 0 && r.status != 200) {
         r.error = fmt::format("HTTP status {}", r.status);

@@ -15,10 +15,10 @@ struct HttpFetchDef {
 };
 
 struct HttpFetchResult {
-    bool ok = false;     // a 200 answer with a body within the limit
-    int status = 0;      // HTTP status, 0 when no answer came
+    bool ok = false;  // a 200 answer with a body within the limit
+    int status = 0;   // HTTP status, 0 when no answer came
     std::string body;
-    std::string error;   // why it failed, for the log ("timed out after 5 s", "HTTP 500" ...)
+    std::string error;  // why it failed, for the log ("timed out after 5 s", "HTTP 500" ...)
 };
 
 // Ends a request in flight from another thread, also one blocked waiting for an answer.

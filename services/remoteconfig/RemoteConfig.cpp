@@ -169,8 +169,8 @@ void RemoteConfig::poll() {
     localCompletions_.clear();
     for (FetchStatus status : local) {
         if (status == FetchStatus::Skipped)
-            engine::Log::info(fmt::format("remote config: no remote_config_url is set; using the {} document",
-                                          toString(origin_)));
+            engine::Log::info(
+                fmt::format("remote config: no remote_config_url is set; using the {} document", toString(origin_)));
         raise({origin_, status});
     }
     if (!running_) return;
@@ -223,7 +223,8 @@ void RemoteConfig::raise(const FetchResponse& response) {
     const auto copy = listeners_;
     for (const auto& [id, fn] : copy) {
         // One unsubscribed by an earlier listener of this same completion is not called.
-        const bool still = std::any_of(listeners_.begin(), listeners_.end(), [id = id](const auto& l) { return l.first == id; });
+        const bool still = std::any_of(listeners_.begin(), listeners_.end(),
+                                       [id = id](const auto& l) { return l.first == id; });
         if (still && fn) fn(response);
     }
 }

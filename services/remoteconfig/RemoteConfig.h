@@ -106,7 +106,7 @@ private:
     bool again_ = false;
     std::thread worker_;
     std::unique_ptr<HttpCancel> cancel_;
-    std::mutex mutex_;                // guards done_
+    std::mutex mutex_;  // guards done_
     std::optional<Outcome> done_;
 };
 

@@ -63,8 +63,9 @@ double eval(Ease e, double t) {
         case Ease::InBack: return (kBack + 1.0) * t * t * t - kBack * t * t;
         case Ease::OutBack: return 1.0 + (kBack + 1.0) * std::pow(t - 1.0, 3) + kBack * std::pow(t - 1.0, 2);
         case Ease::InOutBack:
-            return t < 0.5 ? (std::pow(2.0 * t, 2) * ((kBackInOut + 1.0) * 2.0 * t - kBackInOut)) / 2.0
-                           : (std::pow(2.0 * t - 2.0, 2) * ((kBackInOut + 1.0) * (2.0 * t - 2.0) + kBackInOut) + 2.0) / 2.0;
+            return t < 0.5
+                       ? (std::pow(2.0 * t, 2) * ((kBackInOut + 1.0) * 2.0 * t - kBackInOut)) / 2.0
+                       : (std::pow(2.0 * t - 2.0, 2) * ((kBackInOut + 1.0) * (2.0 * t - 2.0) + kBackInOut) + 2.0) / 2.0;
         case Ease::InElastic: {
             if (t == 0.0 || t == 1.0) return t;
             constexpr double c = 2.0 * kPi / 3.0;

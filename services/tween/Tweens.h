@@ -24,10 +24,10 @@ namespace services::tween {
 using TweenId = uint64_t;  // 0 is no tween
 
 struct TweenOptions {
-    float duration = 1.f;      // seconds
+    float duration = 1.f;  // seconds
     Ease ease = Ease::OutQuad;
     bool unscaledTime = false;  // true: runs on while the time scale is 0
-    float delay = 0.f;         // seconds before the value starts to move
+    float delay = 0.f;          // seconds before the value starts to move
 };
 
 class Tweens : public engine::WorldSystem {
@@ -37,11 +37,11 @@ public:
     // Starts a tween of a float, a 2D or 3D vector or a colour (vec4). `apply` gets the value at
     // once (the start value) and then every frame; `done` runs once after the last value.
     template <class V>
-    TweenId start(engine::SceneObject& owner, V from, V to, TweenOptions options,
-                  std::function<void(const V&)> apply, std::function<void()> done = {}) {
-        return add(owner, options,
-                   [from, to, apply = std::move(apply)](float e) { apply(from + (to - from) * e); },
-                   std::move(done));
+    TweenId start(engine::SceneObject& owner, V from, V to, TweenOptions options, std::function<void(const V&)> apply,
+                  std::function<void()> done = {}) {
+        return add(
+            owner, options, [from, to, apply = std::move(apply)](float e) { apply(from + (to - from) * e); },
+            std::move(done));
     }
 
     void cancel(TweenId id);

@@ -103,8 +103,8 @@ void FortuneWheel::buildFace() {
     for (size_t i = 0; i < pieces.size(); ++i) {
         const auto& p = pieces[i];
         auto* slice = world().createObject(fmt::format("Piece{}", i), f);
-        slice->transform().localRotation =
-            glm::angleAxis(glm::radians(-seg * static_cast<float>(i)), glm::vec3(0.f, 0.f, 1.f));
+        slice->transform().localRotation = glm::angleAxis(glm::radians(-seg * static_cast<float>(i)),
+                                                          glm::vec3(0.f, 0.f, 1.f));
         slice->addComponent<engine::RectTransform>()->sizeDelta = glm::vec2(radius * 2.f);
         auto* img = slice->addComponent<engine::Image>();
         img->color = p.color;

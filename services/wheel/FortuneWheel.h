@@ -16,10 +16,10 @@ namespace services {
 class FortuneWheel : public engine::Component {
 public:
     std::vector<WheelPiece> pieces;
-    float spinSeconds = 4.f;  // seconds of one spin
-    int fullTurns = 5;        // whole turns before the wheel slows onto the winner
+    float spinSeconds = 4.f;                   // seconds of one spin
+    int fullTurns = 5;                         // whole turns before the wheel slows onto the winner
     tween::Ease ease = tween::Ease::OutQuart;  // how the turn slows down; it always ends on the winner
-    float radius = 200.f;     // canvas pixels of the drawn wheel
+    float radius = 200.f;                      // canvas pixels of the drawn wheel
     // The object that turns; when it has no children the wheel builds one slice per piece under it.
     engine::Handle<engine::SceneObject> face;
     float angle = 0.f;  // degrees the face has turned clockwise, 0 to 360 at rest

@@ -44,7 +44,11 @@ struct FieldCodec<services::WheelPiece> {
         return {};
     }
     static nlohmann::json write(const services::WheelPiece& v) {
-        return {{"amount", v.amount}, {"chance", v.chance}, {"picture", v.picture}, {"icon", FieldCodec<Icon>::write(v.icon)}, {"color", FieldCodec<glm::vec4>::write(v.color)}};
+        return {{"amount", v.amount},
+                {"chance", v.chance},
+                {"picture", v.picture},
+                {"icon", FieldCodec<Icon>::write(v.icon)},
+                {"color", FieldCodec<glm::vec4>::write(v.color)}};
     }
 };
 

@@ -75,7 +75,6 @@ TEST_F(GameSessionStore, AScenarioRunKeepsItsLogWithinTheSameCapAsAGame) {
     engine::Log::setCaptureLimit(0);
 }
 
-
 TEST_F(GameSessionStore, ScenariosGetTestAdvertsOnlyWhenTheyAskInTheWindowToo) {
     struct Case {
         const char* command;

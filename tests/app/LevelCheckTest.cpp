@@ -29,7 +29,8 @@ protected:
     // `crateAt` is null) and the given level children.
     std::vector<std::string> check(json levelChildren, int total, json spawnAt = json::array({0, 1, 0}),
                                    json crateAt = json::array({3, 0, 3})) {
-        levelChildren.push_back(json::parse(R"({"name": "Ground", "components": [{"type": "LevelTerrain", "fields": {"level": "demo"}}]})"));
+        levelChildren.push_back(json::parse(
+            R"({"name": "Ground", "components": [{"type": "LevelTerrain", "fields": {"level": "demo"}}]})"));
         if (!crateAt.is_null()) {
             json crate = json::parse(R"({"name": "AmmoCrate", "components": [{"type": "AmmoCrate"}]})");
             crate["transform"]["position"] = crateAt;
@@ -79,10 +80,12 @@ TEST_F(LevelCheckTest, AGoodLevelPassesAndRespawningAnimalsAreNotCounted) {
 
 TEST_F(LevelCheckTest, NamesEachFault) {
     // An animal far outside the ground, and a total that does not match the two placed.
-    const auto problems = check(json::array({group(json::array({animal("wolf", "Wolf1", 12, 10), animal("boar", "Boar2", 400, 0)}))}),
-                                3, json::array({0, 40, 0}));
+    const auto problems = check(
+        json::array({group(json::array({animal("wolf", "Wolf1", 12, 10), animal("boar", "Boar2", 400, 0)}))}), 3,
+        json::array({0, 40, 0}));
     EXPECT_TRUE(mentions(problems, "Test.json: Levels/Level1/Animals/Boar2: level 1", "not on the navigation mesh"));
-    EXPECT_TRUE(mentions(problems, "Levels/Level1/Objective", "enterTotalEnimes is 3 but the level holds 2 counted animals"));
+    EXPECT_TRUE(
+        mentions(problems, "Levels/Level1/Objective", "enterTotalEnimes is 3 but the level holds 2 counted animals"));
     EXPECT_TRUE(mentions(problems, "Spawns/Spawn1", "the spawn point is not on the navigation mesh"));
     EXPECT_EQ(problems.size(), 3u);
 }
@@ -122,7 +125,8 @@ TEST(GameLevels, PassTheChecksAndCoverEverySpeciesInFourSettings) {
                 templates.insert(c["fields"]["Zombie"]["template"].get<std::string>());
             } else if (c.value("type", "") == "LevelTerrain") {
                 ++levels;
-                std::ifstream lf(std::string(HUNT_ASSETS_DIR) + "/levels/" + c["fields"]["level"].get<std::string>() + ".json");
+                std::ifstream lf(std::string(HUNT_ASSETS_DIR) + "/levels/" + c["fields"]["level"].get<std::string>() +
+                                 ".json");
                 grounds.insert(json::parse(lf)["ground"].dump());
             }
         for (const auto& child : o.value("children", json::array())) walk(child);

@@ -27,10 +27,11 @@ TEST(MenuScreenshotTest, TheMainMenuDrawsItsPanels) {
     fs::create_directories(dir);
     const fs::path shot = dir / "menu.png", settings = dir / "settings.json", log = dir / "log.txt";
     std::ofstream(settings) << R"({"startScene": "MainMenu"})";
-    const std::string cmd = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 HUNT_ASSETS='" + std::string(HUNT_ASSETS) +
-                            "' xvfb-run -a -s '-screen 0 1280x720x24' '" + std::string(HUNT_BINARY) + "' play --screenshot '" +
-                            shot.string() + "' --settings '" + settings.string() + "' --prefs '" + (dir / "prefs.json").string() +
-                            "' > '" + log.string() + "' 2>&1";
+    const std::string cmd = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 HUNT_ASSETS='" +
+                            std::string(HUNT_ASSETS) + "' xvfb-run -a -s '-screen 0 1280x720x24' '" +
+                            std::string(HUNT_BINARY) + "' play --screenshot '" + shot.string() + "' --settings '" +
+                            settings.string() + "' --prefs '" + (dir / "prefs.json").string() + "' > '" + log.string() +
+                            "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << readAll(log);
 
     int w = 0, h = 0, channels = 0;

@@ -7,13 +7,13 @@
 
 namespace {
 
-using app::MinimapViewDef;
 using app::minimapPoint;
+using app::MinimapViewDef;
 
 struct Case {
     const char* what;
-    glm::vec3 offset;  // metres, marker minus player
-    float yaw;         // degrees
+    glm::vec3 offset;    // metres, marker minus player
+    float yaw;           // degrees
     glm::vec2 expected;  // pixels, y down
     bool clamped;
 };

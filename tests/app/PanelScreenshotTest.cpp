@@ -12,8 +12,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <stb_image.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -41,10 +41,10 @@ std::string readAll(const fs::path& file) {
 struct Rgb {
     int r, g, b;
 };
-constexpr Rgb kGreen{38, 115, 51};  // the panels' buttons: (0.15, 0.45, 0.2) at 0.9 alpha
-constexpr Rgb kGold{153, 115, 26};  // the advert and skip buttons: (0.6, 0.45, 0.1)
-constexpr Rgb kRed{102, 38, 26};    // (0.4, 0.15, 0.1)
-constexpr Rgb kBlue{38, 89, 115};   // (0.15, 0.35, 0.45)
+constexpr Rgb kGreen{38, 115, 51};    // the panels' buttons: (0.15, 0.45, 0.2) at 0.9 alpha
+constexpr Rgb kGold{153, 115, 26};    // the advert and skip buttons: (0.6, 0.45, 0.1)
+constexpr Rgb kRed{102, 38, 26};      // (0.4, 0.15, 0.1)
+constexpr Rgb kBlue{38, 89, 115};     // (0.15, 0.35, 0.45)
 constexpr Rgb kLight{140, 150, 137};  // a layout editor's button, white at 0.5 alpha over the grass
 
 struct Point {
@@ -64,22 +64,25 @@ void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.scenario; }
 class PanelScreenshotTest : public ::testing::TestWithParam<PanelCase> {};
 
 TEST_P(PanelScreenshotTest, ButtonsAreDrawnInsideTheWindowWhereTheReportSays) {
-    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh installs it); skipping the window test";
+    if (!onPath("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh installs it); skipping the window test";
     const PanelCase& c = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("hunt_panel_" + std::string(c.scenario) + "_" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() /
+                         ("hunt_panel_" + std::string(c.scenario) + "_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path shot = dir / "shot.png", report = dir / "report.json", log = dir / "log.txt";
-    const fs::path scenario = fs::path(HUNT_SOURCE_DIR) / "tests/fixtures/screens" / (std::string(c.scenario) + ".json");
+    const fs::path scenario = fs::path(HUNT_SOURCE_DIR) / "tests/fixtures/screens" /
+                              (std::string(c.scenario) + ".json");
     {
         std::ofstream s(dir / "settings.json");
         s << R"({"startScene": "MainMenu"})";
     }
     // Mesa and X keep allocations alive to the end of the process; those are not our leaks.
-    const std::string cmd = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1600x900x24' '" +
-                            std::string(HUNT_BINARY) + "' play --script '" + scenario.string() + "' --screenshot '" +
-                            shot.string() + "' --report '" + report.string() + "' --settings '" +
-                            (dir / "settings.json").string() + "' --prefs '" + (dir / "prefs.json").string() + "' > '" +
-                            log.string() + "' 2>&1";
+    const std::string cmd =
+        "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1600x900x24' '" +
+        std::string(HUNT_BINARY) + "' play --script '" + scenario.string() + "' --screenshot '" + shot.string() +
+        "' --report '" + report.string() + "' --settings '" + (dir / "settings.json").string() + "' --prefs '" +
+        (dir / "prefs.json").string() + "' > '" + log.string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << readAll(log);
     const auto r = nlohmann::json::parse(readAll(report), nullptr, false);
     ASSERT_FALSE(r.is_discarded()) << readAll(log);
@@ -122,36 +125,35 @@ TEST_P(PanelScreenshotTest, ButtonsAreDrawnInsideTheWindowWhereTheReportSays) {
     fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Panels, PanelScreenshotTest,
-    ::testing::Values(PanelCase{"level_complete",
-                                {{"Canvas/LevelComplete/Next", kGreen},
-                                 {"Canvas/LevelComplete/Replay", kGreen},
-                                 {"Canvas/LevelComplete/Menu", kGreen},
-                                 {"Canvas/LevelComplete/WatchAd", kGold}}},
-                      PanelCase{"game_over",
-                                {{"Canvas/GameOver/Replay", kGreen},
-                                 {"Canvas/GameOver/Menu", kGreen},
-                                 {"Canvas/GameOver/SkipLevel", kGold}}},
-                      PanelCase{"pause",
-                                {{"Canvas/Pause/Resume", kGreen},
-                                 {"Canvas/Pause/Settings", kGreen},
-                                 {"Canvas/Pause/Menu", kGreen}}},
-                      // The settings take the pause panel's place: its title and buttons do not
-                      // show through.
-                      PanelCase{"settings",
-                                {{"Canvas/Settings/SoundOn", kGreen},
-                                 {"Canvas/Settings/SoundOff", kRed},
-                                 {"Canvas/Settings/Customize", kGreen},
-                                 {"Canvas/Settings/TouchControls", kBlue},
-                                 {"Canvas/Settings/Back", kGreen}},
-                                {"Canvas/Pause"}},
-                      // The control layout shows the buttons it moves: fire where it was dragged,
-                      // crouch where the scene has it.
-                      PanelCase{"customization",
-                                {{"Canvas/Customization/Save", kGreen}},
-                                {"Canvas/Pause", "Canvas/Settings", "Canvas/HUD"},
-                                {{340, 240, kLight}, {1150, 60, kLight}}}),
-    [](const auto& info) { return std::string(info.param.scenario); });
+INSTANTIATE_TEST_SUITE_P(Panels, PanelScreenshotTest,
+                         ::testing::Values(PanelCase{"level_complete",
+                                                     {{"Canvas/LevelComplete/Next", kGreen},
+                                                      {"Canvas/LevelComplete/Replay", kGreen},
+                                                      {"Canvas/LevelComplete/Menu", kGreen},
+                                                      {"Canvas/LevelComplete/WatchAd", kGold}}},
+                                           PanelCase{"game_over",
+                                                     {{"Canvas/GameOver/Replay", kGreen},
+                                                      {"Canvas/GameOver/Menu", kGreen},
+                                                      {"Canvas/GameOver/SkipLevel", kGold}}},
+                                           PanelCase{"pause",
+                                                     {{"Canvas/Pause/Resume", kGreen},
+                                                      {"Canvas/Pause/Settings", kGreen},
+                                                      {"Canvas/Pause/Menu", kGreen}}},
+                                           // The settings take the pause panel's place: its title and buttons do not
+                                           // show through.
+                                           PanelCase{"settings",
+                                                     {{"Canvas/Settings/SoundOn", kGreen},
+                                                      {"Canvas/Settings/SoundOff", kRed},
+                                                      {"Canvas/Settings/Customize", kGreen},
+                                                      {"Canvas/Settings/TouchControls", kBlue},
+                                                      {"Canvas/Settings/Back", kGreen}},
+                                                     {"Canvas/Pause"}},
+                                           // The control layout shows the buttons it moves: fire where it was dragged,
+                                           // crouch where the scene has it.
+                                           PanelCase{"customization",
+                                                     {{"Canvas/Customization/Save", kGreen}},
+                                                     {"Canvas/Pause", "Canvas/Settings", "Canvas/HUD"},
+                                                     {{340, 240, kLight}, {1150, 60, kLight}}}),
+                         [](const auto& info) { return std::string(info.param.scenario); });
 
 }  // namespace

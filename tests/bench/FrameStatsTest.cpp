@@ -57,7 +57,8 @@ TEST(FrameStatsReport, AggregateRowsOfRepeatedRunsCarryTheFinalOwnWorstFrame) {
     benchmark::ClearRegisteredBenchmarks();
 
     std::vector<benchmark::BenchmarkReporter::Run> runs, aggregates;
-    for (const auto& r : rows.rows) (r.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate ? aggregates : runs).push_back(r);
+    for (const auto& r : rows.rows)
+        (r.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate ? aggregates : runs).push_back(r);
     ASSERT_EQ(runs.size(), 3u);
     ASSERT_FALSE(aggregates.empty());
     const double final = counter(runs.back(), "own_worst_ms");
@@ -75,7 +76,9 @@ TEST(FrameStatsReport, AggregateRowsOfRepeatedRunsCarryTheFinalOwnWorstFrame) {
     std::istringstream lines(printed);
     nlohmann::json line;
     for (std::string text; std::getline(lines, text);)
-        if (auto j = nlohmann::json::parse(text, nullptr, false); j.is_object() && j.value("bench", "") == "test/shrinking") line = j;
+        if (auto j = nlohmann::json::parse(text, nullptr, false);
+            j.is_object() && j.value("bench", "") == "test/shrinking")
+            line = j;
     ASSERT_TRUE(line.is_object()) << printed;
     EXPECT_EQ(line["own_worst_ms"].get<double>(), final);
     EXPECT_DOUBLE_EQ(counter(runs.back(), "per_unit_us"), line["per_unit_us"].get<double>());

@@ -2,9 +2,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/physics/Collider.h"
 #include "fpskit/AmmoCrate.h"
 #include "fpskit/BotSystem.h"
-#include "engine/physics/Collider.h"
 #include "fpskit/BotTargets.h"
 
 namespace fpskit::test {
@@ -111,7 +111,6 @@ TEST_F(BotTest, SwitchedOffItLetsGo) {
     EXPECT_EQ(InputActions::move(), glm::vec2(0.f));
     EXPECT_FALSE(InputActions::held(Action::Fire));
 }
-
 
 class BotSkillTest : public KitFixture {
 protected:

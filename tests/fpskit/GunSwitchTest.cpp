@@ -37,7 +37,7 @@ TEST_F(GunSwitchTest, NextAndPreviousWalkTheOwnedGunsInOrderAndWrap) {
         Action action;
         Weapon* expected;
     } steps[] = {
-        {Action::GunChange, rifle},   {Action::GunChange, sniper},   {Action::GunChange, player_.pistol},
+        {Action::GunChange, rifle},    {Action::GunChange, sniper},  {Action::GunChange, player_.pistol},
         {Action::GunPrevious, sniper}, {Action::GunPrevious, rifle}, {Action::GunPrevious, player_.pistol},
     };
     for (const auto& s : steps) {

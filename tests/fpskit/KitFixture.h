@@ -21,8 +21,8 @@
 #include "fpskit/PlayerMovement.h"
 #include "fpskit/PlayerWeapons.h"
 #include "fpskit/ShotFeedback.h"
-#include "fpskit/TouchControls.h"
 #include "fpskit/Target.h"
+#include "fpskit/TouchControls.h"
 #include "fpskit/Weapon.h"
 
 namespace fpskit::test {

@@ -58,16 +58,15 @@ TEST_P(HealthPackRules, RestoresOnlyWhenHurtWithAPackLeft) {
     EXPECT_EQ(Prefs::getInt("GiveHealth"), c.wantPacks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HealthPackRules,
-    ::testing::Values(PackCase{"hurt", 30.f, 2, 80.f, 1},              //
-                      PackCase{"lastPack", 79.9f, 1, 80.f, 0},          //
-                      PackCase{"atRestoreValue", 80.f, 3, 80.f, 3},     //
-                      PackCase{"aboveRestoreValue", 95.f, 3, 95.f, 3},  //
-                      PackCase{"noPacks", 30.f, 0, 30.f, 0},            //
-                      PackCase{"negativePacks", 30.f, -2, 30.f, -2},    //
-                      PackCase{"alreadyDead", 1.f, 3, 1.f, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HealthPackRules,
+                         ::testing::Values(PackCase{"hurt", 30.f, 2, 80.f, 1},               //
+                                           PackCase{"lastPack", 79.9f, 1, 80.f, 0},          //
+                                           PackCase{"atRestoreValue", 80.f, 3, 80.f, 3},     //
+                                           PackCase{"aboveRestoreValue", 95.f, 3, 95.f, 3},  //
+                                           PackCase{"noPacks", 30.f, 0, 30.f, 0},            //
+                                           PackCase{"negativePacks", 30.f, -2, 30.f, -2},    //
+                                           PackCase{"alreadyDead", 1.f, 3, 1.f, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerCharacterTest, HealthPackActionAndCounterText) {
     auto p = player();

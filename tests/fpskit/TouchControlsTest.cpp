@@ -19,11 +19,12 @@ TEST_F(TouchControlsTest, VisibilityFollowsTheChoiceTheFirstTouchAndTheLayoutEdi
         {M::Auto, false, false, false},  // keyboard and mouse: out of the way
         {M::Auto, true, false, true},    // a finger came down: they are wanted
         {M::Always, false, false, true}, {M::Never, true, false, false},
-        {M::Never, false, true, true},   // the layout editor needs them to drag
+        {M::Never, false, true, true},  // the layout editor needs them to drag
         {M::Auto, false, true, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(TouchControls::name(c.mode)) + (c.touched ? " touched" : "") + (c.editing ? " editing" : ""));
+        SCOPED_TRACE(std::string(TouchControls::name(c.mode)) + (c.touched ? " touched" : "") +
+                     (c.editing ? " editing" : ""));
         EXPECT_EQ(TouchControls::visible(c.mode, c.touched, c.editing), c.visible);
     }
     EXPECT_FALSE(TouchControls::touchSeen());
@@ -50,7 +51,8 @@ TEST_F(TouchControlsTest, AnUnknownStoredChoiceReadsAsAutoAndSaysSo) {
     engine::Prefs::setString(TouchControls::kPrefKey, "sometimes");
     EXPECT_EQ(TouchControls::mode(), TouchControlsMode::Auto);
     bool said = false;
-    for (const auto& line : engine::Log::lines()) said = said || line.find("\"touchControls\" is \"sometimes\"") != std::string::npos;
+    for (const auto& line : engine::Log::lines())
+        said = said || line.find("\"touchControls\" is \"sometimes\"") != std::string::npos;
     EXPECT_TRUE(said);
     EXPECT_EQ(engine::Prefs::getString(TouchControls::kPrefKey), "sometimes") << "the stored value is left alone";
 }

@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Log::setEcho(false);
     std::string error;
-    auto level = engine::NavLevel::parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json", &error);
+    auto level = engine::NavLevel::parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json",
+                                         &error);
     if (level) {
         (void)level->terrain.height(1.5f, -2.5f);
         const engine::NavGeometry geometry = level->geometry();

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<unsigned char> bytes(data, data + size);
     std::string error;
     if (auto mesh = engine::NavMesh::loadBytes(bytes, "fuzz.bin", &error)) {
-        for (glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(10, 2, -10), glm::vec3(-30, 0, 25)}) (void)mesh->nearestPoint(p, 5.f);
+        for (glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(10, 2, -10), glm::vec3(-30, 0, 25)})
+            (void)mesh->nearestPoint(p, 5.f);
     }
     engine::Log::clear();
     return 0;

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return new engine::World();
     }();
     std::string error;
-    const auto scene = engine::SceneFiles::parse(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json", error);
+    const auto scene = engine::SceneFiles::parse(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json",
+                                                 error);
     if (error.empty()) {
         engine::SceneBuilder builder(*world, "fuzz.json");
         builder.addObjects(scene["objects"]);

@@ -41,37 +41,57 @@ void Biquad::set(Type type, float freq, float q, float gainDb) {
     const float alpha = sw / (2.0f * q);
     float b0, b1, b2, a0, a1, a2;
     switch (type) {
-    case Type::Lowpass:
-        b0 = (1 - cw) / 2; b1 = 1 - cw; b2 = (1 - cw) / 2;
-        a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha;
-        break;
-    case Type::Highpass:
-        b0 = (1 + cw) / 2; b1 = -(1 + cw); b2 = (1 + cw) / 2;
-        a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha;
-        break;
-    case Type::Bandpass:  // constant 0 dB peak gain
-        b0 = alpha; b1 = 0; b2 = -alpha;
-        a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha;
-        break;
-    case Type::HighShelf: {  // shelf slope S = 1 when q is 1/sqrt(2)
-        const float a = std::pow(10.0f, gainDb / 40.0f), sa = 2.0f * std::sqrt(a) * alpha;
-        b0 = a * ((a + 1) + (a - 1) * cw + sa);
-        b1 = -2 * a * ((a - 1) + (a + 1) * cw);
-        b2 = a * ((a + 1) + (a - 1) * cw - sa);
-        a0 = (a + 1) - (a - 1) * cw + sa;
-        a1 = 2 * ((a - 1) - (a + 1) * cw);
-        a2 = (a + 1) - (a - 1) * cw - sa;
-        break;
+        case Type::Lowpass:
+            b0 = (1 - cw) / 2;
+            b1 = 1 - cw;
+            b2 = (1 - cw) / 2;
+            a0 = 1 + alpha;
+            a1 = -2 * cw;
+            a2 = 1 - alpha;
+            break;
+        case Type::Highpass:
+            b0 = (1 + cw) / 2;
+            b1 = -(1 + cw);
+            b2 = (1 + cw) / 2;
+            a0 = 1 + alpha;
+            a1 = -2 * cw;
+            a2 = 1 - alpha;
+            break;
+        case Type::Bandpass:  // constant 0 dB peak gain
+            b0 = alpha;
+            b1 = 0;
+            b2 = -alpha;
+            a0 = 1 + alpha;
+            a1 = -2 * cw;
+            a2 = 1 - alpha;
+            break;
+        case Type::HighShelf: {  // shelf slope S = 1 when q is 1/sqrt(2)
+            const float a = std::pow(10.0f, gainDb / 40.0f), sa = 2.0f * std::sqrt(a) * alpha;
+            b0 = a * ((a + 1) + (a - 1) * cw + sa);
+            b1 = -2 * a * ((a - 1) + (a + 1) * cw);
+            b2 = a * ((a + 1) + (a - 1) * cw - sa);
+            a0 = (a + 1) - (a - 1) * cw + sa;
+            a1 = 2 * ((a - 1) - (a + 1) * cw);
+            a2 = (a + 1) - (a - 1) * cw - sa;
+            break;
+        }
+        case Type::Peak:
+        default: {
+            const float a = std::pow(10.0f, gainDb / 40.0f);
+            b0 = 1 + alpha * a;
+            b1 = -2 * cw;
+            b2 = 1 - alpha * a;
+            a0 = 1 + alpha / a;
+            a1 = -2 * cw;
+            a2 = 1 - alpha / a;
+            break;
+        }
     }
-    case Type::Peak:
-    default: {
-        const float a = std::pow(10.0f, gainDb / 40.0f);
-        b0 = 1 + alpha * a; b1 = -2 * cw; b2 = 1 - alpha * a;
-        a0 = 1 + alpha / a; a1 = -2 * cw; a2 = 1 - alpha / a;
-        break;
-    }
-    }
-    b0_ = b0 / a0; b1_ = b1 / a0; b2_ = b2 / a0; a1_ = a1 / a0; a2_ = a2 / a0;
+    b0_ = b0 / a0;
+    b1_ = b1 / a0;
+    b2_ = b2 / a0;
+    a1_ = a1 / a0;
+    a2_ = a2 / a0;
 }
 
 float Biquad::process(float x) {
@@ -102,22 +122,22 @@ float Osc::next(float freq) {
     const float dt = std::clamp(freq / kRate, 0.0f, 0.49f);
     float out = 0.0f;
     switch (shape_) {
-    case Shape::Sine: out = std::sin(2.0f * kPi * phase_); break;
-    case Shape::Saw: out = 2.0f * phase_ - 1.0f - polyBlep(phase_, dt); break;
-    case Shape::Square: {
-        out = phase_ < 0.5f ? 1.0f : -1.0f;
-        out += polyBlep(phase_, dt);
-        out -= polyBlep(std::fmod(phase_ + 0.5f, 1.0f), dt);
-        break;
-    }
-    case Shape::Triangle: {
-        float sq = phase_ < 0.5f ? 1.0f : -1.0f;
-        sq += polyBlep(phase_, dt);
-        sq -= polyBlep(std::fmod(phase_ + 0.5f, 1.0f), dt);
-        tri_ = dt * sq * 4.0f + (1.0f - dt * 0.5f) * tri_;  // leaky integral of the square
-        out = tri_;
-        break;
-    }
+        case Shape::Sine: out = std::sin(2.0f * kPi * phase_); break;
+        case Shape::Saw: out = 2.0f * phase_ - 1.0f - polyBlep(phase_, dt); break;
+        case Shape::Square: {
+            out = phase_ < 0.5f ? 1.0f : -1.0f;
+            out += polyBlep(phase_, dt);
+            out -= polyBlep(std::fmod(phase_ + 0.5f, 1.0f), dt);
+            break;
+        }
+        case Shape::Triangle: {
+            float sq = phase_ < 0.5f ? 1.0f : -1.0f;
+            sq += polyBlep(phase_, dt);
+            sq -= polyBlep(std::fmod(phase_ + 0.5f, 1.0f), dt);
+            tri_ = dt * sq * 4.0f + (1.0f - dt * 0.5f) * tri_;  // leaky integral of the square
+            out = tri_;
+            break;
+        }
     }
     phase_ += dt;
     if (phase_ >= 1.0f) phase_ -= 1.0f;

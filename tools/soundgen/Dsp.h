@@ -117,14 +117,14 @@ struct VoiceDef {
     Curve amp = 1.0f;
     Curve f1 = 700.0f, f2 = 1200.0f, f3 = 2600.0f;  // formant centres, Hz
     float formantQ = 6.0f;
-    float breath = 0.1f;       // aspiration noise, relative to the pulse
-    float roughness = 0.0f;    // depth of the growl's amplitude flutter, 0..1
-    float roughnessHz = 30.0f; // flutter rate
-    float jitter = 0.0f;       // random pitch wander, fraction of the pitch
+    float breath = 0.1f;        // aspiration noise, relative to the pulse
+    float roughness = 0.0f;     // depth of the growl's amplitude flutter, 0..1
+    float roughnessHz = 30.0f;  // flutter rate
+    float jitter = 0.0f;        // random pitch wander, fraction of the pitch
     float vibratoHz = 0.0f;
-    float vibratoDepth = 0.0f; // fraction of the pitch
-    float drive = 1.0f;        // saturation before the formants (brassier when higher)
-    float dry = 0.15f;         // unfiltered source mixed in
+    float vibratoDepth = 0.0f;  // fraction of the pitch
+    float drive = 1.0f;         // saturation before the formants (brassier when higher)
+    float dry = 0.15f;          // unfiltered source mixed in
     uint64_t seed = 1;
 };
 Buffer voice(const VoiceDef& def);

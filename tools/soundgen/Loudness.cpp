@@ -18,7 +18,8 @@ struct MeterDeleter {
 };
 
 void check(int status, const char* call) {
-    if (status != EBUR128_SUCCESS) throw std::runtime_error(std::string("libebur128: ") + call + " failed (" + std::to_string(status) + ")");
+    if (status != EBUR128_SUCCESS)
+        throw std::runtime_error(std::string("libebur128: ") + call + " failed (" + std::to_string(status) + ")");
 }
 }  // namespace
 

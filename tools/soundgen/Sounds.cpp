@@ -21,7 +21,7 @@ constexpr float RapidShot = -11.f;  // the submachine gun fires ten a second
 constexpr float Cue = -14.f;        // win, game over
 constexpr float Ui = -16.f;         // coin, reload, pain
 constexpr float Click = -20.f;
-constexpr float Call = -19.f;       // animal calls and death cries
+constexpr float Call = -19.f;  // animal calls and death cries
 constexpr float Step = -24.f;
 }  // namespace lufs
 
@@ -49,8 +49,8 @@ struct ShotDef {
 Buffer shot(const ShotDef& d) {
     Buffer out = silence(d.seconds);
     const double end = d.seconds;
-    Buffer crack = noise({end, Curve{{0, 1}, {0.002, 1}}, Curve{{0, d.crackCutoff}, {0.05, d.crackCutoff * 0.3f}},
-                          0.8f, Type::Lowpass, d.seed});
+    Buffer crack = noise({end, Curve{{0, 1}, {0.002, 1}}, Curve{{0, d.crackCutoff}, {0.05, d.crackCutoff * 0.3f}}, 0.8f,
+                          Type::Lowpass, d.seed});
     for (size_t i = 0; i < crack.size(); ++i) crack[i] *= expDecay(static_cast<double>(i) / kRate, d.crackDecay);
     mixInto(out, crack, 0.0, 1.0f);
 
@@ -118,8 +118,8 @@ Buffer metalClick(float ring, uint64_t seed) {
 Buffer reload() {
     Buffer out = silence(0.9);
     mixInto(out, metalClick(2800, 31), 0.02, 1.0f);  // magazine out
-    Buffer slide = noise({0.18, Curve{{0, 0}, {0.05, 0.5f}, {0.18, 0}}, Curve{{0, 1500.0f}, {0.18, 4000.0f}}, 3.0f,
-                          Type::Bandpass, 32});
+    Buffer slide = noise(
+        {0.18, Curve{{0, 0}, {0.05, 0.5f}, {0.18, 0}}, Curve{{0, 1500.0f}, {0.18, 4000.0f}}, 3.0f, Type::Bandpass, 32});
     mixInto(out, slide, 0.25, 0.8f);
     mixInto(out, metalClick(2200, 33), 0.45, 1.2f);  // magazine in
     mixInto(out, metalClick(3400, 34), 0.7, 1.0f);   // bolt
@@ -147,7 +147,7 @@ Buffer ping(float freq, double len, double decay) {
 
 Buffer coin() {
     Buffer out = silence(0.6);
-    mixInto(out, ping(987.8f, 0.1, 0.08), 0.0, 0.8f);  // B5, cut short by the next note
+    mixInto(out, ping(987.8f, 0.1, 0.08), 0.0, 0.8f);    // B5, cut short by the next note
     mixInto(out, ping(1318.5f, 0.5, 0.18), 0.08, 1.0f);  // E6
     return finish(std::move(out), lufs::Ui, 0.05);
 }
@@ -161,8 +161,8 @@ Buffer win() {
         mixInto(out, n, 0.12 * i, 0.5f);
     }
     for (float note : {72.0f, 76.0f, 79.0f, 84.0f}) {  // the final chord rings out
-        Buffer n = tone({1.6, midiToHz(note), Curve{{0, 0}, {0.02, 1}, {0.4, 0.7f}, {1.6, 0}}, Osc::Shape::Saw,
-                         5.0f, 0.004f});
+        Buffer n =
+            tone({1.6, midiToHz(note), Curve{{0, 0}, {0.02, 1}, {0.4, 0.7f}, {1.6, 0}}, Osc::Shape::Saw, 5.0f, 0.004f});
         lowpass(n, 2500.0f);
         mixInto(out, n, 0.5, 0.3f);
     }

@@ -53,7 +53,8 @@ int generate(int argc, char** argv) {
         }
         totalBytes += 44 + clip.samples.size() * 2;
         std::printf("%-18s %6.2f s %6.1f LUFS  peak %5.1f dBFS\n", sound.name.c_str(), clip.seconds(),
-                    soundgen::loudness(clip.samples), 20.0 * std::log10(std::max(1e-6f, soundgen::peakOf(clip.samples))));
+                    soundgen::loudness(clip.samples),
+                    20.0 * std::log10(std::max(1e-6f, soundgen::peakOf(clip.samples))));
     }
     std::printf("soundgen: wrote %.2f MB to %s\n", static_cast<double>(totalBytes) / (1024.0 * 1024.0),
                 outDir.string().c_str());

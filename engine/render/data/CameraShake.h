@@ -7,9 +7,9 @@
 namespace engine {
 
 struct CameraShakeDef {
-    float maxOffset = 0.18f;    // metres of eye travel right at the blast
-    float reachRadii = 4.f;     // no shake beyond this many blast radii
-    float decaySeconds = 0.35f; // time for the shake to fall to a third
+    float maxOffset = 0.18f;     // metres of eye travel right at the blast
+    float reachRadii = 4.f;      // no shake beyond this many blast radii
+    float decaySeconds = 0.35f;  // time for the shake to fall to a third
 };
 
 // How hard a blast `distance` metres away, `age` seconds ago, shakes the eye (metres, 0 for none).

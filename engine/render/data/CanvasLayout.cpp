@@ -9,7 +9,8 @@ namespace engine {
 
 CanvasLayout::CanvasLayout(glm::vec2 reference, glm::vec2 window) {
     // A zero or broken reference size would divide by zero; treat it as the window itself.
-    const bool usable = reference.x > 0.f && reference.y > 0.f && std::isfinite(reference.x) && std::isfinite(reference.y);
+    const bool usable = reference.x > 0.f && reference.y > 0.f && std::isfinite(reference.x) &&
+                        std::isfinite(reference.y);
     reference_ = usable ? reference : glm::max(window, glm::vec2(1.f));
     window = glm::max(window, glm::vec2(0.f));
     scale_ = std::min(window.x / reference_.x, window.y / reference_.y);

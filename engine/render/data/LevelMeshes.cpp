@@ -66,7 +66,9 @@ void LevelMeshes::obstacle(Mesh& out, std::string_view kind, glm::vec3 c, glm::v
     };
     auto rock = [&](glm::vec3 colour) {
         b.icosahedron(MeshBuilder::place(c, h * 2.2f, {jitter * 20.f, jitter * 360.f, 0.f}), colour);
-        b.box(MeshBuilder::place(c - glm::vec3(0.f, h.y * 0.2f, 0.f), h * glm::vec3(1.7f, 1.4f, 1.7f), {0.f, 30.f + jitter * 90.f, 0.f}), colour * 0.9f);
+        b.box(MeshBuilder::place(c - glm::vec3(0.f, h.y * 0.2f, 0.f), h * glm::vec3(1.7f, 1.4f, 1.7f),
+                                 {0.f, 30.f + jitter * 90.f, 0.f}),
+              colour * 0.9f);
     };
     if (kind == "tree" || kind == "pine") {
         // The box is the trunk; the crown sits above it, sized by the trunk's height. Pines are
@@ -74,7 +76,8 @@ void LevelMeshes::obstacle(Mesh& out, std::string_view kind, glm::vec3 c, glm::v
         const bool pine = kind == "pine";
         trunk({0.36f, 0.24f, 0.13f});
         const float crownW = std::max(tall * (pine ? 0.6f : 0.9f), trunkD * 4.f) * (0.85f + 0.3f * jitter);
-        const glm::vec3 leaves[] = {{0.12f, 0.34f, 0.13f}, {0.15f, 0.40f, 0.15f}, {0.19f, 0.46f, 0.17f}, {0.2f, 0.48f, 0.2f}};
+        const glm::vec3 leaves[] = {
+            {0.12f, 0.34f, 0.13f}, {0.15f, 0.40f, 0.15f}, {0.19f, 0.46f, 0.17f}, {0.2f, 0.48f, 0.2f}};
         const int tiers = pine ? 4 : 3;
         for (int i = 0; i < tiers; ++i) {
             const float w = crownW * (1.f - 0.2f * float(i));
@@ -86,14 +89,19 @@ void LevelMeshes::obstacle(Mesh& out, std::string_view kind, glm::vec3 c, glm::v
         trunk({0.4f, 0.28f, 0.16f});
         const float r = std::max(tall * 0.55f, trunkD * 3.f) * (0.85f + 0.3f * jitter);
         const glm::vec3 green = glm::vec3(0.22f, 0.48f, 0.16f) * (0.85f + 0.3f * jitter);
-        b.icosahedron(MeshBuilder::place({c.x, top + r * 0.25f, c.z}, glm::vec3(r * 1.4f), {0.f, jitter * 360.f, 0.f}), green);
-        b.icosahedron(MeshBuilder::place({c.x + r * 0.4f, top - r * 0.1f, c.z - r * 0.2f}, glm::vec3(r), {jitter * 40.f, 0.f, 0.f}), green * 0.9f);
+        b.icosahedron(MeshBuilder::place({c.x, top + r * 0.25f, c.z}, glm::vec3(r * 1.4f), {0.f, jitter * 360.f, 0.f}),
+                      green);
+        b.icosahedron(MeshBuilder::place({c.x + r * 0.4f, top - r * 0.1f, c.z - r * 0.2f}, glm::vec3(r),
+                                         {jitter * 40.f, 0.f, 0.f}),
+                      green * 0.9f);
     } else if (kind == "acacia") {
         // Savanna tree: a bare trunk under a wide, flat crown.
         trunk({0.45f, 0.33f, 0.2f});
         const float w = std::max(tall * 1.3f, trunkD * 6.f) * (0.85f + 0.3f * jitter);
-        b.cylinder(MeshBuilder::place({c.x, top + 0.3f, c.z}, {w, 0.6f, w * 0.8f}, {0.f, jitter * 360.f, 0.f}), {0.38f, 0.45f, 0.16f}, 9);
-        b.cylinder(MeshBuilder::place({c.x, top + 0.75f, c.z}, {w * 0.7f, 0.4f, w * 0.6f}, {0.f, jitter * 200.f, 0.f}), {0.42f, 0.5f, 0.2f}, 9);
+        b.cylinder(MeshBuilder::place({c.x, top + 0.3f, c.z}, {w, 0.6f, w * 0.8f}, {0.f, jitter * 360.f, 0.f}),
+                   {0.38f, 0.45f, 0.16f}, 9);
+        b.cylinder(MeshBuilder::place({c.x, top + 0.75f, c.z}, {w * 0.7f, 0.4f, w * 0.6f}, {0.f, jitter * 200.f, 0.f}),
+                   {0.42f, 0.5f, 0.2f}, 9);
     } else if (kind == "bush") {
         const glm::vec3 green = glm::vec3(0.25f, 0.42f, 0.15f) * (0.85f + 0.3f * jitter);
         b.icosahedron(MeshBuilder::place(c, h * 2.3f, {0.f, jitter * 360.f, 0.f}), green);
@@ -112,7 +120,8 @@ void LevelMeshes::obstacle(Mesh& out, std::string_view kind, glm::vec3 c, glm::v
         b.box(MeshBuilder::place({c.x, top - 0.12f, c.z}, {h.x * 2.2f, 0.2f, h.z * 2.2f}), {0.36f, 0.3f, 0.2f});
     } else {
         b.box(MeshBuilder::place(c, h * 2.f), {0.55f, 0.42f, 0.28f});
-        b.box(MeshBuilder::place(c + glm::vec3(0.f, h.y, 0.f), glm::vec3(h.x * 2.04f, 0.06f, h.z * 2.04f)), {0.4f, 0.3f, 0.18f});
+        b.box(MeshBuilder::place(c + glm::vec3(0.f, h.y, 0.f), glm::vec3(h.x * 2.04f, 0.06f, h.z * 2.04f)),
+              {0.4f, 0.3f, 0.18f});
     }
 }
 

@@ -20,8 +20,8 @@ struct GroundPalette {
 };
 
 struct TerrainMeshDef {
-    glm::vec2 size{100.f};  // metres along x and z, centred on the origin
-    float cell = 2.f;       // metres between grid vertices
+    glm::vec2 size{100.f};     // metres along x and z, centred on the origin
+    float cell = 2.f;          // metres between grid vertices
     float steepSlope = 0.45f;  // rise per metre from which the ground shows dirt
     GroundPalette ground;
 };

@@ -49,7 +49,8 @@ void MeshBuilder::box(const glm::mat4& m, glm::vec3 color) {
     for (int i = 0; i < 8; ++i)
         p[i] = apply(m, glm::vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
     const glm::vec3 centre = apply(m, glm::vec3(0.f));
-    static constexpr int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    static constexpr int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                        {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
     for (const auto& f : faces) {
         triangle(p[f[0]], p[f[1]], p[f[2]], color, centre);
         triangle(p[f[0]], p[f[2]], p[f[3]], color, centre);
@@ -63,7 +64,8 @@ void MeshBuilder::sphere(const glm::mat4& m, glm::vec3 color, int segments, int 
     auto at = [&](int ring, int seg) {
         const float theta = glm::pi<float>() * float(ring) / float(rings);
         const float phi = glm::two_pi<float>() * float(seg) / float(segments);
-        return apply(m, 0.5f * glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)));
+        return apply(
+            m, 0.5f * glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)));
     };
     for (int r = 0; r < rings; ++r) {
         for (int s = 0; s < segments; ++s) {
@@ -109,9 +111,9 @@ void MeshBuilder::cone(const glm::mat4& m, glm::vec3 color, int segments) {
 void MeshBuilder::icosahedron(const glm::mat4& m, glm::vec3 color) {
     const float t = (1.f + std::sqrt(5.f)) / 2.f;
     const float s = 0.5f / std::sqrt(1.f + t * t);
-    const std::array<glm::vec3, 12> v = {
-        glm::vec3{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-        {0, -1, -t},         {0, 1, -t}, {t, 0, -1}, {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    const std::array<glm::vec3, 12> v = {glm::vec3{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
+                                         {0, -1, t},          {0, 1, t}, {0, -1, -t}, {0, 1, -t},
+                                         {t, 0, -1},          {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
     static constexpr int f[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                                      {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                                      {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},

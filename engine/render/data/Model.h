@@ -24,9 +24,9 @@ struct ModelPart {
 struct Model {
     std::string name;
     std::vector<ModelPart> parts;
-    bool animal = false;         // has legs and a head that the animator moves
-    glm::vec3 size{1.f};         // metres: width, height, length of the whole model
-    float fallSide = 0.5f;       // metres from the centre line to the side it falls onto
+    bool animal = false;    // has legs and a head that the animator moves
+    glm::vec3 size{1.f};    // metres: width, height, length of the whole model
+    float fallSide = 0.5f;  // metres from the centre line to the side it falls onto
     // Guns: where the muzzle flash starts, and how high the sight line runs above the grip (metres).
     glm::vec3 muzzle{0.f};
     float sightHeight = 0.f;

@@ -30,12 +30,12 @@ using Place = MeshBuilder;
 
 // The common frame of a four-legged animal; the species add their features to the parts.
 struct Quadruped {
-    float length = 1.6f;      // metres, body
-    float depth = 0.6f;       // metres, body top to belly
-    float width = 0.5f;       // metres, body
-    float legLength = 0.6f;   // metres, hip to ground
-    float legWidth = 0.14f;   // metres
-    float headSize = 0.35f;   // metres
+    float length = 1.6f;                 // metres, body
+    float depth = 0.6f;                  // metres, body top to belly
+    float width = 0.5f;                  // metres, body
+    float legLength = 0.6f;              // metres, hip to ground
+    float legWidth = 0.14f;              // metres
+    float headSize = 0.35f;              // metres
     vec3 headOffset{0.f, 0.15f, 0.25f};  // metres from the neck joint to the head's centre
     vec3 color{0.5f};
     vec3 legColor{0.45f};
@@ -63,8 +63,10 @@ Frame quadruped(Model& m, const Quadruped& q) {
     MeshBuilder b(body.mesh);
     b.box(Place::place({0.f, f.bodyY(), 0.f}, {q.width, q.depth, q.length}), q.color);
     // Rounded rump and chest so the body is not a plain brick.
-    b.sphere(Place::place({0.f, f.bodyY(), -q.length * 0.42f}, {q.width * 1.02f, q.depth * 1.02f, q.depth * 0.9f}), q.color, 8, 5);
-    b.sphere(Place::place({0.f, f.bodyY(), q.length * 0.42f}, {q.width * 1.04f, q.depth * 1.04f, q.depth * 0.9f}), q.color, 8, 5);
+    b.sphere(Place::place({0.f, f.bodyY(), -q.length * 0.42f}, {q.width * 1.02f, q.depth * 1.02f, q.depth * 0.9f}),
+             q.color, 8, 5);
+    b.sphere(Place::place({0.f, f.bodyY(), q.length * 0.42f}, {q.width * 1.04f, q.depth * 1.04f, q.depth * 0.9f}),
+             q.color, 8, 5);
     m.parts.push_back(std::move(body));
 
     const float lx = q.width * 0.5f - q.legWidth * 0.6f;
@@ -83,7 +85,8 @@ Frame quadruped(Model& m, const Quadruped& q) {
         lb.box(Place::place({l.x, (q.legLength + hoof + q.depth * 0.3f) * 0.5f, l.z},
                             {q.legWidth, q.legLength - hoof + q.depth * 0.3f, q.legWidth * 1.1f}),
                q.legColor);
-        lb.box(Place::place({l.x, hoof * 0.5f, l.z + 0.01f}, {q.legWidth * 1.1f, hoof, q.legWidth * 1.25f}), q.hoofColor);
+        lb.box(Place::place({l.x, hoof * 0.5f, l.z + 0.01f}, {q.legWidth * 1.1f, hoof, q.legWidth * 1.25f}),
+               q.hoofColor);
         m.parts.push_back(std::move(leg));
     }
 
@@ -94,7 +97,8 @@ Frame quadruped(Model& m, const Quadruped& q) {
     hb.box(Place::place(hc, vec3(q.headSize * 0.85f, q.headSize * 0.8f, q.headSize)), q.color);
     const float eyeZ = hc.z + q.headSize * 0.35f;
     for (float s : {-1.f, 1.f})
-        hb.box(Place::place({hc.x + s * q.headSize * 0.43f, hc.y + q.headSize * 0.15f, eyeZ}, vec3(0.04f)), vec3(0.05f));
+        hb.box(Place::place({hc.x + s * q.headSize * 0.43f, hc.y + q.headSize * 0.15f, eyeZ}, vec3(0.04f)),
+               vec3(0.05f));
     m.parts.push_back(std::move(head));
 
     ModelPart tail{PartRole::Tail, f.tailRoot(), {}};
@@ -126,11 +130,12 @@ void bear(Model& m) {
     q.color = {0.36f, 0.23f, 0.12f}, q.legColor = {0.30f, 0.19f, 0.10f}, q.hoofColor = {0.12f, 0.08f, 0.05f};
     Frame f = quadruped(m, q);
     MeshBuilder b(f.body().mesh);
-    b.sphere(Place::place({0.f, f.top() - 0.05f, q.length * 0.25f}, {0.8f, 0.45f, 0.7f}), q.color, 8, 5);  // shoulder hump
+    b.sphere(Place::place({0.f, f.top() - 0.05f, q.length * 0.25f}, {0.8f, 0.45f, 0.7f}), q.color, 8,
+             5);  // shoulder hump
     MeshBuilder h(f.head().mesh);
     const vec3 hc = f.headCentre();
     h.box(Place::place(hc + vec3(0.f, -0.08f, 0.3f), {0.26f, 0.22f, 0.25f}), {0.50f, 0.36f, 0.22f});  // muzzle
-    h.box(Place::place(hc + vec3(0.f, -0.02f, 0.43f), {0.1f, 0.08f, 0.04f}), vec3(0.05f));             // nose
+    h.box(Place::place(hc + vec3(0.f, -0.02f, 0.43f), {0.1f, 0.08f, 0.04f}), vec3(0.05f));            // nose
     for (float s : {-1.f, 1.f}) h.sphere(Place::place(hc + vec3(s * 0.19f, 0.24f, -0.02f), vec3(0.14f)), q.color, 6, 4);
     thinTail(f, 0.15f, 0.12f, q.color);
     finish(m, q.width * 0.5f);
@@ -146,11 +151,15 @@ void boar(Model& m) {
     b.box(Place::place({0.f, f.top() + 0.04f, 0.15f}, {0.1f, 0.1f, 0.8f}), {0.12f, 0.09f, 0.07f});  // bristle ridge
     MeshBuilder h(f.head().mesh);
     const vec3 hc = f.headCentre();
-    h.cylinder(Place::place(hc + vec3(0.f, -0.06f, 0.3f), {0.2f, 0.25f, 0.2f}, {90.f, 0.f, 0.f}), {0.35f, 0.25f, 0.22f}, 8);  // snout
-    h.cylinder(Place::place(hc + vec3(0.f, -0.06f, 0.43f), {0.18f, 0.02f, 0.16f}, {90.f, 0.f, 0.f}), {0.55f, 0.35f, 0.35f}, 8);
+    h.cylinder(Place::place(hc + vec3(0.f, -0.06f, 0.3f), {0.2f, 0.25f, 0.2f}, {90.f, 0.f, 0.f}), {0.35f, 0.25f, 0.22f},
+               8);  // snout
+    h.cylinder(Place::place(hc + vec3(0.f, -0.06f, 0.43f), {0.18f, 0.02f, 0.16f}, {90.f, 0.f, 0.f}),
+               {0.55f, 0.35f, 0.35f}, 8);
     for (float s : {-1.f, 1.f}) {
-        h.cone(Place::between(hc + vec3(s * 0.1f, -0.12f, 0.3f), hc + vec3(s * 0.16f, 0.05f, 0.38f), 0.05f), {0.95f, 0.92f, 0.82f}, 6);  // tusks
-        h.cone(Place::between(hc + vec3(s * 0.14f, 0.15f, -0.05f), hc + vec3(s * 0.2f, 0.3f, -0.1f), 0.1f), q.color, 5);  // ears
+        h.cone(Place::between(hc + vec3(s * 0.1f, -0.12f, 0.3f), hc + vec3(s * 0.16f, 0.05f, 0.38f), 0.05f),
+               {0.95f, 0.92f, 0.82f}, 6);  // tusks
+        h.cone(Place::between(hc + vec3(s * 0.14f, 0.15f, -0.05f), hc + vec3(s * 0.2f, 0.3f, -0.1f), 0.1f), q.color,
+               5);  // ears
     }
     thinTail(f, 0.2f, 0.04f, q.color);
     finish(m, q.width * 0.5f);
@@ -168,13 +177,15 @@ void cow(Model& m) {
     b.box(Place::place({q.width * 0.02f, f.bodyY() + 0.12f, 0.3f}, {q.width + 0.02f, 0.4f, 0.5f}), black);
     b.box(Place::place({-q.width * 0.02f, f.bodyY() - 0.05f, -0.45f}, {q.width + 0.03f, 0.45f, 0.45f}), black);
     b.box(Place::place({0.f, f.top() + 0.005f, -0.1f}, {0.4f, 0.02f, 0.35f}), black);
-    b.sphere(Place::place({0.f, q.legLength + 0.02f, -0.45f}, {0.3f, 0.18f, 0.3f}), {0.95f, 0.7f, 0.72f}, 6, 4);  // udder
+    b.sphere(Place::place({0.f, q.legLength + 0.02f, -0.45f}, {0.3f, 0.18f, 0.3f}), {0.95f, 0.7f, 0.72f}, 6,
+             4);  // udder
     MeshBuilder h(f.head().mesh);
     const vec3 hc = f.headCentre();
     h.box(Place::place(hc + vec3(0.f, 0.05f, 0.05f), {0.44f, 0.25f, 0.3f}), black);
     h.box(Place::place(hc + vec3(0.f, -0.1f, 0.26f), {0.3f, 0.2f, 0.16f}), {0.95f, 0.72f, 0.7f});  // muzzle
     for (float s : {-1.f, 1.f}) {
-        h.cone(Place::between(hc + vec3(s * 0.18f, 0.2f, -0.05f), hc + vec3(s * 0.38f, 0.38f, 0.0f), 0.08f), {0.92f, 0.88f, 0.7f}, 6);  // horns
+        h.cone(Place::between(hc + vec3(s * 0.18f, 0.2f, -0.05f), hc + vec3(s * 0.38f, 0.38f, 0.0f), 0.08f),
+               {0.92f, 0.88f, 0.7f}, 6);                                                       // horns
         h.box(Place::place(hc + vec3(s * 0.3f, 0.08f, -0.08f), {0.2f, 0.06f, 0.12f}), black);  // ears
     }
     thinTail(f, 0.7f, 0.05f, q.color, 1.2f);
@@ -196,8 +207,10 @@ void elephant(Model& m) {
     h.cylinder(Place::between(t1, t2, 0.26f), q.color, 8);
     h.cylinder(Place::between(t2, t3, 0.2f), q.color, 8);
     for (float s : {-1.f, 1.f}) {
-        h.box(Place::place(hc + vec3(s * 0.7f, -0.05f, -0.15f), {0.08f, 1.0f, 0.8f}, {0.f, s * 25.f, 0.f}), {0.55f, 0.47f, 0.48f});  // ears
-        h.cone(Place::between(hc + vec3(s * 0.25f, -0.35f, 0.35f), hc + vec3(s * 0.3f, -0.7f, 1.0f), 0.12f), {0.95f, 0.93f, 0.85f}, 6);  // tusks
+        h.box(Place::place(hc + vec3(s * 0.7f, -0.05f, -0.15f), {0.08f, 1.0f, 0.8f}, {0.f, s * 25.f, 0.f}),
+              {0.55f, 0.47f, 0.48f});  // ears
+        h.cone(Place::between(hc + vec3(s * 0.25f, -0.35f, 0.35f), hc + vec3(s * 0.3f, -0.7f, 1.0f), 0.12f),
+               {0.95f, 0.93f, 0.85f}, 6);  // tusks
     }
     thinTail(f, 0.9f, 0.08f, q.color, 1.3f);
     finish(m, q.width * 0.5f);
@@ -238,7 +251,8 @@ void rhino(Model& m) {
     h.cone(Place::between(hc + vec3(0.f, 0.05f, 0.5f), hc + vec3(0.f, 0.6f, 0.72f), 0.22f), hornColor, 8);
     h.cone(Place::between(hc + vec3(0.f, 0.22f, 0.22f), hc + vec3(0.f, 0.48f, 0.28f), 0.14f), hornColor, 8);
     for (float s : {-1.f, 1.f})
-        h.cone(Place::between(hc + vec3(s * 0.2f, 0.25f, -0.2f), hc + vec3(s * 0.26f, 0.45f, -0.25f), 0.12f), q.color, 5);
+        h.cone(Place::between(hc + vec3(s * 0.2f, 0.25f, -0.2f), hc + vec3(s * 0.26f, 0.45f, -0.25f), 0.12f), q.color,
+               5);
     thinTail(f, 0.45f, 0.05f, q.color, 1.2f);
     finish(m, q.width * 0.5f);
 }
@@ -250,7 +264,8 @@ void stag(Model& m) {
     q.color = {0.55f, 0.34f, 0.18f}, q.legColor = {0.50f, 0.31f, 0.17f}, q.hoofColor = vec3(0.1f);
     Frame f = quadruped(m, q);
     MeshBuilder b(f.body().mesh);
-    b.box(Place::place({0.f, f.bodyY() - 0.05f, -q.length * 0.5f + 0.02f}, {0.3f, 0.3f, 0.06f}), {0.92f, 0.88f, 0.8f});  // white rump
+    b.box(Place::place({0.f, f.bodyY() - 0.05f, -q.length * 0.5f + 0.02f}, {0.3f, 0.3f, 0.06f}),
+          {0.92f, 0.88f, 0.8f});  // white rump
     MeshBuilder h(f.head().mesh);
     const vec3 hc = f.headCentre();
     h.box(Place::place(hc + vec3(0.f, -0.06f, 0.2f), {0.16f, 0.14f, 0.2f}), q.color);
@@ -260,9 +275,12 @@ void stag(Model& m) {
         const vec3 mid = base + vec3(s * 0.25f, 0.35f, -0.1f), tip = mid + vec3(s * 0.1f, 0.35f, 0.05f);
         h.cylinder(Place::between(base, mid, 0.04f), antler, 5);
         h.cylinder(Place::between(mid, tip, 0.035f), antler, 5);
-        h.cylinder(Place::between(base + (mid - base) * 0.4f, base + (mid - base) * 0.4f + vec3(0.f, 0.2f, 0.15f), 0.03f), antler, 5);
+        h.cylinder(
+            Place::between(base + (mid - base) * 0.4f, base + (mid - base) * 0.4f + vec3(0.f, 0.2f, 0.15f), 0.03f),
+            antler, 5);
         h.cylinder(Place::between(mid, mid + vec3(-s * 0.05f, 0.22f, 0.15f), 0.03f), antler, 5);
-        h.cone(Place::between(hc + vec3(s * 0.12f, 0.1f, -0.08f), hc + vec3(s * 0.3f, 0.15f, -0.12f), 0.09f), q.color, 5);  // ears
+        h.cone(Place::between(hc + vec3(s * 0.12f, 0.1f, -0.08f), hc + vec3(s * 0.3f, 0.15f, -0.12f), 0.09f), q.color,
+               5);  // ears
     }
     thinTail(f, 0.12f, 0.06f, q.color);
     finish(m, q.width * 0.5f);
@@ -275,13 +293,15 @@ void wolf(Model& m) {
     q.color = {0.50f, 0.50f, 0.52f}, q.legColor = {0.45f, 0.45f, 0.47f}, q.hoofColor = vec3(0.3f);
     Frame f = quadruped(m, q);
     MeshBuilder b(f.body().mesh);
-    b.box(Place::place({0.f, f.bodyY() - 0.12f, 0.1f}, {q.width * 0.9f, 0.18f, 0.8f}), {0.75f, 0.75f, 0.75f});  // pale belly
+    b.box(Place::place({0.f, f.bodyY() - 0.12f, 0.1f}, {q.width * 0.9f, 0.18f, 0.8f}),
+          {0.75f, 0.75f, 0.75f});  // pale belly
     MeshBuilder h(f.head().mesh);
     const vec3 hc = f.headCentre();
     h.box(Place::place(hc + vec3(0.f, -0.06f, 0.22f), {0.14f, 0.12f, 0.24f}), {0.62f, 0.62f, 0.63f});  // snout
     h.box(Place::place(hc + vec3(0.f, -0.03f, 0.35f), {0.06f, 0.05f, 0.03f}), vec3(0.05f));
     for (float s : {-1.f, 1.f})
-        h.cone(Place::between(hc + vec3(s * 0.09f, 0.12f, -0.05f), hc + vec3(s * 0.11f, 0.3f, -0.07f), 0.09f), q.color, 5);
+        h.cone(Place::between(hc + vec3(s * 0.09f, 0.12f, -0.05f), hc + vec3(s * 0.11f, 0.3f, -0.07f), 0.09f), q.color,
+               5);
     MeshBuilder t(f.tail().mesh);
     const vec3 r = f.tailRoot();
     t.cone(Place::between(r + vec3(0.f, -0.45f, -0.35f), r, 0.13f), q.color, 6);  // bushy, tapering to the root
@@ -336,9 +356,11 @@ void gun(Model& m, const GunDef& d) {
     const float barrelY = 0.015f + h * 0.65f;
     const vec3 muzzle(0.f, barrelY, front + d.barrelLength);
     b.cylinder(Place::between({0.f, barrelY, front - 0.02f}, muzzle, d.barrelDiameter), metal, 8);
-    b.cylinder(Place::between(muzzle - vec3(0.f, 0.f, 0.03f), muzzle, d.barrelDiameter * 1.5f), dark, 8);  // muzzle brake
+    b.cylinder(Place::between(muzzle - vec3(0.f, 0.f, 0.03f), muzzle, d.barrelDiameter * 1.5f), dark,
+               8);  // muzzle brake
     if (d.foregrip)
-        b.box(Place::place({0.f, barrelY - 0.01f, front + d.barrelLength * 0.3f}, {w * 1.1f, h * 0.8f, d.barrelLength * 0.45f}),
+        b.box(Place::place({0.f, barrelY - 0.01f, front + d.barrelLength * 0.3f},
+                           {w * 1.1f, h * 0.8f, d.barrelLength * 0.45f}),
               furniture);
     // Magazine below the receiver, ahead of the grip (in the grip for the pistol).
     if (d.stockLength > 0.f) {
@@ -361,8 +383,10 @@ void gun(Model& m, const GunDef& d) {
         b.cylinder(Place::between({0.f, y, z0}, {0.f, y, z1}, 0.04f), dark, 10);
         b.cylinder(Place::between({0.f, y, z1 - 0.03f}, {0.f, y, z1 + 0.02f}, 0.055f), dark, 10);
         b.cylinder(Place::between({0.f, y, z0 - 0.02f}, {0.f, y, z0 + 0.03f}, 0.05f), dark, 10);
-        b.cylinder(Place::between({0.f, y, z1 + 0.019f}, {0.f, y, z1 + 0.021f}, 0.045f), {0.3f, 0.45f, 0.6f}, 10);  // lens
-        for (float z : {z0 + 0.06f, z1 - 0.07f}) b.box(Place::place({0.f, top + 0.015f, z}, {0.02f, 0.03f, 0.02f}), metal);
+        b.cylinder(Place::between({0.f, y, z1 + 0.019f}, {0.f, y, z1 + 0.021f}, 0.045f), {0.3f, 0.45f, 0.6f},
+                   10);  // lens
+        for (float z : {z0 + 0.06f, z1 - 0.07f})
+            b.box(Place::place({0.f, top + 0.015f, z}, {0.02f, 0.03f, 0.02f}), metal);
         sight = y;
     } else {
         // Iron sights: a rear notch and a front post.
@@ -439,10 +463,22 @@ const std::map<std::string, std::function<void(Model&)>, std::less<>>& builders(
         {"stag", stag},
         {"wolf", wolf},
         {"player", player},
-        {"pistol", [](Model& m) { gun(m, {0.17f, 0.045f, 0.03f, 0.02f, 0.f, 0.f, 0.f, false, false, false, {0.34f, 0.34f, 0.36f}}); }},
-        {"smg", [](Model& m) { gun(m, {0.26f, 0.06f, 0.1f, 0.022f, 0.17f, 0.f, 0.16f, false, false, false, {0.3f, 0.31f, 0.33f}}); }},
-        {"rifle", [](Model& m) { gun(m, {0.32f, 0.065f, 0.32f, 0.024f, 0.16f, 18.f, 0.26f, true, false, true, {0.26f, 0.26f, 0.27f}}); }},
-        {"sniper", [](Model& m) { gun(m, {0.4f, 0.06f, 0.55f, 0.026f, 0.09f, 0.f, 0.32f, false, true, true, {0.36f, 0.44f, 0.28f}}); }},
+        {"pistol",
+         [](Model& m) {
+             gun(m, {0.17f, 0.045f, 0.03f, 0.02f, 0.f, 0.f, 0.f, false, false, false, {0.34f, 0.34f, 0.36f}});
+         }},
+        {"smg",
+         [](Model& m) {
+             gun(m, {0.26f, 0.06f, 0.1f, 0.022f, 0.17f, 0.f, 0.16f, false, false, false, {0.3f, 0.31f, 0.33f}});
+         }},
+        {"rifle",
+         [](Model& m) {
+             gun(m, {0.32f, 0.065f, 0.32f, 0.024f, 0.16f, 18.f, 0.26f, true, false, true, {0.26f, 0.26f, 0.27f}});
+         }},
+        {"sniper",
+         [](Model& m) {
+             gun(m, {0.4f, 0.06f, 0.55f, 0.026f, 0.09f, 0.f, 0.32f, false, true, true, {0.36f, 0.44f, 0.28f}});
+         }},
         {"grenade", grenade},
         {"tree", tree},
         {"rock", rock},

@@ -9,19 +9,19 @@
 namespace engine {
 
 struct ViewModelInput {
-    float seconds = 0.f;   // a running clock for the idle sway, seconds
-    float kick = 0.f;      // 1 right after a shot, falling to 0
-    float recoil = 1.f;    // how hard this gun kicks (pistol 0.6 .. sniper 1.6)
-    float walk = 0.f;      // 0 standing .. 1 at walking speed or more
+    float seconds = 0.f;  // a running clock for the idle sway, seconds
+    float kick = 0.f;     // 1 right after a shot, falling to 0
+    float recoil = 1.f;   // how hard this gun kicks (pistol 0.6 .. sniper 1.6)
+    float walk = 0.f;     // 0 standing .. 1 at walking speed or more
     bool running = false;
-    float stride = 0.f;    // phase of the walk cycle, radians
-    float aim = 0.f;       // 0 at the hip, 1 looking down the sights
-    float raise = 1.f;     // gun change: 0 fully lowered, 1 up
+    float stride = 0.f;  // phase of the walk cycle, radians
+    float aim = 0.f;     // 0 at the hip, 1 looking down the sights
+    float raise = 1.f;   // gun change: 0 fully lowered, 1 up
 };
 
 struct ViewModelOffset {
-    glm::vec3 position{0.f};  // metres in camera space (x right, y up, z forward)
-    float pitchDegrees = 0.f; // muzzle up
+    glm::vec3 position{0.f};   // metres in camera space (x right, y up, z forward)
+    float pitchDegrees = 0.f;  // muzzle up
     float rollDegrees = 0.f;
 };
 

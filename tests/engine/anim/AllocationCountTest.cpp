@@ -57,7 +57,8 @@ TEST(AnimatorAllocations, UpdatesWithEventsAndTransitionsAllocateNothing) {
         {"from": "idle", "to": "walk", "when": [["walk", "if"], ["speed", "greater", 0.5]]},
         {"from": "walk", "to": "idle", "when": [["walk", "ifnot"]]}
       ]
-    })", "alloc.json");
+    })",
+                                       "alloc.json");
     ASSERT_TRUE(r) << r.error;
     std::vector<AnimatorState> herd(64, AnimatorState(r.controller));
     long events = 0;

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace engine {
@@ -86,8 +86,10 @@ TEST(AnimatorAssets, ChaserFollowsItsBoolsAndDies) {
         const char* state;
     };
     // Far: walk. Near but over 5 units: run. Close: attack. Far again: walk, though "Attack" stays set.
-    const Frame frames[] = {{true, false, false, "walk"}, {false, true, false, "run"},
-                            {false, false, true, "attack"}, {true, false, true, "walk"},
+    const Frame frames[] = {{true, false, false, "walk"},
+                            {false, true, false, "run"},
+                            {false, false, true, "attack"},
+                            {true, false, true, "walk"},
                             {false, false, true, "attack"}};
     for (const auto& f : frames) {
         a.setBool("walk", f.walk);
@@ -141,7 +143,8 @@ TEST_F(AnimatorLibraryTest, LoadsOnceAndReportsMissingOrBadControllers) {
         const char* name;
         std::string problem;
     } cases[] = {
-        {"bad", (dir_ / "bad.json").string() + ": state \"a\": \"length\": must be a number of seconds above 0, got -1"},
+        {"bad",
+         (dir_ / "bad.json").string() + ": state \"a\": \"length\": must be a number of seconds above 0, got -1"},
         {"missing", "no animator controller \"missing\" (missing.json in the anim folders)"},
         {"../good", "animator controller name \"../good\" is not a plain file name"},
     };

@@ -112,8 +112,8 @@ TEST_F(AnimatorComponentTest, ClipEventsReachAnotherComponentOncePerLoopAtTheirT
     steps(24);  // 3 s in steps of 1/8
     // An event fires in the step whose span [from, to) holds its clip time; Time::time() is
     // the end of that step.
-    const std::vector<std::pair<std::string, double>> want = {
-        {"start", 0.125}, {"tick", 0.375}, {"start", 1.125}, {"tick", 1.375}, {"start", 2.125}, {"tick", 2.375}};
+    const std::vector<std::pair<std::string, double>> want = {{"start", 0.125}, {"tick", 0.375},  {"start", 1.125},
+                                                              {"tick", 1.375},  {"start", 2.125}, {"tick", 2.375}};
     EXPECT_EQ(probe->calls, want);
 }
 

@@ -24,7 +24,8 @@ TEST(AnimatorController, ParsesStatesParametersAndTransitionsInFileOrder) {
         {"from": ["idle", "walk"], "to": "attack", "when": [["speed", "greater", 1.5], ["stage", "equals", 3]]},
         {"from": "attack", "to": "idle", "exitTime": 1.0}
       ]
-    })", "beast.json");
+    })",
+                                       "beast.json");
     ASSERT_TRUE(r) << r.error;
     const auto& c = *r.controller;
     EXPECT_EQ(c.name(), "beast");
@@ -94,14 +95,18 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AnimatorControllerErrors,
     testing::Values(
         BadController{R"([1, 2])", "bad.json: the controller must be a JSON object"},
-        BadController{R"({"entry": "idle", "states": {"idle": {"length": 1}}, "extra": 1})", "bad.json: \"extra\": unknown field"},
+        BadController{R"({"entry": "idle", "states": {"idle": {"length": 1}}, "extra": 1})",
+                      "bad.json: \"extra\": unknown field"},
         BadController{R"({"entry": "idle"})", "bad.json: \"states\": missing"},
-        BadController{R"({"entry": "idle", "states": {}})", "bad.json: \"states\": must be a non-empty object of name: state"},
+        BadController{R"({"entry": "idle", "states": {}})",
+                      "bad.json: \"states\": must be a non-empty object of name: state"},
         BadController{R"({"states": {"idle": {"length": 1}}})", "bad.json: \"entry\": missing"},
-        BadController{R"({"entry": "run", "states": {"idle": {"length": 1}}})", "bad.json: \"entry\": unknown state \"run\""},
+        BadController{R"({"entry": "run", "states": {"idle": {"length": 1}}})",
+                      "bad.json: \"entry\": unknown state \"run\""},
         BadController{R"({"entry": "idle", "states": {"idle": {"lenght": 1}}})",
                       "bad.json: state \"idle\": \"lenght\": unknown field"},
-        BadController{R"({"entry": "idle", "states": {"idle": {"loop": true}}})", "bad.json: state \"idle\": \"length\": missing"},
+        BadController{R"({"entry": "idle", "states": {"idle": {"loop": true}}})",
+                      "bad.json: state \"idle\": \"length\": missing"},
         BadController{R"({"entry": "idle", "states": {"idle": {"length": 0}}})",
                       "bad.json: state \"idle\": \"length\": must be a number of seconds above 0, got 0"},
         BadController{R"({"entry": "idle", "states": {"idle": {"length": "1"}}})",
@@ -112,54 +117,75 @@ INSTANTIATE_TEST_SUITE_P(
                       "bad.json: state \"idle\": \"loop\": must be true or false, got 1"},
         BadController{R"({"entry": "any", "states": {"any": {"length": 1}}})",
                       "bad.json: state \"any\": \"any\" is reserved for any-state transitions"},
-        BadController{R"({"entry": "a", "states": {"a": {"length": 1.2, "events": [{"time": 0.4, "call": "On"}, {"time": 1.5, "call": "Off"}]}}})",
-                      "bad.json: state \"a\": events[1]: \"time\": 1.5 is outside the clip (0 to 1.2 s)"},
-        BadController{R"({"entry": "a", "states": {"a": {"length": 1, "loop": true, "events": [{"time": 1.0, "call": "On"}]}}})",
-                      "bad.json: state \"a\": events[0]: \"time\": 1.0 is outside the clip (0 to 1 s, end excluded in a looping clip)"},
+        BadController{
+            R"({"entry": "a", "states": {"a": {"length": 1.2, "events": [{"time": 0.4, "call": "On"}, {"time": 1.5, "call": "Off"}]}}})",
+            "bad.json: state \"a\": events[1]: \"time\": 1.5 is outside the clip (0 to 1.2 s)"},
+        BadController{
+            R"({"entry": "a", "states": {"a": {"length": 1, "loop": true, "events": [{"time": 1.0, "call": "On"}]}}})",
+            "bad.json: state \"a\": events[0]: \"time\": 1.0 is outside the clip (0 to 1 s, end excluded in a looping clip)"},
         BadController{R"({"entry": "a", "states": {"a": {"length": 1, "events": [{"time": 0.5}]}}})",
                       "bad.json: state \"a\": events[0]: \"call\": missing"},
         BadController{R"({"entry": "a", "states": {"a": {"length": 1, "events": [{"time": 0.5, "call": ""}]}}})",
                       "bad.json: state \"a\": events[0]: \"call\": must be the name of an operation"},
         BadController{R"({"parameters": {"x": "double"}, "entry": "a", "states": {"a": {"length": 1}}})",
                       "bad.json: parameter \"x\": \"type\": unknown type \"double\" (bool, trigger, float or int)"},
-        BadController{R"({"parameters": {"x": {"type": "trigger", "default": true}}, "entry": "a", "states": {"a": {"length": 1}}})",
-                      "bad.json: parameter \"x\": \"default\": a trigger has no default: it starts unset"},
-        BadController{R"({"parameters": {"x": {"type": "int", "default": 1.5}}, "entry": "a", "states": {"a": {"length": 1}}})",
-                      "bad.json: parameter \"x\": \"default\": must be a 32-bit whole number, got 1.5"},
-        BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["walk", "if"]]},
+        BadController{
+            R"({"parameters": {"x": {"type": "trigger", "default": true}}, "entry": "a", "states": {"a": {"length": 1}}})",
+            "bad.json: parameter \"x\": \"default\": a trigger has no default: it starts unset"},
+        BadController{
+            R"({"parameters": {"x": {"type": "int", "default": 1.5}}, "entry": "a", "states": {"a": {"length": 1}}})",
+            "bad.json: parameter \"x\": \"default\": must be a 32-bit whole number, got 1.5"},
+        BadController{"{" PARAMS ", " STATES
+                      R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["walk", "if"]]},
                       {"from": "idle", "to": "jmup", "when": [["walk", "if"]]}]})",
                       "bad.json: transitions[1]: \"to\": unknown state \"jmup\""},
-        BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"from": ["idle", "dead"], "to": "attack", "when": [["walk", "if"]]}]})",
+        BadController{"{" PARAMS ", " STATES
+                      R"(, "transitions": [{"from": ["idle", "dead"], "to": "attack", "when": [["walk", "if"]]}]})",
                       "bad.json: transitions[0]: \"from\"[1]: unknown state \"dead\""},
         BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"to": "attack", "when": [["walk", "if"]]}]})",
                       "bad.json: transitions[0]: \"from\": missing"},
-        BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["wlak", "if"]]}]})",
+        BadController{"{" PARAMS ", " STATES
+                      R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["wlak", "if"]]}]})",
                       "bad.json: transitions[0]: \"when\"[0]: unknown parameter \"wlak\""},
-        BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["walk", "is"]]}]})",
-                      "bad.json: transitions[0]: \"when\"[0]: unknown mode \"is\" (if, ifnot, greater, less, equals, notequals)"},
-        BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["speed", "if"]]}]})",
-                      "bad.json: transitions[0]: \"when\"[0]: mode \"if\" does not fit float parameter \"speed\" (use greater or less)"},
-        BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["speed", "equals", 1]]}]})",
-                      "bad.json: transitions[0]: \"when\"[0]: mode \"equals\" does not fit float parameter \"speed\" (use greater or less)"},
-        BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["Die", "greater", 0]]}]})",
-                      "bad.json: transitions[0]: \"when\"[0]: mode \"greater\" does not fit trigger parameter \"Die\" (use if or ifnot)"},
-        BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["speed", "greater"]]}]})",
+        BadController{
+            "{" PARAMS ", " STATES R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["walk", "is"]]}]})",
+            "bad.json: transitions[0]: \"when\"[0]: unknown mode \"is\" (if, ifnot, greater, less, equals, notequals)"},
+        BadController{
+            "{" PARAMS ", " STATES R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["speed", "if"]]}]})",
+            "bad.json: transitions[0]: \"when\"[0]: mode \"if\" does not fit float parameter \"speed\" (use greater or less)"},
+        BadController{
+            "{" PARAMS ", " STATES
+            R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["speed", "equals", 1]]}]})",
+            "bad.json: transitions[0]: \"when\"[0]: mode \"equals\" does not fit float parameter \"speed\" (use greater or less)"},
+        BadController{
+            "{" PARAMS ", " STATES
+            R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["Die", "greater", 0]]}]})",
+            "bad.json: transitions[0]: \"when\"[0]: mode \"greater\" does not fit trigger parameter \"Die\" (use if or ifnot)"},
+        BadController{"{" PARAMS ", " STATES
+                      R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["speed", "greater"]]}]})",
                       "bad.json: transitions[0]: \"when\"[0]: mode \"greater\" needs a threshold"},
-        BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["walk", "if", 1]]}]})",
+        BadController{"{" PARAMS ", " STATES
+                      R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["walk", "if", 1]]}]})",
                       "bad.json: transitions[0]: \"when\"[0]: mode \"if\" takes no threshold"},
-        BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["stage", "equals", 2.5]]}]})",
-                      "bad.json: transitions[0]: \"when\"[0]: the threshold of int parameter \"stage\" must be a whole number, got 2.5"},
+        BadController{
+            "{" PARAMS ", " STATES
+            R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["stage", "equals", 2.5]]}]})",
+            "bad.json: transitions[0]: \"when\"[0]: the threshold of int parameter \"stage\" must be a whole number, got 2.5"},
         BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"from": "idle", "to": "attack", "when": "walk"}]})",
                       "bad.json: transitions[0]: \"when\": must be a non-empty array of [parameter, mode, threshold]"},
-        BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"from": "idle", "to": "attack"}]})",
-                      "bad.json: transitions[0]: needs conditions (\"when\") or an \"exitTime\"; without either it would fire every frame"},
+        BadController{
+            "{" PARAMS ", " STATES R"(, "transitions": [{"from": "idle", "to": "attack"}]})",
+            "bad.json: transitions[0]: needs conditions (\"when\") or an \"exitTime\"; without either it would fire every frame"},
         BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"from": "attack", "to": "idle", "exitTime": 2.0}]})",
                       "bad.json: transitions[0]: \"exitTime\": 2 is never reached: state \"attack\" does not loop"},
         BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"from": "attack", "to": "idle", "exitTime": -1}]})",
                       "bad.json: transitions[0]: \"exitTime\": must be a normalized time of 0 or more, got -1"},
-        BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"from": "idle", "to": "idle", "when": [["walk", "if"]], "canTransitionToSelf": true}]})",
-                      "bad.json: transitions[0]: \"canTransitionToSelf\": applies only to transitions from \"any\""},
-        BadController{"{" PARAMS ", " STATES R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["walk", "if"]], "blend": 0.2}]})",
+        BadController{
+            "{" PARAMS ", " STATES
+            R"(, "transitions": [{"from": "idle", "to": "idle", "when": [["walk", "if"]], "canTransitionToSelf": true}]})",
+            "bad.json: transitions[0]: \"canTransitionToSelf\": applies only to transitions from \"any\""},
+        BadController{"{" PARAMS ", " STATES
+                      R"(, "transitions": [{"from": "idle", "to": "attack", "when": [["walk", "if"]], "blend": 0.2}]})",
                       "bad.json: transitions[0]: \"blend\": unknown field"}));
 
 #undef STATES

@@ -80,9 +80,9 @@ TEST_F(AnimatorStateTest, StartsInTheEntryStateWithDefaults) {
 struct ParamCase {
     const char* name;
     std::function<void(AnimatorState&)> set;
-    const char* state;     // after one update
+    const char* state;  // after one update
     std::function<void(AnimatorState&)> undo;
-    const char* back;      // after one more update
+    const char* back;  // after one more update
 };
 
 // Each parameter type drives its transitions, and the opposite condition leads back.
@@ -207,8 +207,7 @@ TEST_F(AnimatorStateTest, ExitTimeTransitionWaitsForTheEndOfTheClip) {
 TEST_F(AnimatorStateTest, ClipEventsFireOnceAtTheirTimes) {
     a.play("attack");
     std::vector<std::pair<int, std::string>> calls;  // step index, call
-    for (int i = 0; i < 12; ++i)
-        a.update(0.125f, [&](std::string_view c) { calls.emplace_back(i, std::string(c)); });
+    for (int i = 0; i < 12; ++i) a.update(0.125f, [&](std::string_view c) { calls.emplace_back(i, std::string(c)); });
     // 0.4 lies in step [0.375, 0.5), 0.9 in [0.875, 1.0); the event at the very end fires as the clip ends.
     const std::vector<std::pair<int, std::string>> want = {{3, "On"}, {7, "Off"}, {9, "End"}};
     EXPECT_EQ(calls, want);
@@ -224,7 +223,8 @@ TEST_F(AnimatorStateTest, OneBigStepFiresEveryEventOfANonLoopingClipOnce) {
 // A looping clip fires each event once per loop, the one at time 0 at the start of every loop,
 // and the same sequence comes out whatever the step size.
 TEST_F(AnimatorStateTest, LoopingClipEventsFireOncePerLoopForAnyStepSize) {
-    const std::vector<std::string> want = {"Start", "Quarter", "Start", "Quarter", "Start", "Quarter", "Start", "Quarter"};
+    const std::vector<std::string> want = {"Start", "Quarter", "Start", "Quarter",
+                                           "Start", "Quarter", "Start", "Quarter"};
     struct Step {
         float dt;
         int steps;  // 3.5 s in all
@@ -315,8 +315,12 @@ TEST_F(AnimatorStateTest, UnknownNamesAndWrongTypesLogOncePerControllerAndChange
         EXPECT_EQ(s.stateName(), "idle");
     }
     EXPECT_EQ(Log::count("warning: animator controller \"beast\": no parameter \"wlak\""), 1u);
-    EXPECT_EQ(Log::count("warning: animator controller \"beast\": parameter \"walk\" is a bool, not a trigger (setTrigger)"), 1u);
-    EXPECT_EQ(Log::count("warning: animator controller \"beast\": parameter \"stage\" is an int, not a float (setFloat)"), 1u);
+    EXPECT_EQ(
+        Log::count("warning: animator controller \"beast\": parameter \"walk\" is a bool, not a trigger (setTrigger)"),
+        1u);
+    EXPECT_EQ(
+        Log::count("warning: animator controller \"beast\": parameter \"stage\" is an int, not a float (setFloat)"),
+        1u);
     EXPECT_EQ(Log::count("warning: animator controller \"beast\": no state \"jump\""), 1u);
     EXPECT_EQ(Log::count("warning: animator controller \"beast\": no parameter at index 99"), 0u);
     herd[0].setInt(99, 1);
@@ -340,11 +344,12 @@ TEST_F(AnimatorStateTest, ResetRestoresDefaultsAndTheEntryState) {
 TEST_F(AnimatorStateTest, ManyParametersEachKeepTheirValue) {
     std::string params, conditions;
     for (int i = 0; i < 12; ++i) {
-        params += (i ? ", " : "") + std::string("\"p") + std::to_string(i) + "\": {\"type\": \"int\", \"default\": " +
-                  std::to_string(100 + i) + "}";
+        params += (i ? ", " : "") + std::string("\"p") + std::to_string(i) +
+                  "\": {\"type\": \"int\", \"default\": " + std::to_string(100 + i) + "}";
     }
-    const std::string json = R"({"name": "many", "parameters": {)" + params +
-                             R"(}, "entry": "a", "states": {"a": {"length": 1.0, "loop": true}, "b": {"length": 1.0, "loop": true}},
+    const std::string json =
+        R"({"name": "many", "parameters": {)" + params +
+        R"(}, "entry": "a", "states": {"a": {"length": 1.0, "loop": true}, "b": {"length": 1.0, "loop": true}},
                              "transitions": [{"from": "a", "to": "b", "when": [["p11", "equals", 7]]}]})";
     auto r = AnimatorController::parse(json, "many.json");
     ASSERT_TRUE(r) << r.error;

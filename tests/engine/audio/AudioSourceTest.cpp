@@ -30,8 +30,8 @@ protected:
         auto dev = std::make_unique<NullAudioDevice>(audio->mixer(), NullAudioDeviceDef{.capture = false});
         device = dev.get();
         audio->useDevice(std::move(dev));
-        audio->clips().add(audiotest::constantClip("beep", 0.25f, 4410));     // 0.1 s
-        audio->clips().add(audiotest::constantClip("music", 0.1f, 44100));    // 1 s
+        audio->clips().add(audiotest::constantClip("beep", 0.25f, 4410));   // 0.1 s
+        audio->clips().add(audiotest::constantClip("music", 0.1f, 44100));  // 1 s
     }
     void TearDown() override {
         AudioListener::setPause(false);

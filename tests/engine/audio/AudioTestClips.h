@@ -3,10 +3,10 @@
 
 #include "engine/audio/AudioClip.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace audiotest {
 
@@ -31,8 +31,7 @@ inline std::shared_ptr<engine::AudioClip> rampClip(const std::string& name, size
 struct TempDir {
     std::filesystem::path path;
     explicit TempDir(const std::string& tag) {
-        path = std::filesystem::temp_directory_path() /
-               ("hunt-audio-" + tag + "-" + std::to_string(::getpid()));
+        path = std::filesystem::temp_directory_path() / ("hunt-audio-" + tag + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }

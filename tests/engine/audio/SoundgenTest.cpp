@@ -36,12 +36,14 @@ struct Expected {
 };
 
 const Expected kSounds[] = {
-    {"pistol_shot", 0.2, 1.0},  {"rifle_shot", 0.2, 1.2},   {"smg_shot", 0.1, 0.6},     {"sniper_shot", 0.5, 2.5},
-    {"grenade_explosion", 1, 4}, {"reload", 0.3, 1.5},      {"click", 0.02, 0.2},       {"coin", 0.2, 1.0},
-    {"win", 1, 4},              {"game_over", 1, 4},        {"pain", 0.2, 1.0},         {"bear_call", 0.8, 3},
-    {"boar_call", 0.4, 2},      {"cow_call", 0.8, 3},       {"elephant_call", 0.8, 3},  {"lion_call", 1, 3.5},
-    {"rhino_call", 0.5, 2.5},   {"stag_call", 0.8, 3},      {"wolf_call", 1, 4},        {"animal_die", 0.5, 2.5},
-    {"footstep", 0.1, 0.5},     {"menu_music", 15, 17},     {"level_music", 15, 17},
+    {"pistol_shot", 0.2, 1.0}, {"rifle_shot", 0.2, 1.2},    {"smg_shot", 0.1, 0.6},
+    {"sniper_shot", 0.5, 2.5}, {"grenade_explosion", 1, 4}, {"reload", 0.3, 1.5},
+    {"click", 0.02, 0.2},      {"coin", 0.2, 1.0},          {"win", 1, 4},
+    {"game_over", 1, 4},       {"pain", 0.2, 1.0},          {"bear_call", 0.8, 3},
+    {"boar_call", 0.4, 2},     {"cow_call", 0.8, 3},        {"elephant_call", 0.8, 3},
+    {"lion_call", 1, 3.5},     {"rhino_call", 0.5, 2.5},    {"stag_call", 0.8, 3},
+    {"wolf_call", 1, 4},       {"animal_die", 0.5, 2.5},    {"footstep", 0.1, 0.5},
+    {"menu_music", 15, 17},    {"level_music", 15, 17},
 };
 
 // Generates everything once for the suite: the music takes a while in sanitized builds.
@@ -137,8 +139,10 @@ TEST_F(Soundgen, ShotsOverMusicAndCallsStayUnderFullScale) {
         int shots;
         bool blast;  // a grenade half a second in
     };
-    const Fire cases[] = {{"pistol_shot", 1.0 / 3, 4, false}, {"rifle_shot", 1.0 / 9, 20, false},
-                          {"smg_shot", 1.0 / 12, 30, false},  {"sniper_shot", 1.25, 2, false},
+    const Fire cases[] = {{"pistol_shot", 1.0 / 3, 4, false},
+                          {"rifle_shot", 1.0 / 9, 20, false},
+                          {"smg_shot", 1.0 / 12, 30, false},
+                          {"sniper_shot", 1.25, 2, false},
                           {"rifle_shot", 1.0 / 9, 20, true}};
     constexpr int kBlock = 512;  // frames per mix, as the devices ask
     for (const Fire& c : cases) {

@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 using namespace engine;
@@ -71,7 +71,8 @@ TEST(WavFile, RoundTripKeepsSamplesChannelsAndRate) {
         EXPECT_EQ(back->channels, c.channels);
         EXPECT_EQ(back->sampleRate, c.rate);
         ASSERT_EQ(back->samples.size(), clip.samples.size());
-        for (size_t i = 0; i < clip.samples.size(); ++i) ASSERT_NEAR(back->samples[i], clip.samples[i], c.tolerance) << i;
+        for (size_t i = 0; i < clip.samples.size(); ++i)
+            ASSERT_NEAR(back->samples[i], clip.samples[i], c.tolerance) << i;
     }
 }
 
@@ -107,15 +108,31 @@ TEST(WavFile, MalformedFilesAreRejectedNamingFileAndFault) {
         {"empty", [](auto& b) { b.clear(); }, "no RIFF/WAVE header"},
         {"not_riff", [](auto& b) { std::memcpy(b.data(), "RIFX", 4); }, "no RIFF/WAVE header"},
         {"truncated", [](auto& b) { b.resize(b.size() - 100); }, "truncated"},
-        {"eight_bit", [](auto& b) { set16(b, 34, 8); set16(b, 32, 1); }, "only 16-bit PCM and 32-bit float"},
+        {"eight_bit",
+         [](auto& b) {
+             set16(b, 34, 8);
+             set16(b, 32, 1);
+         },
+         "only 16-bit PCM and 32-bit float"},
         {"adpcm", [](auto& b) { set16(b, 20, 2); }, "sample format 2"},
         {"six_channels", [](auto& b) { set16(b, 22, 6); }, "6 channels"},
         {"zero_rate", [](auto& b) { set32(b, 24, 0); }, "sample rate 0 Hz"},
         {"block_align", [](auto& b) { set16(b, 32, 4); }, "block align 4"},
-        {"partial_frame", [](auto& b) { b.push_back(0); set32(b, 40, 601); set32(b, 4, static_cast<uint32_t>(b.size() - 8)); },
+        {"partial_frame",
+         [](auto& b) {
+             b.push_back(0);
+             set32(b, 40, 601);
+             set32(b, 4, static_cast<uint32_t>(b.size() - 8));
+         },
          "not a whole number of frames"},
-        {"no_data", [](auto& b) { b.resize(36); set32(b, 4, 28); }, "no data chunk"},
-        {"data_before_fmt", [](auto& b) { std::memcpy(b.data() + 12, "junk", 4); }, "data chunk comes before the format chunk"},
+        {"no_data",
+         [](auto& b) {
+             b.resize(36);
+             set32(b, 4, 28);
+         },
+         "no data chunk"},
+        {"data_before_fmt", [](auto& b) { std::memcpy(b.data() + 12, "junk", 4); },
+         "data chunk comes before the format chunk"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

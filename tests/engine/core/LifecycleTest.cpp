@@ -172,7 +172,9 @@ template <engine::FramePhase P>
 class PhaseProbe : public engine::WorldSystem {
 public:
     static constexpr engine::FramePhase kPhase = P;
-    void beforeFrame(engine::World&) override { events().push_back(std::string("before.") + engine::framePhaseName(P)); }
+    void beforeFrame(engine::World&) override {
+        events().push_back(std::string("before.") + engine::framePhaseName(P));
+    }
     void afterFrame(engine::World&) override { events().push_back(std::string("after.") + engine::framePhaseName(P)); }
 };
 using InputProbe = PhaseProbe<engine::FramePhase::Input>;

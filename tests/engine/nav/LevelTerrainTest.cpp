@@ -122,13 +122,15 @@ TEST_F(LevelTerrainTest, MissingOrBrokenLevelIsLoggedByName) {
 
 TEST_F(LevelTerrainTest, ALevelNameNeverReachesOutsideTheLevelsFolder) {
     // Such names once read a level from anywhere and wrote its baked mesh beside it.
-    for (const std::string name : {"../demo", "../../levels/demo", "/tmp/x.json", "../x.json", "a/../../x.json", "de mo"}) {
+    for (const std::string name :
+         {"../demo", "../../levels/demo", "/tmp/x.json", "../x.json", "a/../../x.json", "de mo"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(LevelTerrain::checkLevelName(name).empty());
         engine::Log::clear();
         LevelTerrain* t = load(name);
         EXPECT_FALSE(t->loaded());
-        EXPECT_TRUE(logHas("LevelTerrain on Level: level")) << (engine::Log::lines().empty() ? "" : engine::Log::lines()[0]);
+        EXPECT_TRUE(logHas("LevelTerrain on Level: level"))
+            << (engine::Log::lines().empty() ? "" : engine::Log::lines()[0]);
     }
     for (const std::string name : {"demo", "forest_2", "tests/fixtures/levels/render_meadow.json"})
         EXPECT_EQ(LevelTerrain::checkLevelName(name), "") << name;

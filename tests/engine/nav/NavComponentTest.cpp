@@ -179,7 +179,7 @@ TEST_F(NavAgents, WarpAndObjectMoves) {
     a->warp({12, 5, 12});
     EXPECT_NEAR(a->object().position().x, 12.f, 0.01f);
     EXPECT_NEAR(a->object().position().y, 0.f, 0.3f);  // on the mesh, not in the air
-    a->object().setPosition({-12, 0, 12});  // game code moving the object moves the agent
+    a->object().setPosition({-12, 0, 12});             // game code moving the object moves the agent
     frames(1);
     EXPECT_NEAR(a->object().position().x, -12.f, 0.01f);
     EXPECT_TRUE(engine::NavMeshQuery::samplePosition(a->object().position(), 0.1f).found);

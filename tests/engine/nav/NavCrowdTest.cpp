@@ -48,7 +48,8 @@ protected:
         for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
             crowd.update(kDt);
             const auto target = crowd.destination(id);
-            if (target && flatDistance(crowd.position(id), *target) < 0.2f && speedOf(crowd.velocity(id)) < 0.05f) return;
+            if (target && flatDistance(crowd.position(id), *target) < 0.2f && speedOf(crowd.velocity(id)) < 0.05f)
+                return;
         }
     }
 
@@ -259,7 +260,7 @@ TEST_P(NavCrowdTest, AgentsFarFromTheFocusWalkWithoutSteeringAroundOthers) {
     EXPECT_TRUE(crowd.detailed(a));  // no focus yet: everyone is near
 
     crowd.setFocus({0.0f, 0.0f, -60.0f});  // far from both
-    float fastest = 0.0f;  // metres per second between two shown frames
+    float fastest = 0.0f;                  // metres per second between two shown frames
     glm::vec3 last = crowd.position(a);
     for (int i = 0; i < 60 * 15; ++i) {
         crowd.update(kDt);

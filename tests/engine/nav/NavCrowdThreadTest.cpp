@@ -29,7 +29,7 @@ TEST(NavCrowdThread, CallsDuringAStepAreSafeAndTakeEffect) {
     ASSERT_TRUE(mesh) << error;
     engine::CrowdSettings settings;
     settings.threaded = true;
-    settings.threadFrom = 0;  // even this small crowd steps on the thread
+    settings.threadFrom = 0;       // even this small crowd steps on the thread
     settings.initialCapacity = 8;  // grows while stepping
     settings.detailRadius = 12.0f;
     engine::NavCrowd crowd(*mesh, settings);
@@ -50,7 +50,8 @@ TEST(NavCrowdThread, CallsDuringAStepAreSafeAndTakeEffect) {
             (void)crowd.hasPath(id);
             (void)crowd.detailed(id);
             if (i % 3 == 0) crowd.setDestination(id, goal + glm::vec3(static_cast<float>(i % 5), 0.0f, 0.0f));
-            if (i % 3 == 1 && frame % 120 == 0) crowd.setDestination(id, {-10.0f, 0.0f, 15.0f - static_cast<float>(i % 7)});
+            if (i % 3 == 1 && frame % 120 == 0)
+                crowd.setDestination(id, {-10.0f, 0.0f, 15.0f - static_cast<float>(i % 7)});
             if (i % 3 == 2 && frame % 90 == int(i % 90)) crowd.setStopped(id, !crowd.isStopped(id));
             if (i % 11 == 0 && frame % 200 == 0) crowd.setSpeed(id, 2.0f + static_cast<float>(frame % 3));
             if (i % 13 == 1 && frame % 150 == 0) crowd.setVelocity(id, glm::vec3(0.0f));

@@ -111,7 +111,7 @@ TEST_F(NavMeshTest, FarSearchesFindTheNearestPointOfAll) {
                 if (n.found) surface.push_back(n.point);
             }
     ASSERT_GT(surface.size(), 3000u);
-    const glm::vec3 points[] = {{-10.0f, 25.0f, -10.0f}, {-4.0f, 9.0f, -12.0f}, {3.0f, 18.0f, 6.0f},
+    const glm::vec3 points[] = {{-10.0f, 25.0f, -10.0f}, {-4.0f, 9.0f, -12.0f},   {3.0f, 18.0f, 6.0f},
                                 {30.0f, 6.0f, 4.0f},     {-27.0f, -5.0f, -26.0f}, {0.5f, 14.0f, 0.0f},
                                 {-10.0f, 7.0f, -4.5f},   {12.0f, -9.0f, -3.0f}};
     for (const glm::vec3& p : points) {

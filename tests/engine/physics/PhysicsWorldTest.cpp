@@ -121,14 +121,12 @@ TEST_F(PhysicsWorldTest, OverlapTestsTheShapeNotItsBounds) {
         std::vector<uint64_t> expected;
     };
     const Case cases[] = {
-        {{0.9f, 0, 0.9f}, 0.1f, {}},           // inside the box's bounds, outside the box
-        {{0.6f, 0, 0.6f}, 0.1f, {1}},
-        {{1.5f, 0, 0}, 0.2f, {1}},             // touches the diagonal corner
-        {{20.45f, 0.95f, 0.45f}, 0.1f, {}},    // the capsule's bounds corner, away from its cap
-        {{20, 1.05f, 0}, 0.1f, {2}},           // the top of its cap
-        {{40, 1.5f, 0}, 0.4f, {}},             // above the bump
-        {{40, 1.5f, 0}, 0.6f, {3}},
-        {{39.1f, 0.3f, -0.9f}, 0.2f, {}},      // above the flat corner of the terrain
+        {{0.9f, 0, 0.9f}, 0.1f, {}},                                    // inside the box's bounds, outside the box
+        {{0.6f, 0, 0.6f}, 0.1f, {1}},       {{1.5f, 0, 0}, 0.2f, {1}},  // touches the diagonal corner
+        {{20.45f, 0.95f, 0.45f}, 0.1f, {}},  // the capsule's bounds corner, away from its cap
+        {{20, 1.05f, 0}, 0.1f, {2}},         // the top of its cap
+        {{40, 1.5f, 0}, 0.4f, {}},           // above the bump
+        {{40, 1.5f, 0}, 0.6f, {3}},         {{39.1f, 0.3f, -0.9f}, 0.2f, {}},  // above the flat corner of the terrain
         {{39.1f, 0.1f, -0.9f}, 0.2f, {3}},
     };
     for (const Case& c : cases) {
@@ -176,19 +174,19 @@ TEST_F(PhysicsWorldTest, RaycastFindsClosestAllAndMisses) {
         uint64_t expected;  // 0 = no hit
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 1}, 4.0f, kAllLayers, true, 0},     // too short
-        {{0, 0, 0}, {0, 0, -1}, 100, kAllLayers, true, 0},     // wrong way
-        {{0, 2, 0}, {0, 0, 1}, 100, kAllLayers, true, 0},      // passes above
+        {{0, 0, 0}, {0, 0, 1}, 4.0f, kAllLayers, true, 0},  // too short
+        {{0, 0, 0}, {0, 0, -1}, 100, kAllLayers, true, 0},  // wrong way
+        {{0, 2, 0}, {0, 0, 1}, 100, kAllLayers, true, 0},   // passes above
         {{0, 0, 0}, {0, 0, 1}, 100, layerBit(2), true, 2},
         {{0, 0, 0}, {0, 0, 1}, 100, layerBit(2), false, 0},
         {{0, 0, 0}, {0, 0, 1}, 100, kAllLayers, false, 1},
-        {{0, 0, 5}, {0, 0, 1}, 100, kAllLayers, true, 2},      // starts inside the front box
+        {{0, 0, 5}, {0, 0, 1}, 100, kAllLayers, true, 2},  // starts inside the front box
         {{0, 0, 20}, {0, 0, -1}, 100, layerBit(1), true, 3},
         {{0, 0, 0}, {0, 0, 1}, 0, kAllLayers, true, 0},
         {{20, 0, 0}, {0, 0, 1}, 100, kAllLayers, true, 4},
-        {{20, 0, 5}, {0, 0, 1}, 100, kAllLayers, true, 5},     // starts inside the ball
-        {{20, 0.5f, 10}, {0, 0, 1}, 100, kAllLayers, true, 0}, // starts inside the capsule
-        {{20, 1.1f, 0}, {0, 0, 1}, 100, kAllLayers, true, 0},  // passes over both
+        {{20, 0, 5}, {0, 0, 1}, 100, kAllLayers, true, 5},      // starts inside the ball
+        {{20, 0.5f, 10}, {0, 0, 1}, 100, kAllLayers, true, 0},  // starts inside the capsule
+        {{20, 1.1f, 0}, {0, 0, 1}, 100, kAllLayers, true, 0},   // passes over both
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "origin z " << c.origin.z << " dir z " << c.dir.z << " mask " << c.mask
@@ -273,8 +271,8 @@ TEST_F(PhysicsWorldTest, TerrainIsWhereItsOriginSays) {
     EXPECT_GT(hit->normal.y, 0.9f);
     EXPECT_LT(hit->normal.x, 0.0f);  // the slope faces down-hill, toward -X
     EXPECT_TRUE(world.raycast({-2, 50, 4.9f}, {0, -1, 0}, 100, kAllLayers));
-    EXPECT_FALSE(world.raycast({-2, 50, 5.1f}, {0, -1, 0}, 100, kAllLayers));   // past the last row
-    EXPECT_FALSE(world.raycast({10.1f, 50, 0}, {0, -1, 0}, 100, kAllLayers));   // past the last column
+    EXPECT_FALSE(world.raycast({-2, 50, 5.1f}, {0, -1, 0}, 100, kAllLayers));  // past the last row
+    EXPECT_FALSE(world.raycast({10.1f, 50, 0}, {0, -1, 0}, 100, kAllLayers));  // past the last column
 
     // A mesh quad crossed on its shared edge is still one hit.
     TriangleMeshShape quad;
@@ -434,11 +432,21 @@ TEST_F(PhysicsWorldTest, BadDefinitionsAreRefusedWithAReason) {
     std::vector<Case> cases = {
         {def([](ColliderDef& d) { d.layer = 32; }), "layer 32"},
         {def([](ColliderDef& d) { d.shape = SphereShape{0.0f}; }), "sphere radius 0"},
-        {def([](ColliderDef& d) { d.shape = BoxShape{{1, -1, 1}}; }), "box half extents"},
-        {def([](ColliderDef& d) { d.shape = CapsuleShape{0.5f, -1.0f}; }), "capsule height"},
+        {def([](ColliderDef& d) {
+             d.shape = BoxShape{{1, -1, 1}};
+         }),
+         "box half extents"},
+        {def([](ColliderDef& d) {
+             d.shape = CapsuleShape{0.5f, -1.0f};
+         }),
+         "capsule height"},
         {def([&](ColliderDef& d) { d.shape = shortField; }), "8 heights for 3 x 3"},
         {def([&](ColliderDef& d) { d.shape = badMesh; }), "index 2 is 3"},
-        {def([&](ColliderDef& d) { d.shape = goodMesh; d.body = body; }), "cannot belong to a body"},
+        {def([&](ColliderDef& d) {
+             d.shape = goodMesh;
+             d.body = body;
+         }),
+         "cannot belong to a body"},
         {def([](ColliderDef& d) { d.body = BodyId{12345}; }), "body id 12345"},
         {def([](ColliderDef& d) { d.pose.rotation = glm::quat(0, 0, 0, 0); }), "rotation"},
     };

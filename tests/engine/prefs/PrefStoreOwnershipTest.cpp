@@ -67,9 +67,7 @@ TEST_F(PrefStoreOwnership, ASecondProcessOnTheSameFileSaysSoOnceAndNeverWrites) 
         if (other.flush()) return 12;
         other.tick(100.0);
         if (prefsLogLines() != 1) return 13;
-        if (lastLogLine().find("is in use by another process; this run will not save") ==
-            std::string::npos)
-            return 14;
+        if (lastLogLine().find("is in use by another process; this run will not save") == std::string::npos) return 14;
         if (other.saveProblem().empty()) return 15;
         return 0;  // the destructor must not write either
     });
@@ -110,17 +108,17 @@ class PrefStoreRefusal : public TempDirTest, public ::testing::WithParamInterfac
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrefStoreRefusal,
-    ::testing::Values(
-        NotAFile{"Folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder"},
-        // Opening a pipe for reading once waited for a writer for ever.
-        NotAFile{"NamedPipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
-                 "is a named pipe"},
-        // A device node of our own, never the system's /dev/null (which a faulty run could replace).
-        NotAFile{"Device",
-                 [](const fs::path& p) {
-                     if (::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) GTEST_SKIP() << "needs mknod";
-                 },
-                 "is a device"}),
+    ::testing::Values(NotAFile{"Folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder"},
+                      // Opening a pipe for reading once waited for a writer for ever.
+                      NotAFile{"NamedPipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+                               "is a named pipe"},
+                      // A device node of our own, never the system's /dev/null (which a faulty run could replace).
+                      NotAFile{"Device",
+                               [](const fs::path& p) {
+                                   if (::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+                                       GTEST_SKIP() << "needs mknod";
+                               },
+                               "is a device"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(PrefStoreRefusal, APathThatIsNotARegularFileIsNeverReadOrReplaced) {
@@ -137,8 +135,7 @@ TEST_P(PrefStoreRefusal, APathThatIsNotARegularFileIsNeverReadOrReplaced) {
             PrefStore s(file_);
             EXPECT_EQ(s.lastLoad(), PrefStore::LoadOutcome::Empty);
             ASSERT_FALSE(s.refusal().empty());
-            EXPECT_NE(s.refusal().find(target.string() + " " + GetParam().kind), std::string::npos)
-                << s.refusal();
+            EXPECT_NE(s.refusal().find(target.string() + " " + GetParam().kind), std::string::npos) << s.refusal();
             s.setInt("score", 5);
             EXPECT_FALSE(s.flush());
             s.tick(60.0);

@@ -117,8 +117,14 @@ TEST(PrefStoreDefaultPath, FollowsXdgDataHomeThenHome) {
 using PrefStoreFile = TempDirTest;
 
 TEST_F(PrefStoreFile, ValuesRoundTripExactlyThroughReadableJson) {
-    const float floats[] = {0.1f, 300.f, -0.f, 1e-45f, std::numeric_limits<float>::max(),
-                            -123.456f, 16777217.f, std::numeric_limits<float>::infinity(),
+    const float floats[] = {0.1f,
+                            300.f,
+                            -0.f,
+                            1e-45f,
+                            std::numeric_limits<float>::max(),
+                            -123.456f,
+                            16777217.f,
+                            std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity()};
     {
         PrefStore s(file_);
@@ -196,8 +202,7 @@ TEST_F(PrefStoreFile, MissingMainWithABackupLoadsTheBackup) {
     EXPECT_EQ(s.lastLoad(), PrefStore::LoadOutcome::Backup);
     EXPECT_EQ(s.getInt("score"), 700);
     ASSERT_EQ(prefsLogLines(), 1u);
-    EXPECT_EQ(lastLogLine(), "warning: prefs: " + file_.string() + " is missing; loaded the backup " +
-                                 bak_.string());
+    EXPECT_EQ(lastLogLine(), "warning: prefs: " + file_.string() + " is missing; loaded the backup " + bak_.string());
 }
 
 struct DamageCase {
@@ -221,53 +226,46 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"Truncated", kValidFile.substr(0, 70), "the file ends early"},
         DamageCase{"EmptyFile", "", "the file is empty"},
         DamageCase{"NulBytes", std::string(40, '\0'), "parse error at byte 1"},
-        DamageCase{"UnknownTypeTag",
-                   R"({"format": 1, "keys": {"score": {"type": "integer", "value": 3}}})",
+        DamageCase{"UnknownTypeTag", R"({"format": 1, "keys": {"score": {"type": "integer", "value": 3}}})",
                    "key \"score\" has the unknown type \"integer\""},
-        DamageCase{"ValueOfTheWrongType",
-                   R"({"format": 1, "keys": {"score": {"type": "int", "value": "300"}}})",
+        DamageCase{"ValueOfTheWrongType", R"({"format": 1, "keys": {"score": {"type": "int", "value": "300"}}})",
                    "key \"score\" is an int but its value is \"300\""},
-        DamageCase{"FractionForAnInt",
-                   R"({"format": 1, "keys": {"score": {"type": "int", "value": 3.5}}})",
+        DamageCase{"FractionForAnInt", R"({"format": 1, "keys": {"score": {"type": "int", "value": 3.5}}})",
                    "key \"score\" is an int but its value is 3.5"},
-        DamageCase{"FloatOfBool",
-                   R"({"format": 1, "keys": {"FireX": {"type": "float", "value": true}}})",
+        DamageCase{"FloatOfBool", R"({"format": 1, "keys": {"FireX": {"type": "float", "value": true}}})",
                    "key \"FireX\" is a float but its value is true"},
-        DamageCase{"IntAbove32Bits",
-                   R"({"format": 1, "keys": {"score": {"type": "int", "value": 2147483648}}})",
+        DamageCase{"IntAbove32Bits", R"({"format": 1, "keys": {"score": {"type": "int", "value": 2147483648}}})",
                    "int value 2147483648 is out of the 32-bit range"},
-        DamageCase{"IntBelow32Bits",
-                   R"({"format": 1, "keys": {"score": {"type": "int", "value": -2147483649}}})",
+        DamageCase{"IntBelow32Bits", R"({"format": 1, "keys": {"score": {"type": "int", "value": -2147483649}}})",
                    "int value -2147483649 is out of the 32-bit range"},
-        DamageCase{"FloatOutOfRange",
-                   R"({"format": 1, "keys": {"FireX": {"type": "float", "value": 1e39}}})",
+        DamageCase{"FloatOutOfRange", R"({"format": 1, "keys": {"FireX": {"type": "float", "value": 1e39}}})",
                    "number overflow parsing '1e39'"},
         DamageCase{"TopLevelArray", "[1, 2, 3]", "the top level is not an object"},
         DamageCase{"PlainKeyValues", R"({"score": 300, "level": 2})", "no \"format\" member"},
         DamageCase{"UnknownFormat", R"({"format": 2, "keys": {}})", "unsupported format 2"},
         DamageCase{"KeysNotAnObject", R"({"format": 1, "keys": [1]})", "\"keys\" is not an object"},
-        DamageCase{"EntryNotAnObject", R"({"format": 1, "keys": {"score": 300}})",
-                   "key \"score\" is not an object"},
+        DamageCase{"EntryNotAnObject", R"({"format": 1, "keys": {"score": 300}})", "key \"score\" is not an object"},
         DamageCase{"EntryWithoutValue", R"({"format": 1, "keys": {"score": {"type": "int"}}})",
                    "key \"score\" has no \"value\""},
         // Printing a deeply nested value into the message once overflowed the stack.
-        DamageCase{"DeeplyNestedFormat",
-                   "{\"format\": " + std::string(65000, '[') + std::string(65000, ']') + "}",
+        DamageCase{"DeeplyNestedFormat", "{\"format\": " + std::string(65000, '[') + std::string(65000, ']') + "}",
                    "nested deeper than 4 levels"},
         DamageCase{"DeeplyNestedValue",
-                   R"({"format": 1, "keys": {"score": {"type": "int", "value": )" +
-                       std::string(65000, '{') + "}",
+                   R"({"format": 1, "keys": {"score": {"type": "int", "value": )" + std::string(65000, '{') + "}",
                    "nested deeper than 4 levels"},
         DamageCase{"BracketsInsideTextAreNotNesting",
                    R"({"format": 1, "keys": {"s": {"type": "text", "value": "[[[[[[[[\"[["}, )"
-                   R"("score": {"type": "int", "value": ")" + std::string(100000, 'x') + "\"}}}",
+                   R"("score": {"type": "int", "value": ")" +
+                       std::string(100000, 'x') + "\"}}}",
                    "key \"score\" is an int but its value is \"xxxxxxxxx"},
         DamageCase{"LargerThanTheLimit",
-                   R"({"format": 1, "unknown": [)" + [] {
-                       std::string many;
-                       for (int i = 0; i < 1500000; ++i) many += "[],";
-                       return many;
-                   }() + "[]], \"keys\": {}}",
+                   R"({"format": 1, "unknown": [)" +
+                       [] {
+                           std::string many;
+                           for (int i = 0; i < 1500000; ++i) many += "[],";
+                           return many;
+                       }() +
+                       "[]], \"keys\": {}}",
                    "the file is larger than 4 MB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -319,8 +317,7 @@ TEST_F(PrefStoreFile, BothFilesDamagedStartsEmptyAndKeepsBothAside) {
         PrefStore s(file_);
         EXPECT_EQ(s.lastLoad(), PrefStore::LoadOutcome::Empty);
         ASSERT_EQ(prefsLogLines(), 1u);
-        EXPECT_NE(lastLogLine().find("the backup " + bak_.string() + " is damaged too"),
-                  std::string::npos);
+        EXPECT_NE(lastLogLine().find("the backup " + bak_.string() + " is damaged too"), std::string::npos);
         s.setInt("level", 1);
         ASSERT_TRUE(s.flush());
         s.setInt("level", 2);
@@ -350,8 +347,7 @@ TEST_F(PrefStoreFile, FailedFlushReportsOnceAndKeepsTheChanges) {
     EXPECT_TRUE(s.dirty());
     EXPECT_EQ(s.getInt("score"), 5);
     ASSERT_EQ(prefsLogLines(), 1u);
-    EXPECT_NE(lastLogLine().find("error: prefs: cannot save " + (dir_ / "notafolder").string()),
-              std::string::npos)
+    EXPECT_NE(lastLogLine().find("error: prefs: cannot save " + (dir_ / "notafolder").string()), std::string::npos)
         << lastLogLine();
 }
 

@@ -20,13 +20,10 @@ TEST(StoredCount, SumsStopAtTheLimitsInsteadOfWrapping) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {1500, 199, 1699},
-        {kMax - 150, 199, kMax},  // a kill near the top
-        {kMax, 1, kMax},
-        {kMax, -1, kMax - 1},
-        {kMin, -1, kMin},        // a grenade thrown from a count already at the bottom
-        {0, -1, -1},
-        {-5, kHuge, kMax},
+        {1500, 199, 1699}, {kMax - 150, 199, kMax},  // a kill near the top
+        {kMax, 1, kMax},   {kMax, -1, kMax - 1},
+        {kMin, -1, kMin},  // a grenade thrown from a count already at the bottom
+        {0, -1, -1},       {-5, kHuge, kMax},
         {5, -kHuge, kMin},
     };
     for (const auto& c : cases)

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <set>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -29,11 +29,11 @@ struct LayoutCase {
 
 TEST(CanvasLayoutTest, ScalesUniformlyAndCentres) {
     const LayoutCase cases[] = {
-        {{1280, 720}, {1280, 720}, 1.f, {0, 0}},         // same size
-        {{1280, 720}, {1920, 1080}, 1.5f, {0, 0}},       // same shape, larger
-        {{1280, 720}, {1280, 1024}, 1.f, {0, 152}},      // taller window: bars above and below
-        {{1280, 720}, {2560, 720}, 1.f, {640, 0}},       // wider window: bars at the sides
-        {{800, 600}, {400, 300}, 0.5f, {0, 0}},          // smaller
+        {{1280, 720}, {1280, 720}, 1.f, {0, 0}},     // same size
+        {{1280, 720}, {1920, 1080}, 1.5f, {0, 0}},   // same shape, larger
+        {{1280, 720}, {1280, 1024}, 1.f, {0, 152}},  // taller window: bars above and below
+        {{1280, 720}, {2560, 720}, 1.f, {640, 0}},   // wider window: bars at the sides
+        {{800, 600}, {400, 300}, 0.5f, {0, 0}},      // smaller
     };
     for (const auto& c : cases) {
         const CanvasLayout l(c.reference, c.window);
@@ -70,9 +70,9 @@ TEST(CanvasLayoutTest, BrokenReferenceSizeFallsBackToTheWindow) {
 }
 
 TEST(ModelLibraryTest, EveryModelNameBuildsAMesh) {
-    const std::set<std::string> expected = {"bear",  "boar",   "cow",   "elephant", "lion",    "rhino",
-                                            "stag",  "wolf",   "player", "pistol",  "rifle",   "smg",
-                                            "sniper", "grenade", "tree",  "rock",   "crate",   "spawn_marker"};
+    const std::set<std::string> expected = {"bear",   "boar",    "cow",    "elephant", "lion",  "rhino",
+                                            "stag",   "wolf",    "player", "pistol",   "rifle", "smg",
+                                            "sniper", "grenade", "tree",   "rock",     "crate", "spawn_marker"};
     const auto& names = engine::ModelLibrary::names();
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
     for (const auto& name : names) {
@@ -189,7 +189,8 @@ TEST(LevelMeshesTest, TerrainFollowsTheHeightsAndShowsDirtOnSlopes) {
 }
 
 TEST(LevelMeshesTest, ObstaclesByKind) {
-    for (const char* kind : {"tree", "pine", "broadleaf", "acacia", "bush", "rock", "boulder", "sandstone", "water", "wall", ""}) {
+    for (const char* kind :
+         {"tree", "pine", "broadleaf", "acacia", "bush", "rock", "boulder", "sandstone", "water", "wall", ""}) {
         engine::Mesh m;
         engine::LevelMeshes::obstacle(m, kind, {3.f, 1.f, 4.f}, {0.5f, 1.f, 0.5f});
         EXPECT_GT(m.triangleCount(), 10u) << kind;
@@ -210,7 +211,8 @@ TEST(MeshBuilderTest, NormalsFaceOutwardEvenWhenMirrored) {
         const auto& v = m.vertices[m.indices[i]];
         const glm::vec3 centre = v.position.x > 2.5f ? glm::vec3(5.f, 0.f, 0.f) : glm::vec3(0.f);
         const glm::vec3 mid = (m.vertices[m.indices[i]].position + m.vertices[m.indices[i + 1]].position +
-                               m.vertices[m.indices[i + 2]].position) / 3.f;
+                               m.vertices[m.indices[i + 2]].position) /
+                              3.f;
         EXPECT_GT(glm::dot(v.normal, mid - centre), 0.f);
     }
 }

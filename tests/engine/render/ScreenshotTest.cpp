@@ -1,9 +1,9 @@
 // Smoke test of the window: hunt runs under a virtual X display (Mesa's software OpenGL), draws
 // its frames and saves a screenshot, which must be the window's size and show a picture.
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <cmath>
 #include <fstream>
 #include <set>
 #include <string>
@@ -51,10 +51,11 @@ Shot screenshot(const std::string& scene) {
     fs::create_directories(dir);
     const fs::path shot = dir / "shot.png", settings = dir / "settings.json", log = dir / "log.txt";
     std::ofstream(settings) << R"({"startScene": ")" << scene << R"("})";
-    const std::string cmd = "cd '" + std::string(HUNT_SOURCE_DIR) + "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1600x900x24' '" +
-                            std::string(HUNT_BINARY) + "' play --screenshot '" + shot.string() + "' --settings '" +
-                            settings.string() + "' --prefs '" + (dir / "prefs.json").string() + "' > '" +
-                            log.string() + "' 2>&1";
+    const std::string cmd =
+        "cd '" + std::string(HUNT_SOURCE_DIR) +
+        "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1600x900x24' '" +
+        std::string(HUNT_BINARY) + "' play --screenshot '" + shot.string() + "' --settings '" + settings.string() +
+        "' --prefs '" + (dir / "prefs.json").string() + "' > '" + log.string() + "' 2>&1";
     const int rc = std::system(cmd.c_str());
     out.log = readAll(log);
     int channels = 0;
@@ -81,13 +82,15 @@ TEST(WindowScreenshotTest, AShownPanelCoversTheHudAndTouchButtonsStayHiddenOnThe
     const int panel[3] = {26, 51, 178};  // the panel's colour, [0.1, 0.2, 0.7]
     // Under the left-hand panel: the radar's face and rim (window y down from the top), the centre line.
     for (const auto& [x, y] : {std::pair{130, 160}, std::pair{130, 82}, std::pair{52, 160}, std::pair{620, 360}})
-        EXPECT_TRUE(near(shot.at(x, y), panel[0], panel[1], panel[2])) << "HUD drawn over the panel at " << x << ", " << y;
+        EXPECT_TRUE(near(shot.at(x, y), panel[0], panel[1], panel[2]))
+            << "HUD drawn over the panel at " << x << ", " << y;
     // The red fire button is not drawn; the held gun is, low on the right.
     const unsigned char* fire = shot.at(1100, 320);
     EXPECT_FALSE(fire[0] > 200 && fire[1] < 60 && fire[2] < 60) << "touch button shown with keyboard and mouse";
     int dark = 0;
     for (int y = 560; y < 720; y += 4)
-        for (int x = 760; x < 1000; x += 4) dark += shot.at(x, y)[0] < 70 && shot.at(x, y)[1] < 70 && shot.at(x, y)[2] < 70;
+        for (int x = 760; x < 1000; x += 4)
+            dark += shot.at(x, y)[0] < 70 && shot.at(x, y)[1] < 70 && shot.at(x, y)[2] < 70;
     EXPECT_GT(dark, 20) << "no gun in the hands";
     EXPECT_EQ(shot.log.find("error: "), std::string::npos) << shot.log;
 }
@@ -103,10 +106,11 @@ TEST(WindowScreenshotTest, DrawsTheSceneAndSavesAPng) {
     }
     // The scene names its level by a path from the source tree. Mesa and X keep allocations alive
     // to the end of the process; those are not our leaks.
-    const std::string cmd = "cd '" + std::string(HUNT_SOURCE_DIR) + "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1600x900x24' '" +
-                            std::string(HUNT_BINARY) + "' play --screenshot '" + shot.string() + "' --settings '" +
-                            settings.string() + "' --prefs '" + (dir / "prefs.json").string() + "' > '" +
-                            log.string() + "' 2>&1";
+    const std::string cmd =
+        "cd '" + std::string(HUNT_SOURCE_DIR) +
+        "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1600x900x24' '" +
+        std::string(HUNT_BINARY) + "' play --screenshot '" + shot.string() + "' --settings '" + settings.string() +
+        "' --prefs '" + (dir / "prefs.json").string() + "' > '" + log.string() + "' 2>&1";
     const int rc = std::system(cmd.c_str());
     ASSERT_EQ(rc, 0) << readAll(log);
     ASSERT_TRUE(fs::exists(shot)) << readAll(log);

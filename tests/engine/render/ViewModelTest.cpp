@@ -97,7 +97,7 @@ TEST(GunModels, EachGunHasItsOwnOutlineAMuzzleAheadAndTheSniperAScope) {
     EXPECT_LT(rifle->size.z, sniper->size.z);
     for (const Model* m : {pistol, smg, rifle, sniper}) {
         SCOPED_TRACE(m->name);
-        EXPECT_GT(m->muzzle.z, 0.1f);   // in front of the grip
+        EXPECT_GT(m->muzzle.z, 0.1f);  // in front of the grip
         EXPECT_GT(m->sightHeight, 0.f);
         EXPECT_GT(m->parts.front().mesh.triangleCount(), 60u);  // more than a box and a tube
     }

@@ -182,7 +182,7 @@ TEST_F(SceneLoad, LoadsHappenAtTheEndOfTheFrameAndKeptObjectsSurvive) {
 struct BadCase {
     const char* name;
     const char* objects;
-    const char* expect;  // part of the message
+    const char* expect;              // part of the message
     const char* file = "test.json";  // the file the message names
 };
 
@@ -191,8 +191,9 @@ class SceneLoadErrors : public SceneLoad, public ::testing::WithParamInterface<B
 TEST_P(SceneLoadErrors, NameWhatWasWrongAndCreateNothing) {
     const BadCase& c = GetParam();
     const size_t before = world.objectCount();
-    auto errors = load(std::string(R"({"name": "T", "objects": [{"name": "Canvas", "children": [{"name": "Score"}]},)") +
-                       c.objects + "]}");
+    auto errors =
+        load(std::string(R"({"name": "T", "objects": [{"name": "Canvas", "children": [{"name": "Score"}]},)") +
+             c.objects + "]}");
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].text().find(c.expect), std::string::npos) << errors[0].text();
     EXPECT_EQ(errors[0].file, c.file);
@@ -202,25 +203,53 @@ TEST_P(SceneLoadErrors, NameWhatWasWrongAndCreateNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneLoadErrors,
     ::testing::Values(
-        BadCase{"UnknownType", R"({"name": "M", "components": [{"type": "Nope"}]})", "object 'M', component Nope: unknown component type"},
-        BadCase{"UnknownField", R"({"name": "M", "components": [{"type": "Probe", "fields": {"cuont": 1}}]})", "component Probe, field cuont: unknown field"},
-        BadCase{"WrongType", R"({"name": "M", "components": [{"type": "Probe", "fields": {"count": "3"}}]})", "field count: expected a whole number"},
-        BadCase{"FractionForInt", R"({"name": "M", "components": [{"type": "Probe", "fields": {"count": 1.5}}]})", "field count: expected a whole number"},
-        BadCase{"DanglingRef", R"({"name": "M", "components": [{"type": "Probe", "fields": {"target": {"ref": "Canvas/Gone"}}}]})", "reference 'Canvas/Gone' resolves to nothing"},
-        BadCase{"WrongComponent", R"({"name": "M", "components": [{"type": "Probe", "fields": {"display": {"ref": "Canvas/Score", "component": "Text"}}}]})", "has no Text"},
-        BadCase{"MissingTemplate", R"({"name": "M", "components": [{"type": "Probe", "fields": {"spawn": {"template": "ghost"}}}]})", "template 'ghost' not found"},
-        BadCase{"TemplatePathEscape", R"({"name": "M", "components": [{"type": "Probe", "fields": {"spawn": {"template": "../x"}}}]})", "not a plain name"},
-        BadCase{"BadOperation", R"({"name": "M", "components": [{"type": "Button", "fields": {"onClick": [{"target": "M", "component": "Button", "call": "Explode"}]}}]})", "Button has no operation Explode"},
-        BadCase{"BadOperationArg", R"({"name": "M", "components": [{"type": "Probe"}, {"type": "Button", "fields": {"onClick": [{"target": "M", "component": "Probe", "call": "Add", "arg": "lots"}]}}]})", "Probe.Add: expected int"},
+        BadCase{"UnknownType", R"({"name": "M", "components": [{"type": "Nope"}]})",
+                "object 'M', component Nope: unknown component type"},
+        BadCase{"UnknownField", R"({"name": "M", "components": [{"type": "Probe", "fields": {"cuont": 1}}]})",
+                "component Probe, field cuont: unknown field"},
+        BadCase{"WrongType", R"({"name": "M", "components": [{"type": "Probe", "fields": {"count": "3"}}]})",
+                "field count: expected a whole number"},
+        BadCase{"FractionForInt", R"({"name": "M", "components": [{"type": "Probe", "fields": {"count": 1.5}}]})",
+                "field count: expected a whole number"},
+        BadCase{"DanglingRef",
+                R"({"name": "M", "components": [{"type": "Probe", "fields": {"target": {"ref": "Canvas/Gone"}}}]})",
+                "reference 'Canvas/Gone' resolves to nothing"},
+        BadCase{
+            "WrongComponent",
+            R"({"name": "M", "components": [{"type": "Probe", "fields": {"display": {"ref": "Canvas/Score", "component": "Text"}}}]})",
+            "has no Text"},
+        BadCase{"MissingTemplate",
+                R"({"name": "M", "components": [{"type": "Probe", "fields": {"spawn": {"template": "ghost"}}}]})",
+                "template 'ghost' not found"},
+        BadCase{"TemplatePathEscape",
+                R"({"name": "M", "components": [{"type": "Probe", "fields": {"spawn": {"template": "../x"}}}]})",
+                "not a plain name"},
+        BadCase{
+            "BadOperation",
+            R"({"name": "M", "components": [{"type": "Button", "fields": {"onClick": [{"target": "M", "component": "Button", "call": "Explode"}]}}]})",
+            "Button has no operation Explode"},
+        BadCase{
+            "BadOperationArg",
+            R"({"name": "M", "components": [{"type": "Probe"}, {"type": "Button", "fields": {"onClick": [{"target": "M", "component": "Probe", "call": "Add", "arg": "lots"}]}}]})",
+            "Probe.Add: expected int"},
         BadCase{"UnknownKey", R"({"name": "M", "actve": false})", "unknown key \"actve\""},
         BadCase{"BadLayer", R"({"name": "M", "layer": 40})", "field layer: expected a layer from 0 to 31"},
-        BadCase{"BadEnum", R"({"name": "M", "components": [{"type": "Probe", "fields": {"mood": "Sleepy"}}]})", "unknown member 'Sleepy' (one of Calm, Angry)"},
-        BadCase{"EnumNumberPastItsMembers", R"({"name": "M", "components": [{"type": "Probe", "fields": {"mood": 2}}]})", "field mood: unknown member 2 (0 to 1)"},
-        BadCase{"NegativeEnumNumber", R"({"name": "M", "components": [{"type": "Probe", "fields": {"mood": -1}}]})", "field mood: unknown member -1"},
-        BadCase{"UnknownIcon", R"({"name": "M", "components": [{"type": "Image", "fields": {"sprite": "coin", "icon": "Sparkle"}}]})", "object 'M', component Image, field icon: unknown member 'Sparkle'"},
-        BadCase{"TemplateIncludingItself", R"({"template": "loop", "name": "L"})", "template 'loop' includes itself (loop -> loop)", "template loop"},
-        BadCase{"TemplateCycle", R"({"name": "M", "children": [{"template": "ping"}]})", "template 'ping' includes itself (ping -> pong -> ping)", "template pong"},
-        BadCase{"TemplateChildrenNotAList", R"({"template": "badkids", "children": [{"name": "X"}]})", "\"children\" must be a list", "template badkids"}),
+        BadCase{"BadEnum", R"({"name": "M", "components": [{"type": "Probe", "fields": {"mood": "Sleepy"}}]})",
+                "unknown member 'Sleepy' (one of Calm, Angry)"},
+        BadCase{"EnumNumberPastItsMembers",
+                R"({"name": "M", "components": [{"type": "Probe", "fields": {"mood": 2}}]})",
+                "field mood: unknown member 2 (0 to 1)"},
+        BadCase{"NegativeEnumNumber", R"({"name": "M", "components": [{"type": "Probe", "fields": {"mood": -1}}]})",
+                "field mood: unknown member -1"},
+        BadCase{"UnknownIcon",
+                R"({"name": "M", "components": [{"type": "Image", "fields": {"sprite": "coin", "icon": "Sparkle"}}]})",
+                "object 'M', component Image, field icon: unknown member 'Sparkle'"},
+        BadCase{"TemplateIncludingItself", R"({"template": "loop", "name": "L"})",
+                "template 'loop' includes itself (loop -> loop)", "template loop"},
+        BadCase{"TemplateCycle", R"({"name": "M", "children": [{"template": "ping"}]})",
+                "template 'ping' includes itself (ping -> pong -> ping)", "template pong"},
+        BadCase{"TemplateChildrenNotAList", R"({"template": "badkids", "children": [{"name": "X"}]})",
+                "\"children\" must be a list", "template badkids"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneLoad, NestingBeyondTheLimitIsAnErrorNotAStackOverflow) {

@@ -54,13 +54,14 @@ protected:
 TEST_F(CanvasBoundsTest, FindsEveryButtonAndTextThatLeavesTheCanvasEvenOnAHiddenPanel) {
     button("Replay", panel, {0.f, -160.f});
     button("Next", panel, {860.f, 200.f});  // written as a canvas position: lands 640 right, 360 up
-    element("Title", panel, {0.f, 330.f}, {800.f, 80.f})->addComponent<Text>();  // top edge at 400 + 360
+    element("Title", panel, {0.f, 330.f}, {800.f, 80.f})->addComponent<Text>();       // top edge at 400 + 360
     element("Backdrop", panel, {900.f, 0.f}, {400.f, 400.f})->addComponent<Image>();  // images are not judged
     panel->setActive(false);
 
     const auto problems = CanvasBounds::outside({canvas});
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[0], "Canvas/Panel/Next: the button [1390, 520, 220, 80] leaves the 1280x720 canvas when its panel is shown");
+    EXPECT_EQ(problems[0],
+              "Canvas/Panel/Next: the button [1390, 520, 220, 80] leaves the 1280x720 canvas when its panel is shown");
     EXPECT_NE(problems[1].find("Canvas/Panel/Title: the text"), std::string::npos) << problems[1];
 }
 
@@ -92,7 +93,8 @@ TEST_F(CanvasBoundsTest, PressableButtonsAreShownOnScreenAndOnTop) {
 
     // An invisible image takes no click; a hidden panel hides its buttons.
     over->getComponent<Image>()->color.a = 0.f;
-    EXPECT_EQ(pressablePaths(), (std::vector<std::string>{"Canvas/Panel/Resume", "Canvas/Panel/Covered", "Canvas/Over/Ok"}));
+    EXPECT_EQ(pressablePaths(),
+              (std::vector<std::string>{"Canvas/Panel/Resume", "Canvas/Panel/Covered", "Canvas/Over/Ok"}));
     panel->setActive(false);
     EXPECT_EQ(pressablePaths(), (std::vector<std::string>{"Canvas/Over/Ok"}));
 }

@@ -35,7 +35,8 @@ TEST_F(AdPolicyTest, EveryKindIsShownOnlyWhenThePolicyAllowsIt) {
             const bool reachable = bits & 1, switchOn = bits & 2, remoteRemove = bits & 4, prefRemove = bits & 8,
                        lowEnd = bits & 16;
             SCOPED_TRACE(fmt::format("{}: reachable={} switch={} remote RemoveAds={} pref RemoveAds={} low-end={}",
-                                     services::toString(rule.kind), reachable, switchOn, remoteRemove, prefRemove, lowEnd));
+                                     services::toString(rule.kind), reachable, switchOn, remoteRemove, prefRemove,
+                                     lowEnd));
             TearDown();
             SetUp();
             start();
@@ -62,7 +63,9 @@ TEST_F(AdPolicyTest, EveryKindIsShownOnlyWhenThePolicyAllowsIt) {
 
             int rewards = 0;
             switch (rule.kind) {
-                case AdKind::Banner: wrapper->ShowBanner(services::ScreenAnchor::Bottom, services::kStandardBanner); break;
+                case AdKind::Banner:
+                    wrapper->ShowBanner(services::ScreenAnchor::Bottom, services::kStandardBanner);
+                    break;
                 case AdKind::Interstitial: wrapper->ShowInterstitial(); break;
                 case AdKind::AppOpen: wrapper->ShowAppOpen(); break;
                 case AdKind::Rewarded: wrapper->ShowRewarded([&] { ++rewards; }); break;

@@ -101,7 +101,8 @@ TEST_F(AdStartupTest, NothingIsAskedOfTheSdkBeforePrivacyAndConsentAreAnsweredTh
             seconds(5);  // the privacy prompt is up: no start, no load, nothing over it
             EXPECT_FALSE(ads->sdk().initialized());
             EXPECT_EQ(engine::Log::count("ads: test SDK initialising"), 0u);
-            EXPECT_TRUE(engine::Log::contains("ads: adverts start once the privacy policy and the advert consent are answered"));
+            EXPECT_TRUE(engine::Log::contains(
+                "ads: adverts start once the privacy policy and the advert consent are answered"));
             engine::Prefs::setInt("AcceptPrivacy", 1);
             frames(2);
         }

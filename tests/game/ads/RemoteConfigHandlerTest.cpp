@@ -24,15 +24,20 @@ TEST_F(RemoteConfigHandlerTest, ACompletionCopiesTheRecordIntoTheSwitches) {
         Switches expected;
     };
     const Case cases[] = {
-        {"two members", {{"ADS_ANDROID", R"({"BannerAd":true,"RewardedAd":true})"}},
+        {"two members",
+         {{"ADS_ANDROID", R"({"BannerAd":true,"RewardedAd":true})"}},
          {false, true, false, true, false, false, false}},
-        {"record names, not field names", {{"ADS_ANDROID", R"({"MRECAd":true,"AppOpenAd":true})"}},
+        {"record names, not field names",
+         {{"ADS_ANDROID", R"({"MRECAd":true,"AppOpenAd":true})"}},
          {false, false, false, false, false, false, false}},
-        {"MrecAd and AppopenAd", {{"ADS_ANDROID", R"({"MrecAd":true,"AppopenAd":true,"RemoveAds":true})"}},
+        {"MrecAd and AppopenAd",
+         {{"ADS_ANDROID", R"({"MrecAd":true,"AppopenAd":true,"RemoveAds":true})"}},
          {true, false, false, false, false, true, true}},
-        {"case matters", {{"ADS_ANDROID", R"({"bannerad":true,"BANNERAD":true})"}},
+        {"case matters",
+         {{"ADS_ANDROID", R"({"bannerad":true,"BANNERAD":true})"}},
          {false, false, false, false, false, false, false}},
-        {"value as an object", {{"ADS_ANDROID", {{"InterstitialAd", true}}}},
+        {"value as an object",
+         {{"ADS_ANDROID", {{"InterstitialAd", true}}}},
          {false, false, true, false, false, false, false}},
         {"no key: every kind off", nlohmann::json::object(), {false, false, false, false, false, false, false}},
     };
@@ -141,8 +146,11 @@ TEST_F(RemoteConfigHandlerTest, ADocumentWhoseSwitchesCannotBeReadIsRefusedWithT
         {"a number", {{"ADS_ANDROID", 5}}, "ADS_ANDROID is of type number"},
         {"a list", {{"ADS_ANDROID", {true, false}}}, "ADS_ANDROID is of type array"},
         {"text that is no object", {{"ADS_ANDROID", "[true]"}}, "cannot be read: not a JSON object"},
-        {"a member that is no boolean", {{"ADS_ANDROID", {{"BannerAd", "yes"}}}}, "member BannerAd is not true or false"},
-        {"text nested 60,000 deep", {{"ADS_ANDROID", std::string(deep, '[') + std::string(deep, ']')}},
+        {"a member that is no boolean",
+         {{"ADS_ANDROID", {{"BannerAd", "yes"}}}},
+         "member BannerAd is not true or false"},
+        {"text nested 60,000 deep",
+         {{"ADS_ANDROID", std::string(deep, '[') + std::string(deep, ']')}},
          "cannot be read: nested deeper than 200 levels"},
     };
     for (const auto& c : cases) {

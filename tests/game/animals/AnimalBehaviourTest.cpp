@@ -41,12 +41,12 @@ TEST_F(AnimalBehaviour, ThresholdsAreInclusiveAsWritten) {
         CowState after;
     };
     const Case cases[] = {
-        {10.0f, CowState::PATROL, CowState::CHASE},   // exactly the chase distance starts a chase
+        {10.0f, CowState::PATROL, CowState::CHASE},  // exactly the chase distance starts a chase
         {10.5f, CowState::PATROL, CowState::PATROL},
-        {1.8f, CowState::PATROL, CowState::ATTACK},   // patrol, chase and attack in one frame
-        {10.0f, CowState::CHASE, CowState::CHASE},    // a chaser at exactly 10 goes on
+        {1.8f, CowState::PATROL, CowState::ATTACK},  // patrol, chase and attack in one frame
+        {10.0f, CowState::CHASE, CowState::CHASE},   // a chaser at exactly 10 goes on
         {10.5f, CowState::CHASE, CowState::PATROL},
-        {3.8f, CowState::ATTACK, CowState::ATTACK},   // attack holds up to 3.8 included
+        {3.8f, CowState::ATTACK, CowState::ATTACK},  // attack holds up to 3.8 included
         {3.9f, CowState::ATTACK, CowState::CHASE},
     };
     for (const auto& c : cases) {
@@ -126,8 +126,8 @@ TEST_F(AnimalBehaviour, WithoutAPlayerTheBoundOperationsDoNothingAndSayItOnce) {
     const auto* type = c->type();
     ASSERT_NE(type, nullptr);
     for (int round = 0; round < 3; ++round)
-        for (const char* name : {"Patrolll", "Chasee", "Attack", "SetNewRandomDestination", "TurnOnAttackPoint",
-                                 "TurnOffAttackPoint"}) {
+        for (const char* name :
+             {"Patrolll", "Chasee", "Attack", "SetNewRandomDestination", "TurnOnAttackPoint", "TurnOffAttackPoint"}) {
             c->enemyState = round == 0 ? BearStt::PATROL : round == 1 ? BearStt::CHASE : BearStt::ATTACK;
             const auto* op = type->op(name);
             ASSERT_NE(op, nullptr) << name;

@@ -6,8 +6,8 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/animals/AnimalClasses.h"
 #include "fpskit/ShotFeedback.h"
+#include "game/animals/AnimalClasses.h"
 #include "game/animals/chasenew.h"
 #include "services/minimap/Minimap.h"
 

@@ -35,8 +35,9 @@ TEST_F(BodyClearanceTest, AnAttackingAnimalStopsOutsideThePlayer) {
         const char* templ;
         const char* controller;
     };
-    const Case cases[] = {{"stag", "StagController"},   {"elephant", "ElephantController"}, {"wolf", "WolfController"},
-                          {"bear", "BearController"},   {"rhino", "RhinoController"},       {"boar", "EnemyController"},
+    const Case cases[] = {{"stag", "StagController"},   {"elephant", "ElephantController"},
+                          {"wolf", "WolfController"},   {"bear", "BearController"},
+                          {"rhino", "RhinoController"}, {"boar", "EnemyController"},
                           {"lion", "LionController"},   {"cow", "CowController"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.templ);

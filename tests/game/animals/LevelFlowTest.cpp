@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include "HuntFixture.h"
 #include "engine/audio/AudioListener.h"
-#include <cmath>
 
 #include "fpskit/PlayerMovement.h"
 #include "fpskit/Weapon.h"

@@ -176,10 +176,9 @@ struct TurnCase {
 // Per-second spinners follow time; the wheel mover turns by a fixed angle a frame.
 TEST_F(EffectsTest, SpinnersTurnPerSecondOrPerFrameAboutTheirAxes) {
     const TurnCase cases[] = {
-        {"UISpin anticlockwise", 60, 1.0, {0, 0, 1}, -90.f},
-        {"UISpin clockwise", 30, 0.5, {0, 0, 1}, 45.f},
-        {"WheelMover at 30 fps", 30, 1.0 / 3, {0, 1, 0}, 100.f},   // 10 frames of 10 degrees
-        {"WheelMover at 60 fps", 60, 1.0 / 6, {0, 1, 0}, 100.f},   // the same 10 frames in half the time
+        {"UISpin anticlockwise", 60, 1.0, {0, 0, 1}, -90.f},      {"UISpin clockwise", 30, 0.5, {0, 0, 1}, 45.f},
+        {"WheelMover at 30 fps", 30, 1.0 / 3, {0, 1, 0}, 100.f},  // 10 frames of 10 degrees
+        {"WheelMover at 60 fps", 60, 1.0 / 6, {0, 1, 0}, 100.f},  // the same 10 frames in half the time
         {"CameraRotator x field yaws", 60, 1.0, {0, 1, 0}, 30.f},
     };
     for (const auto& c : cases) {

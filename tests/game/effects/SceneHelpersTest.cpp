@@ -33,7 +33,8 @@ protected:
     // Loads a scene built from `objects`; fails the test with the loader's errors.
     bool load(const json& objects) {
         std::string name;
-        const auto errors = engine::SceneFiles::buildInto(world, json{{"name", "Effects"}, {"objects", objects}}, "effects.json", name);
+        const auto errors = engine::SceneFiles::buildInto(world, json{{"name", "Effects"}, {"objects", objects}},
+                                                          "effects.json", name);
         for (const auto& e : errors) ADD_FAILURE() << e.message;
         return errors.empty();
     }
@@ -109,8 +110,9 @@ TEST_F(SceneHelpers, ScenesNameEnumerationMembersGradientsAndEasesAndBadValuesAr
     const auto errors = engine::SceneFiles::buildInto(
         other,
         json{{"name", "Bad"},
-             {"objects", json::array({{{"name", "Pop"},
-                                       {"components", {{{"type", "UIAnimatorSimple"}, {"fields", {{"ease", "Wobbly"}}}}}}}})}},
+             {"objects",
+              json::array({{{"name", "Pop"},
+                            {"components", {{{"type", "UIAnimatorSimple"}, {"fields", {{"ease", "Wobbly"}}}}}}}})}},
         "bad.json", name);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].field, "ease");

@@ -19,11 +19,8 @@ namespace {
 
 TEST(DailyRewardCountdown, HoursAndMinutesAreTruncatedAndSecondsRounded) {
     const std::pair<float, const char*> cases[] = {
-        {3725.4f, "1h 02m 05s"},
-        {82800.f, "23h 00m 00s"},
-        {59.6f, "0h 00m 60s"},
-        {0.f, "0h 00m 00s"},
-        {36000.f, "10h 00m 00s"},
+        {3725.4f, "1h 02m 05s"}, {82800.f, "23h 00m 00s"}, {59.6f, "0h 00m 60s"},
+        {0.f, "0h 00m 00s"},     {36000.f, "10h 00m 00s"},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(DailyReward::countdownText(seconds), text) << seconds;
 }

@@ -116,7 +116,8 @@ TEST_F(MenuReach, EveryPanelOfTheMainMenu) {
     expectReachable("Canvas/iInfoPanel");
     press("Canvas/iInfoPanel/Back");
 
-    for (const char* result : {"ADSNotAvailable", "InternetNotConnected", "ThousandCoinsGets", "OneHealthGets", "OneGrenadeGets"}) {
+    for (const char* result :
+         {"ADSNotAvailable", "InternetNotConnected", "ThousandCoinsGets", "OneHealthGets", "OneGrenadeGets"}) {
         world.findPath(std::string("Canvas/") + result)->setActive(true);
         expectReachable(std::string("Canvas/") + result);
         press(std::string("Canvas/") + result + "/Back");

@@ -182,13 +182,15 @@ TEST_F(Menu, EveryGrantStopsAtTheIntegerLimit) {
     };
     const Case cases[] = {
         {"reward menu advert", "score", [&] { menu->Rewed(); }},
-        {"wheel prize", "score", [&] {
+        {"wheel prize", "score",
+         [&] {
              services::WheelPiece piece;
              piece.amount = 500;
              wheel->SpinEnd(piece);
          }},
         {"calendar day", "score", [&] { calendar->OnClaimPrize(7); }},
-        {"doubling", "score", [&] {
+        {"doubling", "score",
+         [&] {
              // One doubling per claimed day: claim first, then double the balance as it was.
              const int32_t balance = Prefs::getInt("score");
              calendar->OnClaimPrize(1);

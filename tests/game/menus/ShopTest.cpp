@@ -51,20 +51,20 @@ struct Purchase {
 
 TEST_F(Shop, PricesBuyByTheOpenTab) {
     const Purchase cases[] = {
-        {"guns", 1500, 1500, 0, "Pistol", 1},        // exactly the price is enough
-        {"guns", 1499, 1500, 1499, "Pistol", 0},     // one coin short
-        {"guns", 5000, 4000, 1000, "M146", 1},       // the M416's key
+        {"guns", 1500, 1500, 0, "Pistol", 1},     // exactly the price is enough
+        {"guns", 1499, 1500, 1499, "Pistol", 0},  // one coin short
+        {"guns", 5000, 4000, 1000, "M146", 1},    // the M416's key
         {"guns", 6000, 6000, 0, "Mp5", 1},
         {"guns", 9000, 8000, 1000, "Sniper", 1},
-        {"guns", 9000, 1000, 9000, "Pistol", 0},     // no gun at that price
-        {"grenades", 4000, 4000, 0, "grenade", 4},   // the same price buys grenades here...
-        {"grenades", 4000, 4000, 0, "M146", 0},      // ...and no rifle
+        {"guns", 9000, 1000, 9000, "Pistol", 0},    // no gun at that price
+        {"grenades", 4000, 4000, 0, "grenade", 4},  // the same price buys grenades here...
+        {"grenades", 4000, 4000, 0, "M146", 0},     // ...and no rifle
         {"grenades", 999, 1000, 999, "grenade", 0},
         {"grenades", 2000, 2000, 0, "grenade", 3},
         {"health", 1000, 1000, 0, "GiveHealth", 2},
         {"health", 5000, 2000, 3000, "GiveHealth", 3},
         {"health", 5000, 1500, 5000, "GiveHealth", 0},
-        {"none", 5000, 1500, 5000, "Pistol", 0},     // no tab open: nothing is bought
+        {"none", 5000, 1500, 5000, "Pistol", 0},  // no tab open: nothing is bought
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tab) + " " + std::to_string(c.price) + " for " + c.key);

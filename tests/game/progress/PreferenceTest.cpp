@@ -43,8 +43,8 @@ TEST_F(Records, EveryReadSeesCoinsAddedDirectlyAndSaveKeepsThem) {
     EXPECT_EQ(Prefs::getInt(game::keys::Score), 450);
     EXPECT_EQ(Prefs::getInt(game::keys::Level), 3);
     // Saving writes all eight keys, the carried ones with their defaults.
-    for (const char* key : {"level", "levelUnlock", "score", "rateUs", "control", "swordSelected", "sword1Unlock",
-                            "sword2Unlock"}) {
+    for (const char* key :
+         {"level", "levelUnlock", "score", "rateUs", "control", "swordSelected", "sword1Unlock", "sword2Unlock"}) {
         EXPECT_TRUE(store.hasKey(key)) << key;
     }
     EXPECT_EQ(Prefs::getInt(game::keys::Control), 1);

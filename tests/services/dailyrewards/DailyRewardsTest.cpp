@@ -43,7 +43,8 @@ protected:
     // The last claim `hoursAgo` before now, on `day`.
     void lastClaim(int day, double hoursAgo) {
         Prefs::setInt(DailyRewards::kLastDayKey, day);
-        Prefs::setString(DailyRewards::kLastClaimKey, Clock::format(Clock::now() - std::chrono::seconds(long(hoursAgo * 3600))));
+        Prefs::setString(DailyRewards::kLastClaimKey,
+                         Clock::format(Clock::now() - std::chrono::seconds(long(hoursAgo * 3600))));
         rewards->CheckRewards();
     }
 
@@ -175,7 +176,7 @@ TEST(DailyRewardsTime, TextFormOfATimeLeft) {
         const char* text;
     };
     const Case cases[] = {
-        {-5.0, "00:00:00"},   {0.0, "00:00:00"},   {0.2, "00:00:01"},    {59.6, "00:01:00"},
+        {-5.0, "00:00:00"},   {0.0, "00:00:00"},    {0.2, "00:00:01"},     {59.6, "00:01:00"},
         {3599.0, "00:59:59"}, {3600.0, "01:00:00"}, {86399.5, "24:00:00"}, {90061.0, "25:01:01"},
     };
     for (const auto& c : cases) EXPECT_EQ(DailyRewards::GetFormattedTime(c.seconds), c.text) << c.seconds;

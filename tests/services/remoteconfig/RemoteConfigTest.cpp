@@ -386,7 +386,8 @@ TEST_F(RemoteConfigTest, ACacheThatCannotBeUsedIsIgnoredAtStart) {
     const Case cases[] = {
         {"nested 60,000 deep", std::string(deep, '[') + std::string(deep, ']'), "nested deeper than 200 levels"},
         {"refused by the check", R"({"ADS_ANDROID": [true]})", "ADS_ANDROID is not a text"},
-        {"larger than a fetch may be", "{\"k\": \"" + std::string(1100 * 1024, 'x') + "\"}", "larger than 1048576 bytes"},
+        {"larger than a fetch may be", "{\"k\": \"" + std::string(1100 * 1024, 'x') + "\"}",
+         "larger than 1048576 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -437,8 +438,9 @@ TEST_F(RemoteConfigTest, ALinkBesideTheCacheIsNotWrittenThrough) {
 // The limit is on the whole request: a server that sends its status line and headers a byte at a
 // time is cut off once the limit has passed, not after the last byte it cares to send.
 TEST_F(RemoteConfigTest, AServerThatDripsItsHeaderIsCutOffAtTheLimit) {
-    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 15\r\n\r\n"
-                               R"({"Flag": false})";
+    const std::string answer =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 15\r\n\r\n"
+        R"({"Flag": false})";
     DrippingServer server(answer, std::chrono::milliseconds(50));  // 5 s for the whole answer
     RemoteConfig config(def(server.url(), 0.3));
     const auto r = fetchAndWait(config);

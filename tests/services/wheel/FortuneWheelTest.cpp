@@ -124,8 +124,9 @@ TEST(WheelPieceField, ABrokenPieceNamesWhatIsWrong) {
         {R"({"amount": "50"})", "amount: expected a whole number, got text"},
         {R"({"amount": 5, "chance": -1})", "chance: must not be negative"},
         {R"([5, 1])", "expected a wheel piece object, got a list"},
-        {R"({"amount": 5, "icon": "Sparkle"})", "icon: unknown member 'Sparkle' (one of None, Circle, Coin, Heart, Pause, Play, Star, Lock, Close, Check, "
-                                              "Back, Next, Crosshair, Gear)"},
+        {R"({"amount": 5, "icon": "Sparkle"})",
+         "icon: unknown member 'Sparkle' (one of None, Circle, Coin, Heart, Pause, Play, Star, Lock, Close, Check, "
+         "Back, Next, Crosshair, Gear)"},
     };
     engine::NoRefs refs;
     for (const auto& c : cases) {
@@ -133,9 +134,10 @@ TEST(WheelPieceField, ABrokenPieceNamesWhatIsWrong) {
         EXPECT_EQ(engine::FieldCodec<WheelPiece>::read(nlohmann::json::parse(c.json), piece, refs), c.error) << c.json;
     }
     WheelPiece piece;
-    EXPECT_EQ(engine::FieldCodec<WheelPiece>::read(nlohmann::json::parse(R"({"amount": 50, "chance": 2, "picture": "coin", "icon": "Coin"})"),
-                                                   piece, refs),
-              "");
+    EXPECT_EQ(
+        engine::FieldCodec<WheelPiece>::read(
+            nlohmann::json::parse(R"({"amount": 50, "chance": 2, "picture": "coin", "icon": "Coin"})"), piece, refs),
+        "");
     EXPECT_EQ(piece.amount, 50);
     EXPECT_FLOAT_EQ(piece.chance, 2.f);
     EXPECT_EQ(piece.icon, engine::Icon::Coin);

@@ -51,11 +51,10 @@ TEST(Loudness, ShotsAndBlastsStandOutOverEveryAnimalCall) {
         lufs[s.name] = loudness(b);
     }
     const char* shots[] = {"pistol_shot", "rifle_shot", "smg_shot", "sniper_shot", "grenade_explosion"};
-    const char* calls[] = {"bear_call", "boar_call", "cow_call", "elephant_call", "lion_call",
+    const char* calls[] = {"bear_call",  "boar_call", "cow_call",  "elephant_call", "lion_call",
                            "rhino_call", "stag_call", "wolf_call", "animal_die"};
     for (const char* shot : shots)
-        for (const char* call : calls)
-            EXPECT_GE(lufs.at(shot) - lufs.at(call), 6.f) << shot << " against " << call;
+        for (const char* call : calls) EXPECT_GE(lufs.at(shot) - lufs.at(call), 6.f) << shot << " against " << call;
     // Calls sit together, so no species drowns out the others.
     float quietest = 0.f, loudest = -120.f;
     for (const char* call : calls) {

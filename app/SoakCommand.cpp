@@ -50,7 +50,8 @@ int runSoak(const Options& o) {
         std::fprintf(stderr, "hunt soak: %s\n", error.c_str());
         return 1;
     }
-    engine::Log::setEcho(false);
+    // The soak's own lines stay readable on the terminal; a --log file still gets every game line.
+    if (!o.logFile) engine::Log::setEcho(false);
     const std::string start = engine::Settings::text("startScene", "MainMenu");
     if (!session.world().loadSceneNow(start)) {
         std::fprintf(stderr, "hunt soak: the first scene '%s' did not load\n", start.c_str());

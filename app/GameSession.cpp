@@ -73,6 +73,7 @@ GameSession::GameSession(const Options& options, Store store) : options_(options
     if (options.command == "script" || options.scriptFile) adDef.fill = 0.0;
     ads_ = std::make_unique<services::AdNetworkController>(adDef);
     services::AdNetworkController::use(ads_.get());
+    followFrequencyCap();
 
     world_ = std::make_unique<engine::World>();
     world_->setSceneLoader(&scenes_);
@@ -94,6 +95,22 @@ void GameSession::useRemoteDocument(const nlohmann::json& document) {
     config.fixedDocument = document;
     remoteConfig_ = std::make_unique<services::RemoteConfig>(config);
     services::RemoteConfig::use(remoteConfig_.get());
+    followFrequencyCap();
+}
+
+void GameSession::followFrequencyCap() {
+    capDocument_ = nullptr;
+    applyFrequencyCap();
+    remoteConfig_->subscribe([this](const services::FetchResponse&) { applyFrequencyCap(); });
+}
+
+void GameSession::applyFrequencyCap() {
+    // Read again only when the document changed, so that a bad value is reported once.
+    if (!ads_ || !remoteConfig_ || remoteConfig_->document() == capDocument_) return;
+    capDocument_ = remoteConfig_->document();
+    const auto cap = services::FrequencyCap::fromDocument(capDocument_);
+    ads_->setFrequencyCap(cap);
+    engine::Log::info("ads: frequency cap: " + services::FrequencyCap::describe(cap));
 }
 
 bool GameSession::configureTestAds(const nlohmann::json& ads, std::string& error) {

@@ -41,12 +41,18 @@ public:
     void setFrameLimit(uint64_t frames) { frameLimit_ = frames; }  // 0: none
 
 private:
+    // The network's frequency cap follows the remote configuration: the document held now, then
+    // each one a fetch brings.
+    void followFrequencyCap();
+    void applyFrequencyCap();
+
     Options options_;
     std::unique_ptr<engine::PrefStore> store_;
     engine::SceneFiles scenes_;
     std::unique_ptr<services::RemoteConfig> remoteConfig_;
     std::unique_ptr<services::AdNetworkController> ads_;
     std::unique_ptr<engine::World> world_;
+    nlohmann::json capDocument_;  // the document the cap was last read from
     uint64_t frames_ = 0;
     uint64_t frameLimit_ = 0;
 };

@@ -165,8 +165,9 @@ const std::vector<CommandSpec> kCommands = {
      "[options]",
      "the game in a window, from the splash scene on; headless with --headless",
      "Without a display, play headless (--headless) or under xvfb-run. With --bot it plays from the menus into\n"
-     "--level N (the highest unlocked level without it) and prints a one-line summary; in the window --level N\n"
-     "opens straight into level N.\n",
+     "--level N (the highest unlocked level without it) and prints a one-line summary:\n"
+     "  result= level= kills= coins= time= hp= skill= ads= scene=   (ads: full-screen adverts shown)\n"
+     "In the window --level N opens straight into level N.\n",
      {{"--headless", nullptr},
       {"--bot", nullptr},
       {"--bot-skill", nullptr},
@@ -200,7 +201,8 @@ const std::vector<CommandSpec> kCommands = {
     {"soak",
      "[options]",
      "the bot plays for N minutes and memory is printed at intervals",
-     "The bot plays levels, menus and replays headless. Saved progress is untouched unless --prefs.\n",
+     "The bot plays levels, menus and replays headless; each line gives memory, levels and the full-screen\n"
+     "adverts shown (ads=N). Saved progress is untouched unless --prefs.\n",
      {{"--minutes", nullptr}, {"--interval", nullptr}, {"--assets", nullptr}},
      true},
     {"levels",

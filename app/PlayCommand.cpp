@@ -82,13 +82,17 @@ int runHeadless(const Options& o) {
                                engine::Prefs::getInt(game::keys::Level, 1), game::LevelOutcome::kills(), coins,
                                engine::Time::realtime(), player ? std::to_string(hitPoints) : "none");
     if (o.bot) summary += " skill=" + botSkillName();
-    summary += " scene=" + session.world().activeSceneName();
+    // Full-screen adverts the player sat through, to see what the network's frequency cap leaves.
+    const int adverts = session.ads().fullScreenShown();
+    summary += fmt::format(" ads={} scene={}", adverts, session.world().activeSceneName());
     std::printf("%s\n", summary.c_str());
     int code = 0;
     if (o.reportFile) {
         auto report = buildReport(session.world(), session.store(), {});
         report["hitPoints"] = player ? nlohmann::json(hitPoints) : nlohmann::json(nullptr);
         if (o.bot) report["botSkill"] = botSkillName();
+        report["ads"] = adverts;
+        report["adsRefusedByCap"] = session.ads().cappedRequests();
         if (!writeReportFile(*o.reportFile, report)) code = 1;
     }
     if (!session.store().flush()) {

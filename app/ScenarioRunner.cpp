@@ -31,7 +31,8 @@ const std::vector<Key>& scenarioKeys() {
          "number with a fraction a float, a string text"},
         {"online", K::Bool, "whether the internet is reachable"},
         {"clock", K::Text, "the clock's local date-time, like 2026-12-24T10:00:00"},
-        {"remote_config", K::Object, "replaces the remote configuration for the run (key: text; no network)"},
+        {"remote_config", K::Object,
+         "replaces the remote configuration for the run (each key's value as a fetched document holds it; no network)"},
         {"ads", K::Object,
          "the test adverts: `fill` (true, false or 0 to 1), `latency`, `length`, `rewarded_length`, `close_delay` "
          "(seconds), `close_early`, `fail_show` (true or a list of kinds); without it no advert fills"},

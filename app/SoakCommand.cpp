@@ -70,9 +70,9 @@ int runSoak(const Options& o) {
     for (;;) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - began).count();
         if (elapsed >= nextReport) {
-            std::printf("soak: %6.1f min rss=%.1f MB levels=%d won=%d lost=%d replays=%d menus=%d scene=%s\n",
+            std::printf("soak: %6.1f min rss=%.1f MB levels=%d won=%d lost=%d replays=%d menus=%d ads=%d scene=%s\n",
                         elapsed / 60.0, residentMegabytes(), levels, won, lost, replays, menus,
-                        session.world().activeSceneName().c_str());
+                        session.ads().fullScreenShown(), session.world().activeSceneName().c_str());
             std::fflush(stdout);
             nextReport += every;
         }
@@ -123,8 +123,8 @@ int runSoak(const Options& o) {
                 break;
         }
     }
-    std::printf("soak: done, %d levels (%d won, %d lost), %d replays, %d trips to the menu, rss=%.1f MB\n", levels, won,
-                lost, replays, menus, residentMegabytes());
+    std::printf("soak: done, %d levels (%d won, %d lost), %d replays, %d trips to the menu, ads=%d, rss=%.1f MB\n",
+                levels, won, lost, replays, menus, session.ads().fullScreenShown(), residentMegabytes());
     return 0;
 }
 

@@ -78,6 +78,14 @@ void AdNetworkController::showMrec(ScreenAnchor anchor) {
     });
 }
 
+bool AdNetworkController::refusedByCap(AdKind kind) {
+    const std::string why = cap_.refusal(kind, now_);
+    if (why.empty()) return false;
+    ++cappedRequests_;
+    engine::Log::info(fmt::format("ads: no {} advert for now: the frequency cap allows {}", toString(kind), why));
+    return true;
+}
+
 void AdNetworkController::load(AdKind kind) {
     if (!sdk_.initialized()) {
         wanted_[static_cast<size_t>(kind)] = true;
@@ -91,6 +99,10 @@ void AdNetworkController::load(AdKind kind) {
 void AdNetworkController::showFullScreen(AdKind kind, std::function<void()> onReward) {
     if (sdk_.showing()) {
         engine::Log::info(fmt::format("ads: {} advert not shown: another advert is on screen", toString(kind)));
+        return;
+    }
+    if (refusedByCap(kind)) {
+        load(kind);  // ready for when the cap allows it
         return;
     }
     if (!sdk_.isLoaded(kind)) {
@@ -119,6 +131,8 @@ void AdNetworkController::showLoadedAppOpen() {
         engine::Log::info("ads: app-open advert not shown: another advert is on screen");
         return;
     }
+    // The one start-up advert is the network's to show once it has loaded; a request is capped.
+    if (!appOpenShowOnLoad_ && refusedByCap(AdKind::AppOpen)) return;
     if (appOpenShowOnLoad_ && appOpenWanted_ && !appOpenWanted_()) {
         engine::Log::info("ads: app-open advert not shown: the game no longer wants it");
         appOpenShowOnLoad_ = false;
@@ -184,7 +198,11 @@ void AdNetworkController::onEvent(const AdEvent& e) {
                 appOpenWanted_ = {};
             }
             break;
-        case T::Displayed: pauseGame(); break;
+        case T::Displayed:
+            ++fullScreenShown_;
+            cap_.shown(e.kind, now_);
+            pauseGame();
+            break;
         case T::Rewarded:
             if (auto reward = std::exchange(onReward_, {})) reward();
             break;

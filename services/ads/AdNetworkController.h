@@ -2,7 +2,9 @@
 // The ad network controller: loads and shows the SDK's adverts for the game's ad facade. Requests
 // may come from any thread (the SDK's initialisation report arrives on a worker); each is queued
 // and carried out on the main thread at the next update. While a full-screen advert shows, the
-// game's time scale and audio are paused, and come back as they were when it closes.
+// game's time scale and audio are paused, and come back as they were when it closes. The
+// network's frequency cap (FrequencyCap) refuses interstitial and app-open adverts shown too often
+// or too early, as a real network does: the answer is that of an advert not loaded.
 
 #include <array>
 #include <functional>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "services/ads/AdTypes.h"
+#include "services/ads/FrequencyCap.h"
 #include "services/ads/TestAdSdk.h"
 
 namespace services {
@@ -74,11 +77,21 @@ public:
     std::vector<PlacedAd> placed() const { return sdk_.placed(); }
     TestAdSdk& sdk() { return sdk_; }
 
+    // Main thread. The cap is on with its defaults until set; the game sets it from the remote
+    // configuration and reports the player's time in levels.
+    void setFrequencyCap(const FrequencyCapDef& def) { cap_.configure(def); }
+    const FrequencyCap& frequencyCap() const { return cap_; }
+    void addPlayTime(double seconds) { cap_.addPlayTime(seconds); }
+    // Full-screen adverts (of every kind) that went on screen, and requests the cap refused.
+    int fullScreenShown() const { return fullScreenShown_; }
+    int cappedRequests() const { return cappedRequests_; }
+
 private:
     void post(std::function<void()> request);
     void load(AdKind kind);
     void showFullScreen(AdKind kind, std::function<void()> onReward);
     void showLoadedAppOpen();
+    bool refusedByCap(AdKind kind);  // logs the refusal
     void onEvent(const AdEvent& e);
     void pauseGame();
     void resumeGame();
@@ -99,6 +112,9 @@ private:
     bool paused_ = false;
     float savedTimeScale_ = 1.f;
     bool savedAudioPause_ = false;
+    FrequencyCap cap_;
+    int fullScreenShown_ = 0;
+    int cappedRequests_ = 0;
 };
 
 }  // namespace services

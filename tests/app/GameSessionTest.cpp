@@ -1,4 +1,5 @@
-// One run's wiring: how often the store reaches the disk, and paths the store refuses.
+// One run's wiring: how often the store reaches the disk, paths the store refuses, and the ad
+// network's frequency cap read from the remote configuration.
 
 #include "app/GameSession.h"
 
@@ -7,9 +8,14 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
+
+#include <httplib.h>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
@@ -90,4 +96,37 @@ TEST_F(GameSessionStore, ScenariosGetTestAdvertsOnlyWhenTheyAskInTheWindowToo) {
         app::GameSession session(o, app::GameSession::Store::Memory);
         EXPECT_EQ(session.ads().sdk().def().fill, c.fill);
     }
+}
+
+// The cap starts from the document held at start (here the cache beside the preference file), and
+// follows a fetched one; a bad value is reported once, with the key, and its default stays.
+TEST_F(GameSessionStore, TheFrequencyCapFollowsTheRemoteConfiguration) {
+    std::ofstream(dir_ / "remote_config.json")
+        << R"({"ADS_ANDROID": "{}", "ADS_FULLSCREEN_INTERVAL": 30, "ADS_INTERSTITIAL_AFTER_PLAY": "soon"})";
+    httplib::Server server;
+    server.Get("/config", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"ADS_ANDROID": "{}", "ADS_FULLSCREEN_INTERVAL": 45, "ADS_INTERSTITIAL_AFTER_PLAY": 0})",
+                        "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread listener([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::yield();
+    options_.remoteConfigUrl = "http://127.0.0.1:" + std::to_string(port) + "/config";
+    engine::Log::clear();
+    const std::string warning =
+        "warning: ads: the remote configuration's ADS_INTERSTITIAL_AFTER_PLAY is \"soon\", not a number of seconds "
+        "from 0 to 86400; the default 180 s stays";
+    {
+        app::GameSession session(options_, app::GameSession::Store::File);
+        EXPECT_EQ(session.ads().frequencyCap().def(), (services::FrequencyCapDef{30.0, 180.0}));
+        session.remoteConfig().fetch();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (session.remoteConfig().origin() != services::ConfigOrigin::Remote &&
+               std::chrono::steady_clock::now() < until)
+            session.step();
+        EXPECT_EQ(session.ads().frequencyCap().def(), (services::FrequencyCapDef{45.0, 0.0}));
+        EXPECT_EQ(engine::Log::count(warning), 1u);
+    }
+    server.stop();
+    listener.join();
 }

@@ -25,6 +25,7 @@ TEST(MenuWalkerTest, AFullScreenAdvertIsClosedAsAPlayerWouldAndNothingUnderItIsP
     def.latency = 0.0;
     def.interactive = true;  // as in the window: nobody closes it but the bot
     services::AdNetworkController ads(def);
+    ads.setFrequencyCap(services::kNoFrequencyCap);  // two full-screen adverts in a row
     services::AdNetworkController::use(&ads);
     ads.initialize({});
     ads.waitForInitReport();

@@ -28,6 +28,8 @@ protected:
         session = std::make_unique<GameSession>(o, GameSession::Store::Memory);
         std::string error;
         ASSERT_TRUE(session->configureTestAds({{"fill", true}, {"latency", 0.5}, {"length", 1}}, error)) << error;
+        // Resuming shows its interstitial straight after the start-up advert.
+        session->ads().setFrequencyCap(services::kNoFrequencyCap);
         // A returning player: adverts start once privacy and consent are answered.
         session->store().setInt("AcceptPrivacy", 1);
         session->store().setInt("adConsent", 1);

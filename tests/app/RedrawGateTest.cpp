@@ -86,6 +86,7 @@ TEST_F(RedrawGateTest, AdvertsDrawWhenTheyChangeNotEveryFrame) {
     def.latency = 0.0;
     def.interactive = true;
     services::AdNetworkController ads(def);
+    ads.setFrequencyCap(services::kNoFrequencyCap);  // an interstitial at once
     services::AdNetworkController::use(&ads);
     ads.initialize({});
     ads.waitForInitReport();

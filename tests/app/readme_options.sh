@@ -41,5 +41,19 @@ for c in "${commands[@]}"; do
     if ! grep -qE -- "$opt([^a-z-]|\$)" "$readme"; then echo "hunt $c takes $opt, which the README does not name"; failed=1; fi
   done
 done
+# The bot's summary: the README's example names the fields that hunt play --help lists, in order.
+fields() { grep -oE '[a-z]+=' | tr -d '\n'; }
+helped=$(grep -E '^ +result= ' <<<"${help[play]}" | fields)
+example=$(grep -oE '`result=[^`]*`' "$readme" | head -1 | fields)
+if [ -z "$helped" ] || [ "$helped" != "$example" ]; then
+  echo "the bot's summary: hunt play --help gives fields '$helped', the README's example '$example'"
+  failed=1
+fi
+# And both say that the soak's lines count the adverts.
+if ! grep -qF 'ads=N' <<<"${help[soak]}" || ! grep -E '^\| `hunt soak' "$readme" | grep -qF 'ads=N'; then
+  echo "hunt soak --help and the README's row for hunt soak do not both name ads=N"
+  failed=1
+fi
+
 [ "$failed" -eq 0 ] && echo "the README and the help of ${commands[*]} agree"
 exit $failed

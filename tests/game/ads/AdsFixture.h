@@ -60,6 +60,8 @@ protected:
         config = std::make_unique<services::RemoteConfig>(def);
         services::RemoteConfig::use(config.get());
         ads = std::make_unique<services::AdNetworkController>(adDef);
+        // The facade's own rules are under test: the network shows whatever it is asked to.
+        ads->setFrequencyCap(services::kNoFrequencyCap);
         services::AdNetworkController::use(ads.get());
         world = std::make_unique<engine::World>();
         world->system<services::RemoteConfigPump>();

@@ -1,6 +1,7 @@
 // The ad network controller over the test SDK, driven by an explicit clock.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
@@ -23,8 +24,10 @@ protected:
         engine::Time::reset();
         engine::AudioListener::setPause(false);
     }
-    // Started and switched to main-thread events, as the facade leaves it.
-    void ready(AdNetworkController& ads) {
+    // Started and switched to main-thread events, as the facade leaves it; without the frequency
+    // cap unless a test sets one.
+    void ready(AdNetworkController& ads, services::FrequencyCapDef cap = services::kNoFrequencyCap) {
+        ads.setFrequencyCap(cap);
         ads.initialize({});
         ads.waitForInitReport();
         ads.setEventsOnMainThread();
@@ -146,6 +149,173 @@ TEST_F(AdNetworkControllerTest, EventsBeforeTheSwitchComeFromTheSdksOwnThread) {
     ads.sdk().load(AdKind::Interstitial);
     step(ads, 0.1);
     EXPECT_EQ(seen, std::this_thread::get_id());
+}
+
+// The network's frequency cap, with its defaults: one interstitial or app-open advert in 90 s, and
+// no interstitial in the first 180 s of play. A refused request is answered as one with nothing
+// loaded: nothing shows and the loaded advert waits for the next request.
+class FrequencyCapTest : public AdNetworkControllerTest {
+protected:
+    void SetUp() override {
+        AdNetworkControllerTest::SetUp();
+        def_.latency = 0.0;
+        def_.fullScreenLength = 5.0;
+    }
+    // Asks for one, lets it run its course, and says whether it showed.
+    bool showAndClose(AdNetworkController& ads, AdKind kind) {
+        const size_t before = ads.fullScreenShown();
+        if (kind == AdKind::Interstitial) ads.showInterstitial();
+        else if (kind == AdKind::AppOpen) ads.showAppOpen();
+        else ads.showRewarded({});
+        step(ads, 0.0);
+        const bool shown = ads.fullScreenShown() > int(before);
+        EXPECT_EQ(bool(ads.showing()), shown);
+        step(ads, 12.0);  // closed by itself headless; the next one loads
+        step(ads, 0.0);
+        return shown;
+    }
+    void loadAll(AdNetworkController& ads) {
+        ads.loadInterstitial();
+        ads.loadRewarded();
+        ads.sdk().load(AdKind::AppOpen);
+        step(ads, 0.0);
+        step(ads, 0.0);
+    }
+    services::TestAdDef def_;
+};
+
+TEST_F(FrequencyCapTest, AtMostOneInterstitialOrAppOpenAdvertIn90Seconds) {
+    AdNetworkController ads(def_);
+    ready(ads, {});
+    ads.addPlayTime(180.0);
+    loadAll(ads);
+    ASSERT_TRUE(showAndClose(ads, AdKind::Interstitial));  // the clock stands 12 s after it now
+
+    EXPECT_FALSE(showAndClose(ads, AdKind::Interstitial));
+    EXPECT_TRUE(engine::Log::contains(
+        "ads: no interstitial advert for now: the frequency cap allows one full-screen advert every 90 s"));
+    EXPECT_TRUE(ads.sdk().isLoaded(AdKind::Interstitial)) << "kept for when the cap allows it";
+    EXPECT_FALSE(showAndClose(ads, AdKind::AppOpen)) << "an app-open advert shares the interval";
+    EXPECT_TRUE(showAndClose(ads, AdKind::Rewarded)) << "the player asked for that one";
+
+    step(ads, 90.0 - 4 * 12.0 - 0.5);  // half a second short of 90 s after the first
+    EXPECT_FALSE(showAndClose(ads, AdKind::Interstitial));
+    EXPECT_TRUE(showAndClose(ads, AdKind::AppOpen)) << "90 s have passed";
+    step(ads, 90.0 - 12.0);
+    EXPECT_TRUE(showAndClose(ads, AdKind::Interstitial)) << "and 90 s after the app-open advert";
+    EXPECT_EQ(ads.fullScreenShown(), 4);
+    EXPECT_EQ(ads.cappedRequests(), 3);
+}
+
+TEST_F(FrequencyCapTest, NoInterstitialInTheFirstThreeMinutesOfPlay) {
+    AdNetworkController ads(def_);
+    ready(ads, {});
+    loadAll(ads);
+    step(ads, 600.0);  // time in the menus is no play
+    EXPECT_FALSE(showAndClose(ads, AdKind::Interstitial));
+    EXPECT_TRUE(engine::Log::contains(
+        "ads: no interstitial advert for now: the frequency cap allows none in the first 180 s of play"));
+    ads.addPlayTime(179.0);
+    ads.addPlayTime(-50.0);  // nonsense from a caller counts nothing
+    EXPECT_FALSE(showAndClose(ads, AdKind::Interstitial));
+    EXPECT_TRUE(showAndClose(ads, AdKind::AppOpen)) << "the play rule is for interstitials";
+    step(ads, 90.0);
+    ads.addPlayTime(1.0);
+    EXPECT_DOUBLE_EQ(ads.frequencyCap().playTime(), 180.0);
+    EXPECT_TRUE(showAndClose(ads, AdKind::Interstitial));
+}
+
+TEST_F(FrequencyCapTest, TheStartupAppOpenAdvertShowsAtOnceAndStartsTheInterval) {
+    AdNetworkController ads(def_);
+    ready(ads, {});
+    ads.addPlayTime(200.0);
+    ads.loadInterstitial();
+    int closed = 0;
+    ads.loadAppOpen([&] { ++closed; });
+    step(ads, 0.0);
+    step(ads, 0.0);
+    ASSERT_TRUE(ads.showing());
+    EXPECT_EQ(ads.showing()->kind, AdKind::AppOpen);
+    step(ads, 12.0);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(showAndClose(ads, AdKind::Interstitial));
+}
+
+TEST_F(FrequencyCapTest, ZeroSwitchesEachRuleOff) {
+    struct Case {
+        services::FrequencyCapDef cap;
+        double played;
+        bool firstShows, secondShows;
+    };
+    const Case cases[] = {
+        {{0.0, 180.0}, 0.0, false, false},
+        {{0.0, 180.0}, 180.0, true, true},
+        {{90.0, 0.0}, 0.0, true, false},
+        {services::kNoFrequencyCap, 0.0, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(services::FrequencyCap::describe(c.cap));
+        AdNetworkController ads(def_);
+        ready(ads, c.cap);
+        ads.addPlayTime(c.played);
+        loadAll(ads);
+        EXPECT_EQ(showAndClose(ads, AdKind::Interstitial), c.firstShows);
+        EXPECT_EQ(showAndClose(ads, AdKind::Interstitial), c.secondShows);
+    }
+}
+
+TEST_F(FrequencyCapTest, TheRemoteDocumentSetsTheCapAndABadValueKeepsItsDefault) {
+    using services::FrequencyCap;
+    using services::FrequencyCapDef;
+    struct Case {
+        const char* name;
+        nlohmann::json document;
+        FrequencyCapDef cap;
+        const char* warning;  // empty: none
+    };
+    const char* interval = FrequencyCap::kIntervalKey;
+    const char* afterPlay = FrequencyCap::kAfterPlayKey;
+    const Case cases[] = {
+        {"absent", nlohmann::json::object(), {90.0, 180.0}, ""},
+        {"both", {{interval, 30}, {afterPlay, 0.5}}, {30.0, 0.5}, ""},
+        {"off", {{interval, 0}, {afterPlay, 0}}, services::kNoFrequencyCap, ""},
+        {"text",
+         {{interval, "60"}, {afterPlay, 60}},
+         {90.0, 60.0},
+         "warning: ads: the remote configuration's ADS_FULLSCREEN_INTERVAL is \"60\", not a number of seconds from 0 "
+         "to 86400; the default 90 s stays"},
+        {"negative",
+         {{afterPlay, -1}},
+         {90.0, 180.0},
+         "warning: ads: the remote configuration's ADS_INTERSTITIAL_AFTER_PLAY is -1, not a number of seconds from 0 "
+         "to 86400; the default 180 s stays"},
+        {"more than a day",
+         {{interval, 90000}},
+         {90.0, 180.0},
+         "warning: ads: the remote configuration's ADS_FULLSCREEN_INTERVAL is 90000, not a number of seconds from 0 "
+         "to 86400; the default 90 s stays"},
+        {"a switch",
+         {{afterPlay, true}},
+         {90.0, 180.0},
+         "warning: ads: the remote configuration's ADS_INTERSTITIAL_AFTER_PLAY is true, not a number of seconds from 0 "
+         "to 86400; the default 180 s stays"},
+        {"long object",
+         {{interval, {{"seconds", "ninety, or thereabouts, give or take"}}}},
+         {90.0, 180.0},
+         "warning: ads: the remote configuration's ADS_FULLSCREEN_INTERVAL is {\"seconds\":\"ninety, or thereabouts, g..., "
+         "not a number of seconds from 0 to 86400; the default 90 s stays"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::clear();
+        EXPECT_EQ(FrequencyCap::fromDocument(c.document), c.cap);
+        if (*c.warning) {
+            EXPECT_TRUE(engine::Log::contains(c.warning))
+                << (engine::Log::lines().empty() ? "" : engine::Log::lines()[0]);
+        } else {
+            EXPECT_TRUE(engine::Log::lines().empty());
+        }
+    }
 }
 
 }  // namespace

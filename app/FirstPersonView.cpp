@@ -20,6 +20,7 @@
 #include "fpskit/HudMessages.h"
 #include "fpskit/InputActions.h"
 #include "fpskit/PlayerCharacter.h"
+#include "fpskit/PlayerMovement.h"
 #include "fpskit/PlayerWeapons.h"
 #include "fpskit/ShotFeedback.h"
 #include "fpskit/Weapon.h"
@@ -245,6 +246,11 @@ void FirstPersonView::update(const engine::World& world, fpskit::PlayerCharacter
         }
         overlay.markerStrength = strength;
         overlay.message = fpskit::HudMessages::current(now, &overlay.messageFade);
+        // Where the bites came from, turned with the player's facing.
+        if (const auto* movement = player->object().getComponent<fpskit::PlayerMovement>())
+            for (const fpskit::DamageMark& m :
+                 player->damageDirections.marks(player->object().position(), movement->yaw(), now))
+                overlay.damage.push_back({m.bearing, m.strength});
     }
     const fpskit::Weapon* gun = hands->current();
     if (!gun || overlay.scope) {

@@ -2,7 +2,8 @@
 // What the first-person view adds to a frame: the held gun (its hold, recoil, sway, bob, the
 // switch dip and the move to the sights), the muzzle flash, tracers and impact puffs, thrown
 // grenades with their arc, blasts and the camera shake they cause, animals flinching, and the
-// crosshair with its hit and kill marks, the scope, the pain overlay and the HUD message.
+// crosshair with its hit and kill marks, the marks pointing where bites came from, the scope, the
+// pain overlay and the HUD message.
 // No SDL or OpenGL here: it only fills the renderers' descriptions.
 
 #include <glm/vec2.hpp>

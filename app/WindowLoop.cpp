@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -216,6 +217,9 @@ private:
     bool lastJump_ = false;
 };
 
+// An animal winding up to bite or biting, whatever its species' colour.
+constexpr glm::vec4 kAlertMarkColour{0.95f, 0.08f, 0.05f, 1.f};
+
 // The radar in the top-left corner, under the health text: markers around the player, up is where they look.
 void drawMinimap(glm::vec2 windowSize) {
     const auto* player = livePlayer();
@@ -235,18 +239,25 @@ void drawMinimap(glm::vec2 windowSize) {
     // Dots stay wholly inside the rim.
     const app::MinimapViewDef def{.range = 60.f, .radius = radius - dot};
     const glm::vec3 here = player->object().position();
-    for (const services::MinimapMarker* m : services::Minimap::markers()) {
-        if (!m || !m->isActiveAndEnabled()) continue;
-        const auto p = app::minimapPoint(m->object().position() - here, yaw, def);
-        if (!p) continue;
-        const glm::vec4 k = glm::clamp(m->color, 0.f, 1.f);
+    // An attacker stands right beside the player: its mark goes over the player's arrow.
+    std::vector<const services::MinimapMarker*> alerts;
+    auto drawMark = [&](const services::MinimapMarker& m) {
+        const auto p = app::minimapPoint(m.object().position() - here, yaw, def);
+        if (!p) return;
+        const glm::vec4 k = m.alert ? kAlertMarkColour : glm::clamp(m.color, 0.f, 1.f);
         const ImVec2 at(c.x + p->offset.x, c.y + p->offset.y);
         dl->AddCircleFilled(at, dot, ImGui::ColorConvertFloat4ToU32(ImVec4(k.r, k.g, k.b, std::max(k.a, 0.3f))), 16);
         dl->AddCircle(at, dot, IM_COL32(0, 0, 0, 150), 16, std::max(1.f, s));
+    };
+    for (const services::MinimapMarker* m : services::Minimap::markers()) {
+        if (!m || !m->isActiveAndEnabled()) continue;
+        if (m->alert) alerts.push_back(m);
+        else drawMark(*m);
     }
     const float a = 9.f * s;
     dl->AddTriangleFilled(ImVec2(c.x, c.y - a), ImVec2(c.x + a * 0.65f, c.y + a * 0.7f),
                           ImVec2(c.x - a * 0.65f, c.y + a * 0.7f), IM_COL32(255, 255, 255, 240));
+    for (const services::MinimapMarker* m : alerts) drawMark(*m);
 }
 
 // A control carrying its layout editor (a "..._Drag" component) is there to be dragged.

@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -34,6 +35,8 @@ constexpr float kGuideLost = 4.f;      // metres: farther than this the guide is
 constexpr float kStuckSeconds = 1.5f;  // no progress for this long while walking means stuck
 constexpr float kFieldOfView = 60.f;   // degrees either side of the view in which a target is seen
 constexpr float kHeardWithin = 4.f;    // metres: closer than this a target is noticed wherever it is
+// The animal animator's crouch before the first bite of an attack (assets/anim/animal.json).
+constexpr const char* kWindUpState = "windup";
 
 glm::vec3 aimPoint(engine::SceneObject& target) {
     if (auto* c = target.getComponentInChildren<engine::Collider>()) return colliderCentre(*c);
@@ -41,6 +44,12 @@ glm::vec3 aimPoint(engine::SceneObject& target) {
 }
 
 glm::vec3 flat(glm::vec3 v) { return {v.x, 0.f, v.z}; }
+
+// The target crouches to spring: what a player sees coming before a bite.
+bool windingUp(const engine::SceneObject& target) {
+    const auto* anim = target.getComponent<engine::Animator>();
+    return anim && anim->isInState(kWindUpState);
+}
 
 }  // namespace
 
@@ -197,7 +206,7 @@ void BotSystem::beforeFrame(engine::World& world) {
             nearest = t;
         }
     }
-    if (nearest != target_.get()) seenFor_ = 0.f;
+    if (nearest != target_.get()) seenFor_ = tellFor_ = 0.f;
     target_ = nearest;
     if (!nearest) {
         InputActions::setHeld(Action::Fire, false);
@@ -280,11 +289,17 @@ void BotSystem::beforeFrame(engine::World& world) {
         }
     }
 
+    // An animal winding up to bite, seen for the bot's reaction time: out of its reach before it
+    // strikes, still shooting. The novice's reaction comes after the strike.
+    const bool tell = seen && windingUp(*nearest);
+    tellFor_ = tell ? tellFor_ + dt : 0.f;
+    const bool dodge = tell && tellFor_ >= s.reactionSeconds && dist <= s.coverDistance;
+
     // Walk.
     const float engage = gun ? std::min(range, s.engageDistance) : 1.5f;
     // Hurt, with an animal in reach: back away from it, still shooting.
-    const bool backOff = s.usesCover && player->hitPoints < player->startHitPoints && dist <= s.coverDistance &&
-                         noticed;
+    const bool backOff = dodge || (s.usesCover && player->hitPoints < player->startHitPoints &&
+                                   dist <= s.coverDistance && noticed);
     const bool walk = (!noticed || dist > engage || !clear) && !backOff;
     glm::vec2 move{0.f};
     lookAlong_ = false;

@@ -47,6 +47,7 @@ private:
     float sidestepSign_ = 1.f;
     glm::vec3 lastPosition_{0.f};
     float seenFor_ = 0.f;                                       // seconds the current target has been in sight
+    float tellFor_ = 0.f;                                       // seconds it has been seen winding up to bite
     std::vector<engine::Handle<engine::SceneObject>> noticed_;  // targets it has reacted to
     float aimErrorIn_ = 0.f;                                    // seconds until a new aim error is drawn
     glm::vec2 aimOffset_{0.f};                                  // degrees of yaw and pitch the aim is off

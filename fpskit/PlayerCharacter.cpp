@@ -1,5 +1,7 @@
 #include "fpskit/PlayerCharacter.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/audio/AudioSource.h"
@@ -9,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "fpskit/Bot.h"
 #include "fpskit/BotSystem.h"
@@ -77,9 +80,23 @@ void PlayerCharacter::takeDamage(float amount) {
     }
 }
 
+glm::vec4 PlayerCharacter::healthBarColour(float share) {
+    if (share < 0.25f) return {0.92f, 0.18f, 0.12f, 1.f};
+    if (share < 0.5f) return {0.96f, 0.68f, 0.12f, 1.f};
+    return {0.30f, 0.80f, 0.35f, 1.f};
+}
+
 void PlayerCharacter::refreshTexts() {
-    if (auto* t = healthPackText.get()) t->text = fmt::format("{}", engine::Prefs::getInt("GiveHealth"));
+    const int packs = engine::Prefs::getInt("GiveHealth");
+    for (const auto& h : {healthPackText, healthPackHudText})
+        if (auto* t = h.get()) t->text = fmt::format("{}", packs);
     if (auto* t = healthText.get()) t->text = fmt::format("{:.0f}", hitPoints < 0.f ? 0.f : hitPoints);
+    if (auto* bar = healthBar.get()) {
+        const float share = startHitPoints > 0.f ? std::clamp(hitPoints / startHitPoints, 0.f, 1.f) : 0.f;
+        bar->filled = true;
+        bar->fillAmount = share;
+        bar->color = healthBarColour(share);
+    }
 }
 
 namespace {
@@ -89,7 +106,9 @@ const engine::Registration<PlayerCharacter> reg("PlayerCharacter", [](auto& t) {
         .field("painOverlay", &PlayerCharacter::painOverlay)
         .field("painSound", &PlayerCharacter::painSound)
         .field("healthPackText", &PlayerCharacter::healthPackText)
+        .field("healthPackHudText", &PlayerCharacter::healthPackHudText)
         .field("healthText", &PlayerCharacter::healthText)
+        .field("healthBar", &PlayerCharacter::healthBar)
         .field("painFlashSeconds", &PlayerCharacter::painFlashSeconds)
         .op("UseHealthPack", &PlayerCharacter::UseHealthPack)
         .op("playPainSound", &PlayerCharacter::playPainSound);

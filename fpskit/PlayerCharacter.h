@@ -4,12 +4,16 @@
 
 #include <string>
 
+#include <glm/vec4.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "fpskit/DamageDirections.h"
 
 namespace engine {
+class Image;
 class Text;
-}
+}  // namespace engine
 
 namespace fpskit {
 
@@ -23,7 +27,9 @@ public:
     engine::Handle<engine::SceneObject> painOverlay;  // shown while the player is hurt
     std::string painSound = "pain";                   // clip played by playPainSound
     engine::Handle<engine::Text> healthPackText;      // shows the stored "GiveHealth" count
+    engine::Handle<engine::Text> healthPackHudText;   // the same count on the HUD's health panel
     engine::Handle<engine::Text> healthText;          // shows the hit points
+    engine::Handle<engine::Image> healthBar;          // filled by the share of startHitPoints left
     float painFlashSeconds = 0.4f;                    // how long the kit's own hurt flash shows the overlay
 
     void onCreate() override;
@@ -37,6 +43,12 @@ public:
     // Hurt by the kit itself (a grenade): hit points down, pain overlay flash and sound.
     void takeDamage(float amount);
     bool alive() const { return hitPoints > 1.f; }
+    // The health bar's colour for a share of the start hit points: green, amber from a half down,
+    // red from a quarter down.
+    static glm::vec4 healthBarColour(float share);
+
+    // Who hurt the player lately, for the HUD's direction marks.
+    DamageDirections damageDirections;
 
 private:
     void refreshTexts();

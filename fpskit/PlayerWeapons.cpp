@@ -266,16 +266,19 @@ void PlayerWeapons::onFrame() {
 }
 
 void PlayerWeapons::refreshText() const {
-    auto* t = ammoText.get();
-    if (!t) return;
-    if (const Weapon* gun = current()) t->text = fmt::format("{} / {}", gun->magazine, gun->ammo);
-    else t->text = "-";
+    const Weapon* gun = current();
+    if (auto* t = ammoText.get()) t->text = gun ? fmt::format("{} / {}", gun->magazine, gun->ammo) : "-";
+    if (auto* t = gunNameText.get()) {
+        if (!gun) t->text.clear();
+        else if (t->text != gun->shownName()) t->text = gun->shownName();
+    }
 }
 
 namespace {
 const engine::Registration<PlayerWeapons> reg("PlayerWeapons", [](auto& t) {
     t.field("eye", &PlayerWeapons::eye)
         .field("ammoText", &PlayerWeapons::ammoText)
+        .field("gunNameText", &PlayerWeapons::gunNameText)
         .field("pickupRadius", &PlayerWeapons::pickupRadius)
         .field("normalFieldOfView", &PlayerWeapons::normalFieldOfView)
         .field("startWith", &PlayerWeapons::startWith)

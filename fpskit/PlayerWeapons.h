@@ -17,12 +17,13 @@ namespace fpskit {
 
 class PlayerWeapons : public engine::Component {
 public:
-    engine::Handle<engine::SceneObject> eye;  // shots start here; a child named "Camera" when unset
-    engine::Handle<engine::Text> ammoText;    // "magazine / reserve" of the gun in use
-    float pickupRadius = 2.5f;                // metres to a WeaponPickup
-    float normalFieldOfView = 60.f;           // degrees when not zoomed
-    std::vector<std::string> startWith;       // weapon object names the player owns from the start
-    int startGrenades = -1;                   // grenades at the start; below 0 leaves the weapon's own
+    engine::Handle<engine::SceneObject> eye;   // shots start here; a child named "Camera" when unset
+    engine::Handle<engine::Text> ammoText;     // "magazine / reserve" of the gun in use
+    engine::Handle<engine::Text> gunNameText;  // the name of the gun in use
+    float pickupRadius = 2.5f;                 // metres to a WeaponPickup
+    float normalFieldOfView = 60.f;            // degrees when not zoomed
+    std::vector<std::string> startWith;        // weapon object names the player owns from the start
+    int startGrenades = -1;                    // grenades at the start; below 0 leaves the weapon's own
 
     void onStart() override;
     void onFrame() override;

@@ -24,6 +24,8 @@ namespace {
 constexpr float kImpactSeconds = 0.5f;  // how long an impact marker stays
 }
 
+const std::string& Weapon::shownName() const { return displayName.empty() ? object().name() : displayName; }
+
 void Weapon::tick(float dt) {
     if (cooldown_ > 0.f) cooldown_ -= dt;
     if (reloadLeft_ > 0.f) {
@@ -102,6 +104,7 @@ bool Weapon::throwGrenade(glm::vec3 origin, glm::vec3 forward, engine::SceneObje
 namespace {
 const engine::Registration<Weapon> reg("Weapon", [](auto& t) {
     t.field("haveWeapon", &Weapon::haveWeapon)
+        .field("displayName", &Weapon::displayName)
         .field("ammo", &Weapon::ammo)
         .field("fullReserve", &Weapon::fullReserve)
         .field("magazineSize", &Weapon::magazineSize)

@@ -19,6 +19,7 @@ namespace fpskit {
 class Weapon : public engine::Component {
 public:
     bool haveWeapon = false;  // the player may select it
+    std::string displayName;  // what the HUD calls it; empty: the object's name
     int ammo = 60;            // rounds in reserve; for the grenade, grenades held
     int fullReserve =
         -1;  // rounds an ammo crate fills the reserve up to (at least a magazine); below 0: the reserve at the start
@@ -42,6 +43,8 @@ public:
     float blastDamage = 100.f;       // hit points handed to each collider the blast reaches
     float playerDamageScale = 0.5f;  // share of blastDamage the player takes in the blast
 
+    // The name the HUD shows: displayName, else the object's name.
+    const std::string& shownName() const;
     bool reloading() const { return reloadLeft_ > 0.f; }
     // Neither a round loaded nor one in reserve (a gun only).
     bool outOfRounds() const { return !isGrenade && magazine <= 0 && ammo <= 0; }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include <imgui.h>
+#include <glm/trigonometric.hpp>
 
 #include "engine/core/Input.h"
 #include "engine/core/PointerEvent.h"
@@ -44,7 +45,8 @@ void turnVertices(ImDrawList* dl, int firstVertex, ImVec2 centre, float radians)
 
 constexpr float kPi = 3.14159265358979f;
 
-constexpr float kFontPixels = 40.f;  // the atlas size; texts scale from it
+constexpr float kFontPixels = 40.f;        // the atlas size; texts scale from it
+constexpr float kDamageMarkRadius = 78.f;  // canvas pixels from the crosshair to a damage mark
 
 ImU32 color(glm::vec4 c, float alphaScale = 1.f) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaScale, 0.f, 1.f)));
@@ -279,6 +281,32 @@ void UiRenderer::drawMarker(ImDrawList* dl, glm::vec2 centre, const UiOverlay& o
     if (kill) dl->AddCircle(ImVec2(centre.x, centre.y), outer * 1.1f, col, 32, std::max(1.5f, 2.f * scale));
 }
 
+void UiRenderer::drawDamageMarks(ImDrawList* dl, glm::vec2 centre, const UiOverlay& overlay, float scale) {
+    // A red arc on a dark edge, with a notch pointing outward at its middle: red reads on sky and
+    // grass, the edge on a red evening or a sandy ground.
+    const float radius = kDamageMarkRadius * scale, thick = 9.f * scale;
+    const float half = glm::radians(24.f);
+    const ImVec2 c(centre.x, centre.y);
+    for (const UiOverlay::DamageMark& m : overlay.damage) {
+        const float a = std::clamp(m.strength, 0.f, 1.f);
+        if (a <= 0.f || !std::isfinite(m.bearing)) continue;
+        // Screen angles run clockwise from +x (y grows downward); a bearing runs clockwise from up.
+        const float mid = glm::radians(m.bearing) - kPi / 2.f;
+        const ImU32 edge = IM_COL32(20, 0, 0, int(170 * a)), red = IM_COL32(235, 35, 25, int(235 * a));
+        dl->PathArcTo(c, radius, mid - half, mid + half, 20);
+        dl->PathStroke(edge, 0, thick + 4.f * scale);
+        dl->PathArcTo(c, radius, mid - half, mid + half, 20);
+        dl->PathStroke(red, 0, thick);
+        const ImVec2 out(std::cos(mid), std::sin(mid)), side(-out.y, out.x);
+        const float base = radius + thick * 0.5f, tip = radius + thick * 0.5f + 13.f * scale, w = 9.f * scale;
+        const ImVec2 p0(c.x + out.x * tip, c.y + out.y * tip);
+        const ImVec2 p1(c.x + out.x * base + side.x * w, c.y + out.y * base + side.y * w);
+        const ImVec2 p2(c.x + out.x * base - side.x * w, c.y + out.y * base - side.y * w);
+        dl->AddTriangle(p0, p1, p2, edge, 2.f * scale);
+        dl->AddTriangleFilled(p0, p1, p2, red);
+    }
+}
+
 void UiRenderer::drawMessage(ImDrawList* dl, glm::vec2 w, const UiOverlay& overlay, float scale) {
     if (overlay.message.empty()) return;
     const float a = std::clamp(overlay.messageFade, 0.f, 1.f);
@@ -345,6 +373,8 @@ void UiRenderer::drawOverlays(ImDrawList* dl, World&, glm::vec2 w, const UiOverl
             }
         }
     }
+    // Over the pain overlay, so that it does not dim them.
+    drawDamageMarks(dl, {c.x, c.y}, overlay, scale);
 }
 
 void UiRenderer::drawSpinner(ImDrawList* dl, glm::vec2 w) {

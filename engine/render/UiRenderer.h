@@ -1,7 +1,7 @@
 #pragma once
 // Draws every active Canvas's widget tree on top of the 3D view with Dear ImGui (Images, Texts,
 // Buttons), turns mouse clicks into Button presses and mouse drags into drag events, draws the
-// busy indicator, and the full-screen overlays (crosshair, scope, pain). Call between
+// busy indicator, and the full-screen overlays (crosshair, damage directions, scope, pain). Call between
 // RenderWindow::beginFrame and drawGui.
 
 #include <string>
@@ -24,11 +24,17 @@ class World;
 
 struct UiOverlay {
     enum class Marker { None, Hit, Kill };
+    // A mark round the crosshair pointing where the player was hurt from.
+    struct DamageMark {
+        float bearing = 0.f;   // degrees clockwise from straight up (ahead): 90 right, 180 below (behind)
+        float strength = 0.f;  // 1 fresh .. 0 gone
+    };
     bool crosshair = false;
-    bool scope = false;            // the scope view (black ring, reticle)
-    Marker marker = Marker::None;  // a hit or kill confirmation around the crosshair
-    float markerStrength = 0.f;    // 1 fresh .. 0 gone
-    std::string message;           // a short message low in the middle; empty for none
+    bool scope = false;              // the scope view (black ring, reticle)
+    Marker marker = Marker::None;    // a hit or kill confirmation around the crosshair
+    float markerStrength = 0.f;      // 1 fresh .. 0 gone
+    std::vector<DamageMark> damage;  // one per attacker
+    std::string message;             // a short message low in the middle; empty for none
     float messageFade = 1.f;
     std::vector<const SceneObject*> fullscreen;  // objects whose Image covers the window (the pain overlay)
     std::vector<const SceneObject*> hidden;      // objects (and their children) neither drawn nor clickable
@@ -53,6 +59,7 @@ private:
     void drawImage(ImDrawList* dl, const Image& image, glm::vec2 min, glm::vec2 max, float scale);
     void drawOverlays(ImDrawList* dl, World& world, glm::vec2 window, const UiOverlay& overlay);
     void drawMarker(ImDrawList* dl, glm::vec2 centre, const UiOverlay& overlay, float scale);
+    void drawDamageMarks(ImDrawList* dl, glm::vec2 centre, const UiOverlay& overlay, float scale);
     void drawMessage(ImDrawList* dl, glm::vec2 window, const UiOverlay& overlay, float scale);
     void drawSpinner(ImDrawList* dl, glm::vec2 window);
     void handlePointer(World& world, const Hit& hit, glm::vec2 window, bool pointerEnabled);

@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -12,6 +13,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "fpskit/PlayerCharacter.h"
 #include "game/animals/BodyClearance.h"
+#include "services/minimap/MinimapMarker.h"
 
 namespace game {
 
@@ -29,6 +31,8 @@ void AnimalController<S, N>::onCreate() {
     instance = this;
     anim = object().template getComponent<engine::Animator>();
     navAgent = object().template getComponent<engine::NavMeshAgent>();
+    voice_ = object().template getComponent<engine::AudioSource>();
+    marker_ = object().template getComponent<services::MinimapMarker>();
     Target = world().findWithTag("Player");
 }
 
@@ -38,6 +42,15 @@ void AnimalController<S, N>::onStart() {
     patrol_Timer = patrol_for_this_time;
     attack_Timer = wait_before_attack;
     current_Chase_Distance = chase_Distance;
+    struckThisAttack_ = false;
+}
+
+template <Species S, int N>
+void AnimalController<S, N>::onDisable() {
+    // A dead or switched-off animal threatens nobody.
+    endWindUp();
+    calledForStrike_ = false;
+    if (auto* m = marker_.get()) m->alert = false;
 }
 
 template <Species S, int N>
@@ -63,6 +76,12 @@ void AnimalController<S, N>::onFrame() {
     if (enemyState == State::PATROL) Patrolll();
     if (enemyState == State::CHASE) Chasee();
     if (enemyState == State::ATTACK) Attack();
+    // A state set from outside ends a wind-up as well.
+    if (windingUp_ && enemyState != State::ATTACK) {
+        endWindUp();
+        calledForStrike_ = false;
+    }
+    if (auto* m = marker_.get()) m->alert = threatening();
     // However close it comes, its body stays out of the player's capsule and the camera. A dead
     // animal's agent is off and its body belongs to physics.
     auto* agent = navAgent.get();
@@ -124,6 +143,7 @@ void AnimalController<S, N>::Chasee() {
             a->setBool("walk", false);
         }
         enemyState = State::ATTACK;
+        struckThisAttack_ = false;  // a new attack: its first bite is told first
         chase_Distance = current_Chase_Distance;
     } else if (d > chase_Distance) {
         if (a) a->setBool("run", false);
@@ -141,18 +161,76 @@ void AnimalController<S, N>::Attack() {
         agent->setVelocity(glm::vec3(0.f));
         agent->setStopped(true);
     }
-    attack_Timer += engine::Time::delta();
-    if (attack_Timer > wait_before_attack) {
-        if (auto* a = anim.get()) a->setTrigger("Attack");
-        glm::vec3 dir = t->position() - object().position();
-        dir.y = 0.f;
-        if (glm::dot(dir, dir) > 0.f) {
-            const glm::quat look = engine::lookRotation(dir);
-            object().setRotation(glm::slerp(object().rotation(), look, 0.1f));
+    const float d = distanceTo(*t);
+    if (windingUp_) {
+        windUpTimer_ += engine::Time::delta();
+        if (windUpTimer_ >= attackWindUp) {
+            endWindUp();
+            if (d > attack_Distance) {
+                // The player backed out of reach in time: no bite, and the chase goes on.
+                calledForStrike_ = false;
+                enemyState = State::CHASE;
+                return;
+            }
+            strike(*t);
         }
-        attack_Timer = 0.f;
+    } else {
+        attack_Timer += engine::Time::delta();
+        if (attack_Timer > wait_before_attack) {
+            // Bites keep their pace; only an attack's first one is told first.
+            if (!struckThisAttack_ && attackWindUp > 0.f) beginWindUp();
+            else strike(*t);
+        }
     }
-    if (distanceTo(*t) > attack_Distance + chase_After_Attack_Distance) enemyState = State::CHASE;
+    if (d > attack_Distance + chase_After_Attack_Distance) {
+        endWindUp();
+        calledForStrike_ = false;
+        enemyState = State::CHASE;
+    }
+}
+
+template <Species S, int N>
+void AnimalController<S, N>::beginWindUp() {
+    windingUp_ = true;
+    windUpTimer_ = 0.f;
+    if (auto* a = anim.get()) a->setBool("windUp", true);
+    playCall();
+    calledForStrike_ = true;
+}
+
+template <Species S, int N>
+void AnimalController<S, N>::endWindUp() {
+    if (!windingUp_) return;
+    windingUp_ = false;
+    if (auto* a = anim.get()) a->setBool("windUp", false);
+}
+
+template <Species S, int N>
+void AnimalController<S, N>::strike(engine::SceneObject& t) {
+    if (auto* a = anim.get()) a->setTrigger("Attack");
+    glm::vec3 dir = t.position() - object().position();
+    dir.y = 0.f;
+    if (glm::dot(dir, dir) > 0.f) {
+        const glm::quat look = engine::lookRotation(dir);
+        object().setRotation(glm::slerp(object().rotation(), look, 0.1f));
+    }
+    attack_Timer = 0.f;
+    struckThisAttack_ = true;
+}
+
+template <Species S, int N>
+void AnimalController<S, N>::playCall() {
+    if (auto* v = voice_.get(); v && v->isActiveAndEnabled() && !v->clip.empty()) v->play();
+}
+
+template <Species S, int N>
+void AnimalController<S, N>::AttackCall() {
+    // Called once already, as the wind-up began; a second call would cut the first short.
+    if (calledForStrike_) {
+        calledForStrike_ = false;
+        return;
+    }
+    playCall();
 }
 
 template <Species S, int N>
@@ -196,6 +274,7 @@ void registerController() {
             .field("patrol_Timer", &C::patrol_Timer)
             .field("wait_before_attack", &C::wait_before_attack)
             .field("attack_Timer", &C::attack_Timer)
+            .field("attackWindUp", &C::attackWindUp)
             .field("Target", &C::Target)
             .field("AttackPoint", &C::AttackPoint)
             .op("Patrolll", &C::Patrolll)
@@ -203,7 +282,8 @@ void registerController() {
             .op("Attack", &C::Attack)
             .op("SetNewRandomDestination", &C::SetNewRandomDestination)
             .op("TurnOnAttackPoint", &C::TurnOnAttackPoint)
-            .op("TurnOffAttackPoint", &C::TurnOffAttackPoint);
+            .op("TurnOffAttackPoint", &C::TurnOffAttackPoint)
+            .op("AttackCall", &C::AttackCall);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "game/animals/AnimalGiveDamage.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Physics.h"
@@ -20,7 +21,12 @@ void AnimalGiveDamage<S, N>::onFrame() {
     if (player && !player->alive()) return;
     if (engine::Physics::overlapSphere(object().position(), radius, layermask, found_) == 0) return;
     engine::Log::debug("Player Detected");
-    if (player) player->hitPoints -= damage * perReferenceFrame(dt);
+    if (!player) return;
+    player->hitPoints -= damage * perReferenceFrame(dt);
+    if (damage <= 0.f) return;
+    // The HUD points at the animal whose attack point this is.
+    engine::SceneObject* attacker = object().parent() ? object().parent() : &object();
+    player->damageDirections.note(*attacker, engine::Time::realtime());
 }
 
 namespace {

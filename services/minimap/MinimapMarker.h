@@ -13,6 +13,9 @@ class MinimapMarker : public engine::Component {
 public:
     std::string icon = "dot";  // what the minimap draws
     glm::vec4 color{1.f, 0.2f, 0.2f, 1.f};
+    // Set by its owner while the marked thing is a danger now (an animal about to bite or
+    // biting): the radar draws it red whatever its colour.
+    bool alert = false;
 
     void onEnable() override;
     void onDisable() override;

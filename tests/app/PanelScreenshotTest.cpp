@@ -41,22 +41,58 @@ std::string readAll(const fs::path& file) {
 struct Rgb {
     int r, g, b;
 };
-constexpr Rgb kGreen{38, 115, 51};    // the panels' buttons: (0.15, 0.45, 0.2) at 0.9 alpha
-constexpr Rgb kGold{153, 115, 26};    // the advert and skip buttons: (0.6, 0.45, 0.1)
-constexpr Rgb kRed{102, 38, 26};      // (0.4, 0.15, 0.1)
-constexpr Rgb kBlue{38, 89, 115};     // (0.15, 0.35, 0.45)
-constexpr Rgb kLight{140, 150, 137};  // a layout editor's button, white at 0.5 alpha over the grass
+constexpr Rgb kGreen{38, 115, 51};          // the panels' buttons: (0.15, 0.45, 0.2) at 0.9 alpha
+constexpr Rgb kGold{153, 115, 26};          // the advert and skip buttons: (0.6, 0.45, 0.1)
+constexpr Rgb kRed{102, 38, 26};            // (0.4, 0.15, 0.1)
+constexpr Rgb kBlue{38, 89, 115};           // (0.15, 0.35, 0.45)
+constexpr Rgb kLight{140, 150, 137};        // a layout editor's button, white at 0.5 alpha over the grass
+constexpr Rgb kDarkButton{60, 72, 90};      // the HUD's pause button, (0.1, 0.1, 0.1) at 0.6 alpha over the sky
+constexpr Rgb kTouchButton{115, 135, 109};  // a touch button, white at 0.35 alpha over the grass
 
 struct Point {
     int x, y;  // canvas pixels, origin at the lower-left
     Rgb colour;
 };
 
+// What a spot of the HUD looks like, over whatever sky or ground is behind it.
+enum class Hue { Red, NotRed, Green, Light, Dark };
+
+bool looks(Hue hue, const unsigned char* p) {
+    const int r = p[0], g = p[1], b = p[2];
+    switch (hue) {
+        case Hue::Red: return r > g + 60 && r > b + 60;
+        case Hue::NotRed: return !(r > g + 60 && r > b + 60);
+        case Hue::Green: return g > r + 40 && g > b + 40;
+        case Hue::Light: return r > 170 && g > 170 && b > 160;
+        case Hue::Dark: return r < 120 && g < 130 && b < 150;
+    }
+    return false;
+}
+
+const char* name(Hue hue) {
+    switch (hue) {
+        case Hue::Red: return "red";
+        case Hue::NotRed: return "not red";
+        case Hue::Green: return "green";
+        case Hue::Light: return "light";
+        case Hue::Dark: return "dark";
+    }
+    return "?";
+}
+
+struct Look {
+    int x, y;  // canvas pixels, origin at the lower-left
+    Hue hue;
+    const char* what;
+};
+
 struct PanelCase {
     const char* scenario;  // tests/fixtures/screens/NAME.json
     std::vector<std::pair<std::string, Rgb>> buttons;
-    std::vector<std::string> notShown = {};  // panels that must not be drawn, not even underneath
-    std::vector<Point> points = {};          // what else is drawn where
+    std::vector<std::string> notShown = {};                       // panels that must not be drawn, not even underneath
+    std::vector<Point> points = {};                               // what else is drawn where
+    std::vector<Look> looks = {};                                 // HUD spots, by their kind of colour
+    std::vector<std::pair<std::string, std::string>> texts = {};  // what texts say, by path
 };
 
 void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.scenario; }
@@ -119,6 +155,15 @@ TEST_P(PanelScreenshotTest, ButtonsAreDrawnInsideTheWindowWhereTheReportSays) {
         EXPECT_NEAR(p[1], pt.colour.g, near) << "at " << pt.x << "," << pt.y;
         EXPECT_NEAR(p[2], pt.colour.b, near) << "at " << pt.x << "," << pt.y;
     }
+    for (const Look& l : c.looks) {
+        const unsigned char* p = pixels + (size_t(720 - 1 - l.y) * size_t(w) + size_t(l.x)) * 3;
+        EXPECT_TRUE(looks(l.hue, p)) << l.what << " at " << l.x << "," << l.y << " is not " << name(l.hue) << ": "
+                                     << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    }
+    for (const auto& [path, text] : c.texts) {
+        ASSERT_TRUE(r["texts"].contains(path)) << path << " is not shown";
+        EXPECT_EQ(r["texts"][path], text) << path;
+    }
     const std::string output = readAll(log);
     EXPECT_EQ(output.find("error: "), std::string::npos) << output;
     stbi_image_free(pixels);
@@ -153,7 +198,48 @@ INSTANTIATE_TEST_SUITE_P(Panels, PanelScreenshotTest,
                                            PanelCase{"customization",
                                                      {{"Canvas/Customization/Save", kGreen}},
                                                      {"Canvas/Pause", "Canvas/Settings", "Canvas/HUD"},
-                                                     {{340, 240, kLight}, {1150, 60, kLight}}}),
+                                                     {{340, 240, kLight}, {1150, 60, kLight}}},
+                                           // Bitten from the left, the right and behind: a red mark round the
+                                           // crosshair (78 px out) points at each wolf; none ahead.
+                                           PanelCase{"bitten",
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {{640 - 78, 360, Hue::Red, "the mark for the wolf on the left"},
+                                                      {640 + 78, 360, Hue::Red, "the mark for the wolf on the right"},
+                                                      {640, 360 - 78, Hue::Red, "the mark for the wolf behind"},
+                                                      {640, 360 + 78, Hue::NotRed, "ahead, where nothing bites"}}},
+                                           // The desktop HUD on the savanna's bright ground and sky: health bar,
+                                           // packs with their key, the gun's name, grenades with theirs, each on
+                                           // a dark plate.
+                                           PanelCase{"hud",
+                                                     {{"Canvas/HUD/Pause", kDarkButton}},
+                                                     {},
+                                                     {},
+                                                     {{150, 692, Hue::Green, "the full health bar"},
+                                                      {252, 660, Hue::Light, "the health pack's key"},
+                                                      {1230, 636, Hue::Light, "the grenade's key"},
+                                                      {284, 692, Hue::Dark, "the health plate beside the bar"},
+                                                      {1000, 700, Hue::Dark, "the weapon plate"},
+                                                      {570, 660, Hue::Dark, "the animals-left plate"}},
+                                                     {{"Canvas/HUD/Stats/Health", "100"},
+                                                      {"Canvas/HUD/Stats/Packs", "2"},
+                                                      {"Canvas/HUD/Stats/PackKey/Key", "H"},
+                                                      {"Canvas/HUD/Stats/Gun", "AK47"},
+                                                      {"Canvas/HUD/Stats/Ammo", "30 / 240"},
+                                                      {"Canvas/HUD/Grenades", "3"}}},
+                                           // The touch layout, hurt: the bar short and red, no key labels (the
+                                           // HEALTH button, with its count, is the way to a pack).
+                                           PanelCase{"hud_touch",
+                                                     {{"Canvas/HUD/Controls/HealthPack", kTouchButton}},
+                                                     {"Canvas/HUD/Stats/PackKey", "Canvas/HUD/Stats/GrenadeKey"},
+                                                     {},
+                                                     {{104, 692, Hue::Red, "the low health bar"},
+                                                      {220, 692, Hue::Dark, "the bar's empty track"},
+                                                      {252, 660, Hue::Dark, "no key label over the plate"}},
+                                                     {{"Canvas/HUD/Stats/Health", "20"},
+                                                      {"Canvas/HUD/Controls/HealthPack/Count", "2"},
+                                                      {"Canvas/HUD/Stats/Packs", "2"}}}),
                          [](const auto& info) { return std::string(info.param.scenario); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "fpskit/AmmoCrate.h"
 #include "fpskit/BotSystem.h"
@@ -222,6 +223,47 @@ TEST_P(BotCover, HurtWithAnAnimalInReach) {
 INSTANTIATE_TEST_SUITE_P(Skills, BotCover,
                          ::testing::Values(CoverCase{BotSkill::Expert, true}, CoverCase{BotSkill::Average, true},
                                            CoverCase{BotSkill::Novice, false}));
+
+struct TellCase {
+    BotSkill skill;
+    float atLeast, atMost;  // metres from the animal as its wind-up ends
+};
+
+std::ostream& operator<<(std::ostream& out, const TellCase& c) { return out << botSkillName(c.skill); }
+
+class BotTell : public BotSkillTest, public ::testing::WithParamInterface<TellCase> {};
+
+// Unhurt, beside an animal crouching to bite: the expert backs out of reach at once, the average
+// player after its half-second reaction, the novice not before the bite would land.
+TEST_P(BotTell, BacksAwayFromAWindUpAfterItsReaction) {
+    floor();
+    auto p = player();
+    p.pistol->ammo = 0;
+    p.pistol->magazine = 0;  // only its feet can help it
+    const glm::vec3 at{0, 0, 2.f};
+    auto* crouching = &target("Crouching", at, 1e6f)->object();
+    auto* anim = crouching->addComponent<engine::Animator>();
+    anim->controller = "animal";
+    anim->setBool("windUp", true);
+    frames(1);
+    ASSERT_TRUE(anim->isInState("windup"));
+    Bot::setSkill(GetParam().skill);
+    Bot::setEnabled(true);
+    seconds(0.8);  // about as long as a wind-up lasts
+    const float d = glm::distance(p.root->position(), at);
+    EXPECT_GE(d, GetParam().atLeast);
+    EXPECT_LE(d, GetParam().atMost);
+    anim->setBool("windUp", false);  // it stood up again: nothing to back away from
+    frames(2);
+    const glm::vec3 stopped = p.root->position();
+    seconds(0.5);
+    EXPECT_LT(glm::distance(p.root->position(), stopped), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skills, BotTell,
+                         ::testing::Values(TellCase{BotSkill::Expert, 4.5f, 100.f},
+                                           TellCase{BotSkill::Average, 3.f, 5.f},
+                                           TellCase{BotSkill::Novice, 0.f, 2.5f}));
 
 }  // namespace
 }  // namespace fpskit::test

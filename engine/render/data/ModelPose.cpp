@@ -58,6 +58,21 @@ ModelPose ModelPose::compute(const Model& model, const PoseInput& in) {
         setPart(PartRole::Tail, about(tail, glm::radians(-30.f)));
         pose.root = glm::translate(glm::mat4(1.f), {0.f, height * 0.04f * std::abs(std::sin(phase)), 0.f});
         pose.root = glm::rotate(pose.root, glm::radians(3.f) * std::cos(phase), glm::vec3(1.f, 0.f, 0.f));
+    } else if (in.state == "windup") {
+        // Crouched to spring: body down and back, head low, front feet braced, tail up, a tremble
+        // of tension while it holds. Eases in over the clip and stays until the strike.
+        const float c = smooth(std::clamp(t, 0.f, 1.f));
+        const float tremble = std::sin(in.seconds * 37.f) * 0.004f * std::max(model.size.x, 0.2f);
+        glm::mat4 head = glm::translate(glm::mat4(1.f), {0.f, -c * height * 0.06f, c * model.size.z * 0.03f});
+        head *= about(neck, glm::radians(22.f) * c);
+        setPart(PartRole::Head, head);
+        setPart(PartRole::LegFrontLeft, about(pivotOf(model, PartRole::LegFrontLeft), glm::radians(-18.f) * c));
+        setPart(PartRole::LegFrontRight, about(pivotOf(model, PartRole::LegFrontRight), glm::radians(-18.f) * c));
+        setPart(PartRole::LegBackLeft, about(pivotOf(model, PartRole::LegBackLeft), glm::radians(-12.f) * c));
+        setPart(PartRole::LegBackRight, about(pivotOf(model, PartRole::LegBackRight), glm::radians(-12.f) * c));
+        setPart(PartRole::Tail, about(tail, glm::radians(-40.f) * c));
+        pose.root = glm::translate(glm::mat4(1.f), {tremble * c, -c * height * 0.07f, -c * model.size.z * 0.05f});
+        pose.root = glm::rotate(pose.root, glm::radians(5.f) * c, glm::vec3(1.f, 0.f, 0.f));
     } else if (in.state == "attack") {
         // Wind up (head back and up), then strike forward and down.
         const float f = std::clamp(t, 0.f, 1.f);

@@ -1,6 +1,7 @@
 #pragma once
 // Procedural animation of the species models from the animator's state: legs swing while walking
-// (wider and faster when running), the head lunges on attack, the body tips over on death.
+// (wider and faster when running), the body crouches before an attack, the head lunges on attack,
+// the body tips over on death.
 
 #include <array>
 #include <string_view>
@@ -12,7 +13,7 @@
 namespace engine {
 
 struct PoseInput {
-    std::string_view state = "idle";  // "idle", "walk", "run", "attack", "die"; others read as idle
+    std::string_view state = "idle";  // "idle", "walk", "run", "windup", "attack", "die"; others read as idle
     float normalizedTime = 0.f;       // loops + fraction of the clip, as the animator reports it
     float seconds = 0.f;              // free-running time, for idle breathing
 };

@@ -48,13 +48,30 @@ TEST(AnimatorAssets, AnimalWalksRunsAttacksWithItsAttackPointAndDies) {
     r.step(a, 1.0f / 30);
     EXPECT_EQ(a.stateName(), "run");
 
-    a.setBool("run", false);  // in reach: the controller stops and fires "Attack"
+    // In reach: the controller stops and winds up, straight from the run.
+    a.setBool("run", false);
+    a.setBool("windUp", true);
+    r.step(a, 1.0f / 30);
+    EXPECT_EQ(a.stateName(), "windup");
+    r.step(a, 1.0f / 30, 30);  // the crouch is held however long the wind-up lasts
+    EXPECT_EQ(a.stateName(), "windup");
+    a.setBool("windUp", false);  // the strike, in the same frame
     a.setTrigger("Attack");
     r.step(a, 1.0f / 30);
     EXPECT_EQ(a.stateName(), "attack");
     r.step(a, 1.0f / 30, 60);  // two seconds: the whole clip once (a call, the bite), then back to idle
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"Play", "TurnOnAttackPoint", "TurnOffAttackPoint"}));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"AttackCall", "TurnOnAttackPoint", "TurnOffAttackPoint"}));
     EXPECT_EQ(a.stateName(), "idle");
+
+    // A wind-up given up (the player backed away) stands up again without a bite.
+    r.calls.clear();
+    a.setBool("windUp", true);
+    r.step(a, 1.0f / 30, 5);
+    ASSERT_EQ(a.stateName(), "windup");
+    a.setBool("windUp", false);
+    r.step(a, 1.0f / 30);
+    EXPECT_EQ(a.stateName(), "idle");
+    EXPECT_TRUE(r.calls.empty());
 
     // Killed in the middle of a bite: the attack point is switched off as the death starts,
     // so a dead animal never keeps hurting the player.
@@ -62,11 +79,11 @@ TEST(AnimatorAssets, AnimalWalksRunsAttacksWithItsAttackPointAndDies) {
     a.setTrigger("Attack");
     r.step(a, 1.0f / 30);
     r.step(a, 1.0f / 30, 15);  // half a second in: the point is on
-    ASSERT_EQ(r.calls, (std::vector<std::string>{"Play", "TurnOnAttackPoint"}));
+    ASSERT_EQ(r.calls, (std::vector<std::string>{"AttackCall", "TurnOnAttackPoint"}));
     a.setTrigger("Die");
     r.step(a, 1.0f / 30, 2);
     EXPECT_EQ(a.stateName(), "die");
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"Play", "TurnOnAttackPoint", "TurnOffAttackPoint"}));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"AttackCall", "TurnOnAttackPoint", "TurnOffAttackPoint"}));
 
     // The body stays dead whatever the parameters say; 2.5 s later the animator is stopped.
     a.setTrigger("Attack");

@@ -140,6 +140,12 @@ TEST(ModelPoseTest, AnimatorStatesMoveTheRightParts) {
                              partCentre(wolf, idle, PartRole::LegFrontRight).z;
     EXPECT_LT(frontLeft * frontRight, 0.f) << "left and right front legs swing opposite ways";
 
+    // Wind-up: crouched at the end of its clip, where it holds, the body lower and the head down.
+    const auto crouch = at("windup", 1.f);
+    EXPECT_LT(crouch.root[3][1], -0.02f);
+    EXPECT_LT(partCentre(wolf, crouch, PartRole::Head).y, partCentre(wolf, idle, PartRole::Head).y - 0.05f);
+    EXPECT_NEAR(at("windup", 0.f).root[3][1], 0.f, 1e-4f) << "it crouches from a standing start";
+
     // Attack: the head comes forward at the strike.
     const float headIdle = partCentre(wolf, idle, PartRole::Head).z;
     EXPECT_GT(partCentre(wolf, at("attack", 0.5f), PartRole::Head).z, headIdle + 0.05f);

@@ -69,13 +69,31 @@ TEST_F(AnimalBehaviour, FirstPatrolFramePicksADestinationAndTheNextWaitsFifteenS
     EXPECT_LT(cow->patrol_Timer, 0.1f);
 }
 
-TEST_F(AnimalBehaviour, FirstAttackFrameAttacksAtOnceThenEveryThreeSeconds) {
+TEST_F(AnimalBehaviour, FirstAttackFrameWindsUpAndStrikesWhenTheWindUpIsOver) {
     Cow* cow = cowAt(1.0f);
     auto* anim = cow->object().getComponent<engine::Animator>();
     cow->onFrame();
     ASSERT_EQ(cow->enemyState, CowState::ATTACK);
+    EXPECT_TRUE(cow->windingUp());
+    EXPECT_FALSE(anim->getBool("Attack"));
+    const int windUpFrames = int(cow->attackWindUp * 60.f + 0.5f);
+    frames(windUpFrames - 2);
+    EXPECT_TRUE(cow->windingUp());
+    EXPECT_FALSE(anim->isInState("attack"));
+    frames(3);
+    EXPECT_FALSE(cow->windingUp());
+    EXPECT_LT(cow->attack_Timer, 0.05f);  // struck: the pace of the next bites starts here
+    EXPECT_TRUE(anim->isInState("attack"));
+    world.destroy(&cow->object());
+    frames(1);
+
+    // A scene that sets no wind-up gets the strike on the first attack frame.
+    cow = cowAt(1.0f);
+    cow->attackWindUp = 0.f;
+    cow->onFrame();
+    EXPECT_FALSE(cow->windingUp());
     EXPECT_FLOAT_EQ(cow->attack_Timer, 0.f);
-    EXPECT_TRUE(anim->getBool("Attack") || anim->isInState("attack"));
+    EXPECT_TRUE(cow->object().getComponent<engine::Animator>()->getBool("Attack"));
 }
 
 TEST_F(AnimalBehaviour, AttackPointHurtsThePlayerOnlyWhileShown) {

@@ -52,11 +52,26 @@ struct Point {
     Rgb colour;
 };
 
+// How many pixels of a rectangle are near a colour: a shape's marks found without knowing what
+// lies behind them.
+struct Region {
+    int x, y, w, h;  // canvas pixels, origin at the lower-left
+    Rgb colour;
+    int tolerance;  // per channel
+    int atLeast;
+    int atMost;
+};
+constexpr Rgb kMarkRed{235, 40, 30};  // the kill mark
+constexpr Rgb kTick{226, 227, 228};   // the hit mark's white two frames on, as it starts to fade
+constexpr int kAny = 1 << 30;
+
 struct PanelCase {
     const char* scenario;  // tests/fixtures/screens/NAME.json
     std::vector<std::pair<std::string, Rgb>> buttons;
     std::vector<std::string> notShown = {};  // panels that must not be drawn, not even underneath
     std::vector<Point> points = {};          // what else is drawn where
+    std::vector<Region> regions = {};
+    int frames = 0;  // the window's frames before the picture; 0: its default
 };
 
 void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.scenario; }
@@ -75,7 +90,9 @@ TEST_P(PanelScreenshotTest, ButtonsAreDrawnInsideTheWindowWhereTheReportSays) {
                               (std::string(c.scenario) + ".json");
     {
         std::ofstream s(dir / "settings.json");
-        s << R"({"startScene": "MainMenu"})";
+        s << R"({"startScene": "MainMenu")";
+        if (c.frames > 0) s << R"(, "screenshotFrames": )" << c.frames;
+        s << "}";
     }
     // Mesa and X keep allocations alive to the end of the process; those are not our leaks.
     const std::string cmd =
@@ -119,6 +136,17 @@ TEST_P(PanelScreenshotTest, ButtonsAreDrawnInsideTheWindowWhereTheReportSays) {
         EXPECT_NEAR(p[1], pt.colour.g, near) << "at " << pt.x << "," << pt.y;
         EXPECT_NEAR(p[2], pt.colour.b, near) << "at " << pt.x << "," << pt.y;
     }
+    for (const Region& g : c.regions) {
+        int count = 0;
+        for (int y = g.y; y < g.y + g.h; ++y)
+            for (int x = g.x; x < g.x + g.w; ++x) {
+                const unsigned char* p = pixels + (size_t(720 - 1 - y) * size_t(w) + size_t(x)) * 3;
+                count += std::abs(p[0] - g.colour.r) <= g.tolerance && std::abs(p[1] - g.colour.g) <= g.tolerance &&
+                         std::abs(p[2] - g.colour.b) <= g.tolerance;
+            }
+        EXPECT_GE(count, g.atLeast) << "region " << g.x << "," << g.y << " " << g.w << "x" << g.h;
+        EXPECT_LE(count, g.atMost) << "region " << g.x << "," << g.y << " " << g.w << "x" << g.h;
+    }
     const std::string output = readAll(log);
     EXPECT_EQ(output.find("error: "), std::string::npos) << output;
     stbi_image_free(pixels);
@@ -153,7 +181,30 @@ INSTANTIATE_TEST_SUITE_P(Panels, PanelScreenshotTest,
                                            PanelCase{"customization",
                                                      {{"Canvas/Customization/Save", kGreen}},
                                                      {"Canvas/Pause", "Canvas/Settings", "Canvas/HUD"},
-                                                     {{340, 240, kLight}, {1150, 60, kLight}}}),
+                                                     {{340, 240, kLight}, {1150, 60, kLight}}},
+                                           // The crosshair's marks differ by shape, not only by colour: a hit
+                                           // is four short ticks, a kill adds a ring (sampled where the ring
+                                           // passes between the crosshair's arms and the ticks).
+                                           PanelCase{"hit_mark",
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {{645, 350, 4, 4, kTick, 15, 4, kAny},
+                                                      {663, 358, 3, 3, kMarkRed, 70, 0, 0},
+                                                      {639, 382, 3, 3, kMarkRed, 70, 0, 0},
+                                                      {615, 358, 3, 3, kMarkRed, 70, 0, 0},
+                                                      {639, 334, 3, 3, kMarkRed, 70, 0, 0}},
+                                                     2},
+                                           PanelCase{"kill_mark",
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {{645, 350, 4, 4, kMarkRed, 70, 4, kAny},
+                                                      {663, 358, 3, 3, kMarkRed, 70, 3, kAny},
+                                                      {639, 382, 3, 3, kMarkRed, 70, 3, kAny},
+                                                      {615, 358, 3, 3, kMarkRed, 70, 3, kAny},
+                                                      {639, 334, 3, 3, kMarkRed, 70, 3, kAny}},
+                                                     2}),
                          [](const auto& info) { return std::string(info.param.scenario); });
 
 }  // namespace

@@ -132,7 +132,9 @@ UiRenderer::UiRenderer() {
     for (const char* path :
          {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
         if (std::filesystem::exists(path)) {
-            font_ = io.Fonts->AddFontFromFileTTF(path, kFontPixels);
+            // Latin-1 and the dashes, quotes and ellipsis of texts such as the captions' "—".
+            static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0};
+            font_ = io.Fonts->AddFontFromFileTTF(path, kFontPixels, nullptr, kRanges);
             if (font_) break;
         }
     }

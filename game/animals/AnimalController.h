@@ -55,7 +55,11 @@ private:
     // The player to hunt, or null (logged once) when no object tagged "Player" was found.
     engine::SceneObject* target();
     float distanceTo(const engine::SceneObject& t) const;
+    // Its call as it sets off after the player, so that they hear (or read) it coming; at most
+    // every few seconds, as it may turn back and forth at the edge of its chase distance.
+    void callOut();
     bool warnedNoTarget_ = false;
+    double lastCallAt_ = -1e9;  // game seconds
 };
 
 }  // namespace game

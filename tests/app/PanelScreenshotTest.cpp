@@ -61,6 +61,8 @@ struct Region {
     int atLeast;
     int atMost;
 };
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kBlack{15, 15, 15};     // a caption's box, black at 0.62 alpha over the ground
 constexpr Rgb kMarkRed{235, 40, 30};  // the kill mark
 constexpr Rgb kTick{226, 227, 228};   // the hit mark's white two frames on, as it starts to fade
 constexpr int kAny = 1 << 30;
@@ -174,6 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, PanelScreenshotTest,
                                                       {"Canvas/Settings/SoundOff", kRed},
                                                       {"Canvas/Settings/Customize", kGreen},
                                                       {"Canvas/Settings/TouchControls", kBlue},
+                                                      {"Canvas/Settings/Captions", kBlue},
                                                       {"Canvas/Settings/Back", kGreen}},
                                                      {"Canvas/Pause"}},
                                            // The control layout shows the buttons it moves: fire where it was dragged,
@@ -182,6 +185,22 @@ INSTANTIATE_TEST_SUITE_P(Panels, PanelScreenshotTest,
                                                      {{"Canvas/Customization/Save", kGreen}},
                                                      {"Canvas/Pause", "Canvas/Settings", "Canvas/HUD"},
                                                      {{340, 240, kLight}, {1150, 60, kLight}}},
+                                           // A caption low in the middle: white words on a dark box; with the
+                                           // touch buttons shown it sits above them instead.
+                                           PanelCase{"captions",
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {{540, 84, 200, 24, kWhite, 35, 200, kAny},
+                                                      {540, 84, 200, 24, kBlack, 40, 1500, kAny},
+                                                      {540, 248, 200, 18, kBlack, 40, 0, 50}}},
+                                           PanelCase{"captions_touch",
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {{540, 248, 200, 18, kWhite, 35, 150, kAny},
+                                                      {540, 248, 200, 18, kBlack, 40, 1000, kAny},
+                                                      {540, 84, 200, 24, kBlack, 40, 0, 50}}},
                                            // The crosshair's marks differ by shape, not only by colour: a hit
                                            // is four short ticks, a kill adds a ring (sampled where the ring
                                            // passes between the crosshair's arms and the ticks).

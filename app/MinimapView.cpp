@@ -26,4 +26,30 @@ std::optional<MinimapPoint> minimapPoint(glm::vec3 worldOffset, float yawDegrees
     return p;
 }
 
+std::vector<glm::vec2> minimapMarkerOutline(services::MinimapShape shape, float radius) {
+    switch (shape) {
+        case services::MinimapShape::Animal: {
+            const float d = radius * 1.3f;  // the same area as the disc, near enough
+            return {{0.f, -d}, {d, 0.f}, {0.f, d}, {-d, 0.f}};
+        }
+        case services::MinimapShape::Pickup: {
+            const float h = radius * 0.9f;
+            return {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+        }
+        case services::MinimapShape::Dot: break;
+    }
+    std::vector<glm::vec2> disc;
+    constexpr int kSides = 16;
+    for (int i = 0; i < kSides; ++i) {
+        const float a = glm::radians(360.f * float(i) / float(kSides));
+        disc.emplace_back(radius * std::sin(a), -radius * std::cos(a));
+    }
+    return disc;
+}
+
+std::array<glm::vec2, 4> minimapPlayerArrow(float size) {
+    return {glm::vec2(0.f, -size), glm::vec2(0.7f * size, 0.75f * size), glm::vec2(0.f, 0.3f * size),
+            glm::vec2(-0.7f * size, 0.75f * size)};
+}
+
 }  // namespace app

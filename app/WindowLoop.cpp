@@ -48,6 +48,7 @@
 #include "fpskit/PlayerMovement.h"
 #include "fpskit/TouchControls.h"
 #include "fpskit/VirtualJoystick.h"
+#include "fpskit/WeaponPickup.h"
 #include "game/progress/PrefKeys.h"
 #include "services/minimap/Minimap.h"
 #include "services/minimap/MinimapMarker.h"
@@ -220,8 +221,10 @@ private:
 // An animal winding up to bite or biting, whatever its species' colour.
 constexpr glm::vec4 kAlertMarkColour{0.95f, 0.08f, 0.05f, 1.f};
 
-// The radar in the top-left corner, under the health text: markers around the player, up is where they look.
-void drawMinimap(glm::vec2 windowSize) {
+// The radar in the top-left corner, under the health text: markers around the player, up is where
+// they look. Kinds differ by shape as well as colour (animals diamonds, pick-ups squares, the
+// player an arrow), each with a dark rim, so that no one needs to tell red from green.
+void drawMinimap(const engine::World& world, glm::vec2 windowSize) {
     const auto* player = livePlayer();
     if (!player) return;
     const auto* movement = player->object().getComponent<fpskit::PlayerMovement>();
@@ -230,34 +233,47 @@ void drawMinimap(glm::vec2 windowSize) {
     const engine::CanvasLayout layout(glm::vec2(1280.f, 720.f), windowSize);
     const float s = layout.scale();
     const glm::vec2 centre = layout.toWindow(glm::vec2(130.f, 560.f));
-    const float radius = 80.f * s, dot = 5.f * s;
+    const float radius = 80.f * s, dot = 6.f * s;
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const ImVec2 c(centre.x, centre.y);
     dl->AddCircleFilled(c, radius, IM_COL32(15, 25, 20, 150), 64);
     dl->AddCircle(c, radius * 0.5f, IM_COL32(255, 255, 255, 50), 48, std::max(1.f, s));
     dl->AddCircle(c, radius, IM_COL32(255, 255, 255, 140), 64, std::max(1.f, 2.f * s));
-    // Dots stay wholly inside the rim.
-    const app::MinimapViewDef def{.range = 60.f, .radius = radius - dot};
+    // Marks stay wholly inside the rim.
+    const app::MinimapViewDef def{.range = 60.f, .radius = radius - dot * 1.3f};
     const glm::vec3 here = player->object().position();
+    auto mark = [&](glm::vec3 at, services::MinimapShape shape, glm::vec4 colour) {
+        const auto p = app::minimapPoint(at - here, yaw, def);
+        if (!p) return;
+        std::vector<ImVec2> points;
+        for (const glm::vec2 v : app::minimapMarkerOutline(shape, dot))
+            points.emplace_back(c.x + p->offset.x + v.x, c.y + p->offset.y + v.y);
+        const glm::vec4 k = glm::clamp(colour, 0.f, 1.f);
+        dl->AddConvexPolyFilled(points.data(), int(points.size()),
+                                ImGui::ColorConvertFloat4ToU32(ImVec4(k.r, k.g, k.b, std::max(k.a, 0.3f))));
+        dl->AddPolyline(points.data(), int(points.size()), IM_COL32(0, 0, 0, 170), ImDrawFlags_Closed,
+                        std::max(1.f, s));
+    };
     // An attacker stands right beside the player: its mark goes over the player's arrow.
     std::vector<const services::MinimapMarker*> alerts;
-    auto drawMark = [&](const services::MinimapMarker& m) {
-        const auto p = app::minimapPoint(m.object().position() - here, yaw, def);
-        if (!p) return;
-        const glm::vec4 k = m.alert ? kAlertMarkColour : glm::clamp(m.color, 0.f, 1.f);
-        const ImVec2 at(c.x + p->offset.x, c.y + p->offset.y);
-        dl->AddCircleFilled(at, dot, ImGui::ColorConvertFloat4ToU32(ImVec4(k.r, k.g, k.b, std::max(k.a, 0.3f))), 16);
-        dl->AddCircle(at, dot, IM_COL32(0, 0, 0, 150), 16, std::max(1.f, s));
-    };
     for (const services::MinimapMarker* m : services::Minimap::markers()) {
         if (!m || !m->isActiveAndEnabled()) continue;
-        if (m->alert) alerts.push_back(m);
-        else drawMark(*m);
+        if (m->alert)
+            alerts.push_back(m);
+        else
+            mark(m->object().position(), m->shape, m->color);
     }
-    const float a = 9.f * s;
-    dl->AddTriangleFilled(ImVec2(c.x, c.y - a), ImVec2(c.x + a * 0.65f, c.y + a * 0.7f),
-                          ImVec2(c.x - a * 0.65f, c.y + a * 0.7f), IM_COL32(255, 255, 255, 240));
-    for (const services::MinimapMarker* m : alerts) drawMark(*m);
+    // Guns the player dropped, to come back for.
+    for (const auto* gun : world.findObjectsOfType<fpskit::WeaponPickup>())
+        mark(gun->object().position(), services::MinimapShape::Pickup, {1.f, 0.85f, 0.3f, 1.f});
+    const auto arrow = app::minimapPlayerArrow(11.f * s);
+    ImVec2 a[4];
+    for (size_t i = 0; i < 4; ++i) a[i] = ImVec2(c.x + arrow[i].x, c.y + arrow[i].y);
+    const ImU32 white = IM_COL32(255, 255, 255, 240);
+    dl->AddTriangleFilled(a[0], a[1], a[2], white);  // the notch makes it concave: two halves
+    dl->AddTriangleFilled(a[0], a[2], a[3], white);
+    dl->AddPolyline(a, 4, IM_COL32(0, 0, 0, 170), ImDrawFlags_Closed, std::max(1.f, s));
+    for (const services::MinimapMarker* m : alerts) mark(m->object().position(), m->shape, kAlertMarkColour);
 }
 
 // A control carrying its layout editor (a "..._Drag" component) is there to be dragged.
@@ -389,7 +405,7 @@ int runWindowed(const Options& options) {
             hideTouchControls(world, overlay);
             scene.render(world, size, view);
             // The radar is part of the HUD: drawn before the canvases, so a shown panel covers it.
-            if (playable()) drawMinimap(glm::vec2(size));
+            if (playable()) drawMinimap(world, glm::vec2(size));
             ui.draw(world, glm::vec2(size), overlay, !window->relativeMouse());
             gui.beginPass();
             world.runGui(gui);

@@ -243,8 +243,9 @@ def ammo_crate(level):
             "components": [{"type": "ModelRenderer", "fields": {"model": "crate", "color": [0.75, 1.0, 0.55, 1],
                                                                  "scale": [0.9, 0.55, 0.6]}},
                            {"type": "AmmoCrate", "fields": {"message": "Out of ammunition: restock at the ammo crate "
-                                                                       "where you started (the green dot on the radar)"}},
-                           {"type": "MinimapMarker", "fields": {"icon": "crate", "color": [0.3, 1.0, 0.4, 1]}}]}
+                                                                       "where you started (the green square on the radar)"}},
+                           {"type": "MinimapMarker", "fields": {"icon": "crate", "shape": "Pickup",
+                                                                "color": [0.3, 1.0, 0.4, 1]}}]}
 
 
 def level_object(n, level):

@@ -81,6 +81,7 @@ void AudioSource::play() {
     if (main_) m.stop(main_);
     main_ = {};
     if (clip.empty()) return;  // nothing to play, as with no clip assigned
+    system_->notePlay(this, clip);
     main_ = m.play(system_->clips().get(clip), 1.f, loop, channel_);
     appliedLoop_ = loop;
     system_->startedSounding(this);
@@ -94,6 +95,7 @@ void AudioSource::stop() {
 void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
     if (!canPlay("playOneShot()")) return;
     syncFields();
+    if (!clipName.empty()) system_->notePlay(this, clipName);
     system_->mixer().play(system_->clips().get(clipName), volumeScale, false, channel_);
     system_->startedSounding(this);
 }

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioDevice.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Assets.h"
 
@@ -58,6 +59,11 @@ void AudioSystem::startedSounding(AudioSource* s) {
     if (s->listed_) return;
     s->listed_ = true;
     sounding_.push_back(s);
+}
+
+void AudioSystem::notePlay(AudioSource* s, const std::string& clip) {
+    if (sourcePlays_.size() >= kSourcePlays) sourcePlays_.pop_front();
+    sourcePlays_.push_back({++sourcePlayCount_, &s->object(), clip});
 }
 
 void AudioSystem::remove(AudioSource* s) {

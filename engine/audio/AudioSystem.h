@@ -6,14 +6,26 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/audio/Mixer.h"
+#include "engine/core/Handle.h"
 #include "engine/core/World.h"
 
+#include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
 
 class AudioSource;
+
+// A clip that a source was asked to play, for what shows sounds as text (the captions). Kept
+// whether the source is muted or the clip failed to load: the event happened all the same.
+struct SourcePlay {
+    uint64_t serial = 0;         // the world's count of source plays, from 1
+    Handle<SceneObject> object;  // the source's object
+    std::string clip;
+};
 
 class AudioSystem : public WorldSystem {
 public:
@@ -32,6 +44,10 @@ public:
     ClipLibrary& clips() { return clips_; }
     // The latest voices started in this world, in order (tests and reports read it).
     const std::deque<PlayRecord>& played() const { return mixer_.played(); }
+    // The latest source plays, oldest first (at most kSourcePlays); a reader keeps the last
+    // serial it saw and reads the ones after it.
+    const std::deque<SourcePlay>& sourcePlays() const { return sourcePlays_; }
+    static constexpr size_t kSourcePlays = 64;
 
     // ClipLibrary::defaultFolders(), then each Assets root's "sounds".
     static std::vector<std::filesystem::path> folders();
@@ -39,12 +55,15 @@ public:
 private:
     friend class AudioSource;
     void startedSounding(AudioSource* s);  // it has a voice now: its fields are followed each frame
+    void notePlay(AudioSource* s, const std::string& clip);
     void remove(AudioSource* s);
 
     Mixer mixer_;  // declared before the device: the device mixes from it until it closes
     ClipLibrary clips_;
     std::unique_ptr<AudioDevice> device_;
     std::vector<AudioSource*> sounding_;  // sources that had a voice at the last look
+    std::deque<SourcePlay> sourcePlays_;
+    uint64_t sourcePlayCount_ = 0;
 };
 
 }  // namespace engine

@@ -134,7 +134,9 @@ UiRenderer::UiRenderer() {
     for (const char* path :
          {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
         if (std::filesystem::exists(path)) {
-            font_ = io.Fonts->AddFontFromFileTTF(path, kFontPixels);
+            // Latin-1 and the dashes, quotes and ellipsis of texts such as the captions' "—".
+            static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0};
+            font_ = io.Fonts->AddFontFromFileTTF(path, kFontPixels, nullptr, kRanges);
             if (font_) break;
         }
     }
@@ -263,12 +265,14 @@ void UiRenderer::drawMarker(ImDrawList* dl, glm::vec2 centre, const UiOverlay& o
     if (overlay.marker == UiOverlay::Marker::None || overlay.markerStrength <= 0.f) return;
     const bool kill = overlay.marker == UiOverlay::Marker::Kill;
     const float a = std::clamp(overlay.markerStrength, 0.f, 1.f);
-    // A hit: four short white ticks on the diagonals. A kill: longer, thicker and red, with a ring.
+    // A hit: four short white ticks on the diagonals. A kill: longer, thicker and red, with a ring,
+    // so that the two differ by shape for a player who cannot tell the red.
     const float inner = (kill ? 9.f : 7.f) * scale,
                 outer = (kill ? 22.f : 14.f) * scale * (kill ? 1.f + 0.15f * (1.f - a) : 1.f);
     const float thick = (kill ? 4.f : 2.5f) * scale;
     const ImU32 shadow = IM_COL32(0, 0, 0, int(150 * a));
     const ImU32 col = kill ? IM_COL32(235, 40, 30, int(255 * a)) : IM_COL32(255, 255, 255, int(240 * a));
+    const float ring = std::max(2.f, 3.f * scale);
     for (int pass = 0; pass < 2; ++pass) {
         for (const float dx : {-1.f, 1.f})
             for (const float dy : {-1.f, 1.f}) {
@@ -277,8 +281,11 @@ void UiRenderer::drawMarker(ImDrawList* dl, glm::vec2 centre, const UiOverlay& o
                             ImVec2(centre.x + dx * outer * k, centre.y + dy * outer * k), pass == 0 ? shadow : col,
                             pass == 0 ? thick + 2.f : thick);
             }
+        // The ring has the ticks' dark edge, so it reads over the sky and over a bright coat alike.
+        if (kill)
+            dl->AddCircle(ImVec2(centre.x, centre.y), outer * 1.1f, pass == 0 ? shadow : col, 40,
+                          pass == 0 ? ring + 2.f : ring);
     }
-    if (kill) dl->AddCircle(ImVec2(centre.x, centre.y), outer * 1.1f, col, 32, std::max(1.5f, 2.f * scale));
 }
 
 void UiRenderer::drawDamageMarks(ImDrawList* dl, glm::vec2 centre, const UiOverlay& overlay, float scale) {

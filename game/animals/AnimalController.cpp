@@ -107,7 +107,17 @@ void AnimalController<S, N>::Patrolll() {
     if (distanceTo(*t) <= chase_Distance) {
         if (auto* a = anim.get()) a->setBool("walk", false);
         enemyState = State::CHASE;
+        callOut();
     }
+}
+
+template <Species S, int N>
+void AnimalController<S, N>::callOut() {
+    constexpr double kCallSeconds = 8.0;
+    const double now = engine::Time::time();
+    if (now - lastCallAt_ < kCallSeconds) return;
+    lastCallAt_ = now;
+    if (auto* voice = object().template getComponent<engine::AudioSource>()) voice->play();
 }
 
 template <Species S, int N>

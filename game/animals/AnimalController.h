@@ -84,6 +84,10 @@ private:
     float windUpTimer_ = 0.f;        // seconds into the wind-up
     bool struckThisAttack_ = false;  // the attack's first strike has come
     bool calledForStrike_ = false;   // the wind-up played the call the next strike would play
+    // Its call as it sets off after the player, so that they hear (or read) it coming; at most
+    // every few seconds, as it may turn back and forth at the edge of its chase distance.
+    void callOut();
+    double lastCallAt_ = -1e9;  // game seconds
 };
 
 }  // namespace game

@@ -45,6 +45,10 @@ inline constexpr const char* Sword2Unlock = "sword2Unlock";
 inline constexpr const char* TouchControls = "touchControls";
 inline constexpr const char* KeyHintShown = "keyHintShown";  // app/KeyHint.h writes it
 
+// Captions of the animals' calls (int): 1 shown, 0 not; absent, the player has not chosen, and
+// they show while level 1 is played only (CaptionsSetting).
+inline constexpr const char* Captions = "captions";
+
 // On-screen control layout: "Customized<N>" (text "true" once moved) and <Stem>X/Y/Z (float).
 inline constexpr const char* CustomizedPrefix = "Customized";
 

@@ -25,6 +25,7 @@ void MinimapMarker::RemoveMarker() {
 namespace {
 const engine::Registration<MinimapMarker> reg("MinimapMarker", [](auto& t) {
     t.field("icon", &MinimapMarker::icon)
+        .field("shape", &MinimapMarker::shape)
         .field("color", &MinimapMarker::color)
         .op("RemoveMarker", &MinimapMarker::RemoveMarker);
 });

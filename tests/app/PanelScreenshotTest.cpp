@@ -86,6 +86,21 @@ struct Look {
     const char* what;
 };
 
+// How many pixels of a rectangle are near a colour: a shape's marks found without knowing what
+// lies behind them.
+struct Region {
+    int x, y, w, h;  // canvas pixels, origin at the lower-left
+    Rgb colour;
+    int tolerance;  // per channel
+    int atLeast;
+    int atMost;
+};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kBlack{15, 15, 15};     // a caption's box, black at 0.62 alpha over the ground
+constexpr Rgb kMarkRed{235, 40, 30};  // the kill mark
+constexpr Rgb kTick{226, 227, 228};   // the hit mark's white two frames on, as it starts to fade
+constexpr int kAny = 1 << 30;
+
 struct PanelCase {
     const char* scenario;  // tests/fixtures/screens/NAME.json
     std::vector<std::pair<std::string, Rgb>> buttons;
@@ -93,6 +108,8 @@ struct PanelCase {
     std::vector<Point> points = {};                               // what else is drawn where
     std::vector<Look> looks = {};                                 // HUD spots, by their kind of colour
     std::vector<std::pair<std::string, std::string>> texts = {};  // what texts say, by path
+    std::vector<Region> regions = {};
+    int frames = 0;  // the window's frames before the picture; 0: its default
 };
 
 void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.scenario; }
@@ -111,7 +128,9 @@ TEST_P(PanelScreenshotTest, ButtonsAreDrawnInsideTheWindowWhereTheReportSays) {
                               (std::string(c.scenario) + ".json");
     {
         std::ofstream s(dir / "settings.json");
-        s << R"({"startScene": "MainMenu"})";
+        s << R"({"startScene": "MainMenu")";
+        if (c.frames > 0) s << R"(, "screenshotFrames": )" << c.frames;
+        s << "}";
     }
     // Mesa and X keep allocations alive to the end of the process; those are not our leaks.
     const std::string cmd =
@@ -164,6 +183,17 @@ TEST_P(PanelScreenshotTest, ButtonsAreDrawnInsideTheWindowWhereTheReportSays) {
         ASSERT_TRUE(r["texts"].contains(path)) << path << " is not shown";
         EXPECT_EQ(r["texts"][path], text) << path;
     }
+    for (const Region& g : c.regions) {
+        int count = 0;
+        for (int y = g.y; y < g.y + g.h; ++y)
+            for (int x = g.x; x < g.x + g.w; ++x) {
+                const unsigned char* p = pixels + (size_t(720 - 1 - y) * size_t(w) + size_t(x)) * 3;
+                count += std::abs(p[0] - g.colour.r) <= g.tolerance && std::abs(p[1] - g.colour.g) <= g.tolerance &&
+                         std::abs(p[2] - g.colour.b) <= g.tolerance;
+            }
+        EXPECT_GE(count, g.atLeast) << "region " << g.x << "," << g.y << " " << g.w << "x" << g.h;
+        EXPECT_LE(count, g.atMost) << "region " << g.x << "," << g.y << " " << g.w << "x" << g.h;
+    }
     const std::string output = readAll(log);
     EXPECT_EQ(output.find("error: "), std::string::npos) << output;
     stbi_image_free(pixels);
@@ -191,6 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, PanelScreenshotTest,
                                                       {"Canvas/Settings/SoundOff", kRed},
                                                       {"Canvas/Settings/Customize", kGreen},
                                                       {"Canvas/Settings/TouchControls", kBlue},
+                                                      {"Canvas/Settings/Captions", kBlue},
                                                       {"Canvas/Settings/Back", kGreen}},
                                                      {"Canvas/Pause"}},
                                            // The control layout shows the buttons it moves: fire where it was dragged,
@@ -239,7 +270,54 @@ INSTANTIATE_TEST_SUITE_P(Panels, PanelScreenshotTest,
                                                       {252, 660, Hue::Dark, "no key label over the plate"}},
                                                      {{"Canvas/HUD/Stats/Health", "20"},
                                                       {"Canvas/HUD/Controls/HealthPack/Count", "2"},
-                                                      {"Canvas/HUD/Stats/Packs", "2"}}}),
+                                                      {"Canvas/HUD/Stats/Packs", "2"}}},
+                                           // A caption low in the middle: white words on a dark box; with the
+                                           // touch buttons shown it sits above them instead.
+                                           PanelCase{"captions",
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {{540, 84, 200, 24, kWhite, 35, 200, kAny},
+                                                      {540, 84, 200, 24, kBlack, 40, 1500, kAny},
+                                                      {540, 248, 200, 18, kBlack, 40, 0, 50}}},
+                                           PanelCase{"captions_touch",
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {{540, 248, 200, 18, kWhite, 35, 150, kAny},
+                                                      {540, 248, 200, 18, kBlack, 40, 1000, kAny},
+                                                      {540, 84, 200, 24, kBlack, 40, 0, 50}}},
+                                           // The crosshair's marks differ by shape, not only by colour: a hit
+                                           // is four short ticks, a kill adds a ring (sampled where the ring
+                                           // passes between the crosshair's arms and the ticks).
+                                           PanelCase{"hit_mark",
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {{645, 350, 4, 4, kTick, 15, 4, kAny},
+                                                      {663, 358, 3, 3, kMarkRed, 70, 0, 0},
+                                                      {639, 382, 3, 3, kMarkRed, 70, 0, 0},
+                                                      {615, 358, 3, 3, kMarkRed, 70, 0, 0},
+                                                      {639, 334, 3, 3, kMarkRed, 70, 0, 0}},
+                                                     2},
+                                           PanelCase{"kill_mark",
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     {{645, 350, 4, 4, kMarkRed, 70, 4, kAny},
+                                                      {663, 358, 3, 3, kMarkRed, 70, 3, kAny},
+                                                      {639, 382, 3, 3, kMarkRed, 70, 3, kAny},
+                                                      {615, 358, 3, 3, kMarkRed, 70, 3, kAny},
+                                                      {639, 334, 3, 3, kMarkRed, 70, 3, kAny}},
+                                                     2}),
                          [](const auto& info) { return std::string(info.param.scenario); });
 
 }  // namespace

@@ -286,5 +286,36 @@ TEST_F(AudioSourceTest, PlayOnAwakeAndPlayWhileOff) {
     EXPECT_EQ(warnings, 1u);
 }
 
+// What the captions read: each play names its object and clip, muted or with a clip that will not
+// load (the event happened); a source that is off plays nothing and records nothing.
+TEST_F(AudioSourceTest, SourcePlaysNameTheObjectInOrder) {
+    AudioSource* wolf = source("Wolf");
+    AudioSource* lion = source("Lion");
+    wolf->clip = "beep";
+    wolf->play();
+    lion->setMute(true);
+    lion->playOneShot("no_such_sound");
+    lion->setEnabled(false);
+    lion->playOneShot("beep");
+    wolf->clip.clear();
+    wolf->play();  // no clip: nothing started
+
+    const auto& plays = audio->sourcePlays();
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[0].object.get(), &wolf->object());
+    EXPECT_EQ(plays[0].clip, "beep");
+    EXPECT_EQ(plays[1].object.get(), &lion->object());
+    EXPECT_EQ(plays[1].clip, "no_such_sound");
+    EXPECT_EQ(plays[1].serial, plays[0].serial + 1);
+
+    // Only the latest are kept, and the serials go on counting.
+    for (size_t i = 0; i < AudioSystem::kSourcePlays + 5; ++i) wolf->playOneShot("beep");
+    EXPECT_EQ(plays.size(), AudioSystem::kSourcePlays);
+    EXPECT_EQ(plays.back().serial, AudioSystem::kSourcePlays + 7);
+    world.destroy(&wolf->object());
+    steps(1);
+    EXPECT_EQ(plays.back().object.get(), nullptr);  // the object went: the handle reads as empty
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Smoke test of the window: hunt runs under a virtual X display (Mesa's software OpenGL), draws
 // its frames and saves a screenshot, which must be the window's size and show a picture.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +93,52 @@ TEST(WindowScreenshotTest, AShownPanelCoversTheHudAndTouchButtonsStayHiddenOnThe
         for (int x = 760; x < 1000; x += 4)
             dark += shot.at(x, y)[0] < 70 && shot.at(x, y)[1] < 70 && shot.at(x, y)[2] < 70;
     EXPECT_GT(dark, 20) << "no gun in the hands";
+    EXPECT_EQ(shot.log.find("error: "), std::string::npos) << shot.log;
+}
+
+// The radar's marks differ by shape, so a player who cannot tell its colours apart tells them
+// all the same: the fixture paints every mark one yellow. An animal is a diamond (about half of
+// its box filled), another marker a disc (about three quarters), a pick-up a square (all of it),
+// and the player an arrowhead with a notch in its back.
+TEST(WindowScreenshotTest, RadarMarksDifferByShape) {
+    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = screenshot("tests/fixtures/scenes/radar_marks.json");
+    ASSERT_EQ(shot.width, 1280) << shot.log;
+    const int cx = 130, cy = 160;  // the radar's centre, window pixels
+    auto yellow = [&](int x, int y) {
+        const unsigned char* p = shot.at(x, y);
+        return p[0] > 200 && p[1] > 170 && p[2] < 120;
+    };
+    // The share of its bounding box that the mark in one quarter of the radar fills.
+    auto fill = [&](int x0, int y0, int x1, int y1) {
+        int n = 0, left = x1, right = x0, top = y1, bottom = y0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (yellow(x, y)) {
+                    ++n;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        if (n < 20) return 0.0;  // no mark there
+        return double(n) / double((right - left + 1) * (bottom - top + 1));
+    };
+    const double animal = fill(cx - 15, cy - 60, cx + 15, cy - 10);  // ahead
+    const double crate = fill(cx + 10, cy - 15, cx + 60, cy + 15);   // to the right
+    const double other = fill(cx - 60, cy - 15, cx - 10, cy + 15);   // to the left
+    const double gun = fill(cx - 15, cy + 10, cx + 15, cy + 60);     // a dropped gun behind
+    EXPECT_GT(animal, 0.4) << shot.log;
+    EXPECT_LT(animal, 0.7);
+    EXPECT_GT(other, 0.72);
+    EXPECT_LT(other, 0.9);
+    EXPECT_GT(crate, 0.92);
+    EXPECT_GT(gun, 0.92);
+    // The arrow: white, narrow at its tip above the centre, with its back notched below it.
+    auto white = [&](int x, int y) { return near(shot.at(x, y), 255, 255, 255, 40); };
+    // (Pixel columns cx - 1 - d and cx + d mirror each other about the centre.)
+    EXPECT_TRUE(white(cx - 1, cy - 6) && white(cx, cy - 6)) << "no tip";
+    EXPECT_FALSE(white(cx - 4, cy - 6) || white(cx + 3, cy - 6)) << "not pointed";
+    EXPECT_TRUE(white(cx - 4, cy + 4) && white(cx + 3, cy + 4)) << "no wings";
+    EXPECT_FALSE(white(cx - 1, cy + 4) || white(cx, cy + 4)) << "no notch";
     EXPECT_EQ(shot.log.find("error: "), std::string::npos) << shot.log;
 }
 

@@ -41,11 +41,11 @@ std::string readAll(const fs::path& file) {
 struct Rgb {
     int r, g, b;
 };
-constexpr Rgb kGreen{38, 115, 51};    // the panels' buttons: (0.15, 0.45, 0.2) at 0.9 alpha
-constexpr Rgb kGold{153, 115, 26};    // the advert and skip buttons: (0.6, 0.45, 0.1)
-constexpr Rgb kRed{102, 38, 26};      // (0.4, 0.15, 0.1)
-constexpr Rgb kBlue{38, 89, 115};     // (0.15, 0.35, 0.45)
-constexpr Rgb kLight{140, 150, 137};  // a layout editor's button, white at 0.5 alpha over the grass
+constexpr Rgb kGreen{38, 115, 51};  // the panels' buttons: (0.15, 0.45, 0.2) at 0.9 alpha
+constexpr Rgb kGold{153, 115, 26};  // the advert and skip buttons: (0.6, 0.45, 0.1)
+constexpr Rgb kRed{102, 38, 26};    // (0.4, 0.15, 0.1)
+constexpr Rgb kBlue{38, 89, 115};   // (0.15, 0.35, 0.45)
+constexpr Rgb kSteel{44, 78, 101};  // a layout editor's button, steel blue at 0.75 alpha over the grass
 
 struct Point {
     int x, y;  // canvas pixels, origin at the lower-left
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, PanelScreenshotTest,
                                            PanelCase{"customization",
                                                      {{"Canvas/Customization/Save", kGreen}},
                                                      {"Canvas/Pause", "Canvas/Settings", "Canvas/HUD"},
-                                                     {{340, 240, kLight}, {1150, 60, kLight}}}),
+                                                     {{340, 240, kSteel}, {1150, 60, kSteel}}}),
                          [](const auto& info) { return std::string(info.param.scenario); });
 
 }  // namespace

@@ -47,8 +47,7 @@ std::string hex(glm::vec3 c) {
 bool covers(const SceneObject& o, glm::vec2 point) {
     CanvasBox b;
     if (!CanvasBounds::box(o, b)) return false;
-    return point.x >= b.min.x && point.y >= b.min.y && point.x <= b.min.x + b.size.x &&
-           point.y <= b.min.y + b.size.y;
+    return point.x >= b.min.x && point.y >= b.min.y && point.x <= b.min.x + b.size.x && point.y <= b.min.y + b.size.y;
 }
 
 // A picture that fills its rectangle (or its disc); the line-drawn icons (a lock, a tick) do not
@@ -144,7 +143,7 @@ void judge(const std::vector<glm::vec4>& colours, glm::vec4 text, const std::str
     float through = 1.f;
     for (const glm::vec4& c : colours) through *= 1.f - std::clamp(c.a, 0.f, 1.f);
     const std::vector<glm::vec3> bases = through < kSeeThrough ? std::vector<glm::vec3>{glm::vec3(0.f)}
-                                                              : std::vector<glm::vec3>{glm::vec3(0.f), glm::vec3(1.f)};
+                                                               : std::vector<glm::vec3>{glm::vec3(0.f), glm::vec3(1.f)};
     for (const glm::vec3& base : bases) {
         glm::vec3 back = base;
         for (auto it = colours.rbegin(); it != colours.rend(); ++it) {
@@ -178,16 +177,15 @@ std::vector<std::string> TextContrast::lowContrast(const std::vector<SceneObject
     std::vector<std::string> problems;
     auto report = [&](const std::string& what, const Verdict& worst, float need) {
         if (worst.ratio + 1e-4f >= need) return;
-        problems.push_back(fmt::format(
-            "{}: the text {} on {}{} has a contrast of {:.2f}:1, below the {:g}:1 that AA asks of {} text", what,
-            hex(worst.text), hex(worst.back), worst.when.empty() ? "" : " (" + worst.when + ")", worst.ratio, need,
-            need == kLarge ? "large" : "normal"));
+        problems.push_back(
+            fmt::format("{}: the text {} on {}{} has a contrast of {:.2f}:1, below the {:g}:1 that AA asks of {} text",
+                        what, hex(worst.text), hex(worst.back), worst.when.empty() ? "" : " (" + worst.when + ")",
+                        worst.ratio, need, need == kLarge ? "large" : "normal"));
     };
     std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
         CanvasBox box;
         const auto* text = o.getComponent<Text>();
-        if (text && text->enabled() && text->color.a > 0.f && CanvasBounds::canvasOf(o) &&
-            CanvasBounds::box(o, box)) {
+        if (text && text->enabled() && text->color.a > 0.f && CanvasBounds::canvasOf(o) && CanvasBounds::box(o, box)) {
             const std::vector<Layer> layers = judgeOf.behind(o, box.centre());
             if (!layers.empty()) {
                 std::vector<glm::vec4> colours;

@@ -45,6 +45,10 @@ inline constexpr const char* Sword2Unlock = "sword2Unlock";
 inline constexpr const char* TouchControls = "touchControls";
 inline constexpr const char* KeyHintShown = "keyHintShown";  // app/KeyHint.h writes it
 
+// Level N won at least once: "levelWon<N>" (int 1), for the level selection's ticks
+// (game/progress/LevelsWon.h).
+inline constexpr const char* LevelWonPrefix = "levelWon";
+
 // On-screen control layout: "Customized<N>" (text "true" once moved) and <Stem>X/Y/Z (float).
 inline constexpr const char* CustomizedPrefix = "Customized";
 

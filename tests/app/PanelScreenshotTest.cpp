@@ -1,6 +1,7 @@
-// The pop-up panels in the real window under a virtual X display: each panel's buttons must be
-// listed as clickable and drawn where the report says, in their own colour. A button drawn off
-// screen (or under another panel) fails here even though a scenario could press it by path.
+// The pop-up panels and screens in the real window under a virtual X display: each panel's buttons
+// must be listed as clickable and drawn where the report says, in their own colour. A button drawn
+// off screen (or under another panel) fails here even though a scenario could press it by path.
+// Marks (a tick, a lock, a line of text) are looked for as pixels of their colour in their place.
 
 #include <unistd.h>
 
@@ -41,22 +42,38 @@ std::string readAll(const fs::path& file) {
 struct Rgb {
     int r, g, b;
 };
-constexpr Rgb kGreen{38, 115, 51};  // the panels' buttons: (0.15, 0.45, 0.2) at 0.9 alpha
-constexpr Rgb kGold{153, 115, 26};  // the advert and skip buttons: (0.6, 0.45, 0.1)
-constexpr Rgb kRed{102, 38, 26};    // (0.4, 0.15, 0.1)
-constexpr Rgb kBlue{38, 89, 115};   // (0.15, 0.35, 0.45)
-constexpr Rgb kSteel{44, 78, 101};  // a layout editor's button, steel blue at 0.75 alpha over the grass
+constexpr Rgb kGreen{38, 115, 51};    // the panels' buttons: (0.15, 0.45, 0.2) at 0.9 alpha
+constexpr Rgb kGold{153, 115, 26};    // the advert and skip buttons: (0.6, 0.45, 0.1)
+constexpr Rgb kRed{102, 38, 26};      // (0.4, 0.15, 0.1)
+constexpr Rgb kBlue{38, 89, 115};     // (0.15, 0.35, 0.45)
+constexpr Rgb kSteel{44, 78, 101};    // a layout editor's button, steel blue at 0.75 alpha over the grass
+constexpr Rgb kSlate{56, 64, 77};     // the menus' BACK buttons: (0.22, 0.25, 0.3)
+constexpr Rgb kNavy{33, 77, 128};     // the shop's tabs: (0.13, 0.3, 0.5)
+constexpr Rgb kCrimson{140, 46, 38};  // TEAM HUNT: (0.55, 0.18, 0.15)
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kGoldText{255, 217, 51};  // (1, 0.85, 0.2): titles, amounts, the level selection's ticks
+constexpr Rgb kMint{128, 255, 128};     // (0.5, 1, 0.5): what a level earned
 
 struct Point {
     int x, y;  // canvas pixels, origin at the lower-left
     Rgb colour;
 };
 
+// A rectangle (canvas pixels, lower-left corner) that shows some pixels of a colour, or none.
+struct Mark {
+    const char* what;
+    int x, y, w, h;
+    Rgb colour;
+    bool drawn = true;
+};
+
 struct PanelCase {
     const char* scenario;  // tests/fixtures/screens/NAME.json
     std::vector<std::pair<std::string, Rgb>> buttons;
-    std::vector<std::string> notShown = {};  // panels that must not be drawn, not even underneath
-    std::vector<Point> points = {};          // what else is drawn where
+    std::vector<std::string> notShown = {};                       // panels that must not be drawn, not even underneath
+    std::vector<Point> points = {};                               // what else is drawn where
+    std::vector<std::pair<std::string, std::string>> texts = {};  // a shown text's content
+    std::vector<Mark> marks = {};
 };
 
 void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.scenario; }
@@ -119,41 +136,117 @@ TEST_P(PanelScreenshotTest, ButtonsAreDrawnInsideTheWindowWhereTheReportSays) {
         EXPECT_NEAR(p[1], pt.colour.g, near) << "at " << pt.x << "," << pt.y;
         EXPECT_NEAR(p[2], pt.colour.b, near) << "at " << pt.x << "," << pt.y;
     }
+    for (const auto& [path, content] : c.texts) {
+        ASSERT_TRUE(r["texts"].contains(path)) << path << " is not shown";
+        EXPECT_EQ(r["texts"][path], content) << path;
+    }
+    for (const Mark& m : c.marks) {
+        int count = 0;
+        for (int y = m.y; y < m.y + m.h; ++y)
+            for (int x = m.x; x < m.x + m.w; ++x) {
+                const unsigned char* p = pixels + (size_t(720 - 1 - y) * size_t(w) + size_t(x)) * 3;
+                count += std::abs(p[0] - m.colour.r) <= 40 && std::abs(p[1] - m.colour.g) <= 40 &&
+                         std::abs(p[2] - m.colour.b) <= 40;
+            }
+        // A stroke or a line of text leaves dozens of pixels of its colour; nothing leaves a few.
+        if (m.drawn) EXPECT_GE(count, 20) << m.what;
+        else EXPECT_LT(count, 5) << m.what;
+    }
     const std::string output = readAll(log);
     EXPECT_EQ(output.find("error: "), std::string::npos) << output;
     stbi_image_free(pixels);
     fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, PanelScreenshotTest,
-                         ::testing::Values(PanelCase{"level_complete",
-                                                     {{"Canvas/LevelComplete/Next", kGreen},
-                                                      {"Canvas/LevelComplete/Replay", kGreen},
-                                                      {"Canvas/LevelComplete/Menu", kGreen},
-                                                      {"Canvas/LevelComplete/WatchAd", kGold}}},
-                                           PanelCase{"game_over",
-                                                     {{"Canvas/GameOver/Replay", kGreen},
-                                                      {"Canvas/GameOver/Menu", kGreen},
-                                                      {"Canvas/GameOver/SkipLevel", kGold}}},
-                                           PanelCase{"pause",
-                                                     {{"Canvas/Pause/Resume", kGreen},
-                                                      {"Canvas/Pause/Settings", kGreen},
-                                                      {"Canvas/Pause/Menu", kGreen}}},
-                                           // The settings take the pause panel's place: its title and buttons do not
-                                           // show through.
-                                           PanelCase{"settings",
-                                                     {{"Canvas/Settings/SoundOn", kGreen},
-                                                      {"Canvas/Settings/SoundOff", kRed},
-                                                      {"Canvas/Settings/Customize", kGreen},
-                                                      {"Canvas/Settings/TouchControls", kBlue},
-                                                      {"Canvas/Settings/Back", kGreen}},
-                                                     {"Canvas/Pause"}},
-                                           // The control layout shows the buttons it moves: fire where it was dragged,
-                                           // crouch where the scene has it.
-                                           PanelCase{"customization",
-                                                     {{"Canvas/Customization/Save", kGreen}},
-                                                     {"Canvas/Pause", "Canvas/Settings", "Canvas/HUD"},
-                                                     {{340, 240, kSteel}, {1150, 60, kSteel}}}),
-                         [](const auto& info) { return std::string(info.param.scenario); });
+INSTANTIATE_TEST_SUITE_P(
+    Panels, PanelScreenshotTest,
+    ::testing::Values(
+        PanelCase{"level_complete",
+                  {{"Canvas/LevelComplete/Next", kGreen},
+                   {"Canvas/LevelComplete/Replay", kGreen},
+                   {"Canvas/LevelComplete/Menu", kGreen},
+                   {"Canvas/LevelComplete/WatchAd", kGold}},
+                  {},
+                  {},
+                  {{"Canvas/LevelComplete/Earned", "+581"}, {"Canvas/LevelComplete/Coins", "1581"}},
+                  {{"what the level earned", 340, 365, 300, 50, kMint},
+                   {"the balance beside it", 640, 365, 300, 50, kGoldText}}},
+        PanelCase{"game_over",
+                  {{"Canvas/GameOver/Replay", kGreen},
+                   {"Canvas/GameOver/Menu", kGreen},
+                   {"Canvas/GameOver/SkipLevel", kGold}}},
+        PanelCase{"pause",
+                  {{"Canvas/Pause/Resume", kGreen}, {"Canvas/Pause/Settings", kGreen}, {"Canvas/Pause/Menu", kGreen}}},
+        // The settings take the pause panel's place: its title and buttons do not
+        // show through.
+        PanelCase{"settings",
+                  {{"Canvas/Settings/SoundOn", kGreen},
+                   {"Canvas/Settings/SoundOff", kRed},
+                   {"Canvas/Settings/Customize", kGreen},
+                   {"Canvas/Settings/TouchControls", kBlue},
+                   {"Canvas/Settings/Back", kGreen}},
+                  {"Canvas/Pause"}},
+        // The control layout shows the buttons it moves: fire where it was dragged,
+        // crouch where the scene has it.
+        PanelCase{"customization",
+                  {{"Canvas/Customization/Save", kGreen}},
+                  {"Canvas/Pause", "Canvas/Settings", "Canvas/HUD"},
+                  {{340, 240, kSteel}, {1150, 60, kSteel}}},
+        // Touch controls over the bright sand at noon: dark see-through
+        // buttons with their white labels.
+        PanelCase{"touch_hud",
+                  {},
+                  {},
+                  {{1095, 210, {91, 83, 50}}},
+                  {},
+                  {{"the fire button's label", 1080, 140, 140, 140, kWhite}}},
+        PanelCase{"shop_message",
+                  {{"Canvas/ShopPanel/Back", kSlate}, {"Canvas/ShopPanel/GunsTab", kNavy}},
+                  {},
+                  {},
+                  {{"Canvas/ShopPanel/Message", "Not enough coins: 300 more needed"}},
+                  {{"the message's line", 280, 305, 720, 110, kWhite}}},
+        PanelCase{"chest_reward",
+                  {{"Canvas/ChestReward/Back", kGreen}},
+                  {},
+                  {},
+                  {{"Canvas/ChestReward/Body", "You got 100 coins, 1 health pack and 1 grenade!"}},
+                  {{"what the chest paid", 360, 305, 560, 80, kWhite}}},
+        // Won levels carry a tick, open ones nothing, locked ones a lock;
+        // TEAM HUNT is marked the hardest.
+        PanelCase{"level_selection",
+                  {{"Canvas/Levels/Level1", kGreen},
+                   {"Canvas/Levels/Level4", kGreen},
+                   {"Canvas/TDM", kCrimson},
+                   {"Canvas/Back", kSlate}},
+                  {},
+                  {},
+                  {{"Canvas/TDM/Hardest", "HARDEST"}},
+                  {{"level 1's tick", 403, 510, 44, 44, kGoldText},
+                   {"no tick on open level 4", 403, 360, 44, 44, kGoldText, false},
+                   {"no lock on open level 4", 403, 360, 44, 44, kWhite, false},
+                   {"level 5's lock", 703, 360, 44, 44, kWhite},
+                   {"TEAM HUNT's tick", 1197, 92, 36, 36, kGoldText},
+                   {"the HARDEST badge", 840, 74, 170, 32, {230, 158, 31}}}},
+        PanelCase{"reward_menu",
+                  {{"Canvas/MainMenu_Panel/Back", kSlate}, {"Canvas/MainMenu_Panel/PlayButton", kGreen}}},
+        // The day to claim: an amber tile its white and gold texts read on.
+        PanelCase{"daily_calendar",
+                  {{"Canvas/Daily_Reward_Panel/ClaimButton", kGreen}},
+                  {},
+                  {{110, 440, {158, 97, 15}}},
+                  {{"Canvas/Daily_Reward_Panel/Days/Day1/RewardText", "100 coins"}},
+                  {{"day 1's amount", 95, 333, 130, 34, kGoldText}}},
+        // Level 8 at dusk: a dark violet sky and the horizon glowing
+        // orange under the sun; noon on the savanna: a bright blue one.
+        PanelCase{"level_dusk",
+                  {{"Levels/Level8/Briefing/Panel/Close", kGreen}},
+                  {},
+                  {{1000, 520, {176, 107, 99}}, {1000, 380, {255, 156, 93}}}},
+        PanelCase{"level_noon",
+                  {{"Levels/Level3/Briefing/Panel/Close", kGreen}},
+                  {},
+                  {{1000, 520, {114, 160, 225}}, {1000, 380, {184, 207, 231}}}}),
+    [](const auto& info) { return std::string(info.param.scenario); });
 
 }  // namespace

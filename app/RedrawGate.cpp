@@ -75,6 +75,8 @@ uint64_t RedrawGate::signature(const engine::World& world, glm::ivec2 windowSize
             d.add(l->color);
             d.add(l->intensity);
             d.add(l->ambient);
+            for (const glm::vec3& c : {l->zenith, l->horizon, l->haze, l->sunColor, l->skyLight}) d.add(c);
+            d.add(l->glow);
             drawn = true;
         }
         engine::CanvasBox box;

@@ -28,6 +28,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneFiles.h"
 #include "engine/ui/CanvasBounds.h"
+#include "engine/ui/TextContrast.h"
 
 namespace {
 
@@ -115,11 +116,13 @@ int runValidate(const app::Options& o) {
     std::error_code ec;
     const std::filesystem::path root = o.assetsDir ? std::filesystem::weakly_canonical(*o.assetsDir, ec)
                                                    : engine::Assets::primaryRoot();
-    // Every button and text of every panel must be on screen when its panel is shown.
+    // Every button and text of every panel must be on screen when its panel is shown, and every
+    // text must stand out from what is drawn behind it.
     auto problems = engine::SceneFiles::validateAll(
         root,
         [](const std::string& file, const std::vector<engine::SceneObject*>& roots, std::vector<std::string>& found) {
             for (const auto& p : engine::CanvasBounds::outside(roots)) found.push_back(file + ": " + p);
+            for (const auto& p : engine::TextContrast::lowContrast(roots)) found.push_back(file + ": " + p);
         });
     const auto animators = o.assetsDir ? engine::AnimatorLibrary({root / "anim"}) : engine::AnimatorLibrary();
     for (auto& p : animators.validateAll()) problems.push_back(p);

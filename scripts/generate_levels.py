@@ -39,10 +39,27 @@ SETTINGS = {
     },
 }
 
+# The light of each time of day and the sky that goes with it (engine/render/data/Light.h): the
+# sun's height and bearing (pitch and yaw of the light), its colour, how much of the light is the
+# sky's (ambient) and in which colour (skyLight), the sky from zenith to horizon, the haze low over
+# it that far things fade into, and how far the horizon under the sun takes the sun's colour.
 LIGHTS = {
-    "morning": {"rotation": [32, 70, 0], "color": [1.0, 0.88, 0.72], "intensity": 1.0, "ambient": 0.48},
-    "noon": {"rotation": [68, -25, 0], "color": [1.0, 0.98, 0.92], "intensity": 1.1, "ambient": 0.34},
-    "dusk": {"rotation": [14, -115, 0], "color": [1.0, 0.62, 0.42], "intensity": 0.9, "ambient": 0.5},
+    # Soft and warm, the sun a third of the way up, a pale sky with a faint glow where it rose.
+    "morning": {"rotation": [30, 70, 0], "color": [1.0, 0.88, 0.72], "intensity": 1.0, "ambient": 0.46,
+                "skyLight": [0.8, 0.84, 0.95], "zenith": [0.26, 0.46, 0.78], "horizon": [0.72, 0.79, 0.88],
+                "haze": [0.92, 0.87, 0.8], "sunColor": [1.0, 0.88, 0.7], "glow": 0.25},
+    # High, white and hard: a deep blue sky, short shadows, little haze.
+    "noon": {"rotation": [68, -25, 0], "color": [1.0, 0.98, 0.93], "intensity": 1.15, "ambient": 0.32,
+             "skyLight": [0.78, 0.85, 1.0], "zenith": [0.16, 0.4, 0.82], "horizon": [0.58, 0.75, 0.93],
+             "haze": [0.84, 0.88, 0.9], "sunColor": [1.0, 0.97, 0.9], "glow": 0.0},
+    # The golden hour: a low gold sun, long shadows, the sky warming towards it.
+    "evening": {"rotation": [16, -115, 0], "color": [1.0, 0.76, 0.48], "intensity": 0.95, "ambient": 0.38,
+                "skyLight": [0.72, 0.68, 0.8], "zenith": [0.2, 0.3, 0.58], "horizon": [0.9, 0.7, 0.52],
+                "haze": [0.95, 0.76, 0.56], "sunColor": [1.0, 0.78, 0.45], "glow": 0.45},
+    # The sun on the horizon: red-orange light, dim and long, a dark violet sky with a glowing rim.
+    "dusk": {"rotation": [9, -115, 0], "color": [1.0, 0.56, 0.34], "intensity": 0.85, "ambient": 0.38,
+             "skyLight": [0.56, 0.5, 0.72], "zenith": [0.08, 0.1, 0.26], "horizon": [0.55, 0.36, 0.42],
+             "haze": [0.8, 0.48, 0.36], "sunColor": [1.0, 0.52, 0.24], "glow": 0.7},
 }
 
 SPECIES_WORDS = {
@@ -74,7 +91,7 @@ LEVELS = [
      "animals": [("bear2", 40, 38), ("bear2", -36, 44), ("wolf2", 50, -20), ("wolf2", 56, -14), ("wolf2", 46, -10),
                  ("wolf2", 52, -6)],
      "brief": "Dusk in the highland. Two bears and a pack of grey wolves hunt among the boulders."},
-    {"title": "Dry Savanna", "setting": "savanna", "light": "dusk", "spawn": (-10, 10, 90),
+    {"title": "Dry Savanna", "setting": "savanna", "light": "evening", "spawn": (-10, 10, 90),
      "animals": [("elephant2", 50, 30), ("elephant2", 58, 22), ("rhino2", 30, -40), ("lion2", -30, 50),
                  ("lion2", -24, 56), ("lion2", -36, 58)],
      "managers": [("elephant", [(60, -50), (70, -30)])], "respawning": 2,
@@ -84,6 +101,7 @@ LEVELS = [
                  ("wolf3", -8, 22), ("wolf3", -14, 26), ("boar3", 40, -20), ("boar3", 46, -12), ("stag2", 10, -50)],
      "brief": "The high pass. Two great bears, a pack of timber wolves, two tuskers and a stag. Heal when you must."},
     {"title": "Valley at Dusk", "setting": "river", "light": "dusk", "spawn": (16, 70, 180), "river": True,
+     "sun_yaw": 20,  # the sunset a little right of the way the player faces at the start
      "alert": {"lion": 35, "rhino": 35, "bear": 30}, "respawning": 2,
      "animals": [("lion3", -30, 20), ("lion3", -36, 26), ("lion3", -26, 28), ("rhino3", 30, 10), ("rhino3", 36, 16), ("elephant3", 24, -40),
                  ("stag3", -24, -20), ("stag3", -30, -26), ("cow3", 28, 40), ("bear3", -34, 60)],
@@ -260,11 +278,13 @@ def level_object(n, level):
             animal["fields"] = {controller_class(template): {"chase_Distance": level["alert"][template.rstrip("23")]}}
         animals.append(animal)
     light = LIGHTS[level["light"]]
+    rotation = list(light["rotation"])
+    if "sun_yaw" in level:
+        rotation[1] = level["sun_yaw"]
     children = [
         {"name": "Ground", "components": [{"type": "LevelTerrain", "fields": {"level": f"level{n}"}}]},
-        {"name": "Sun", "transform": {"rotation": light["rotation"]},
-         "components": [{"type": "Light", "fields": {"color": light["color"], "intensity": light["intensity"],
-                                                      "ambient": light["ambient"]}}]},
+        {"name": "Sun", "transform": {"rotation": rotation},
+         "components": [{"type": "Light", "fields": {k: v for k, v in light.items() if k != "rotation"}}]},
         {"name": "Objective", "components": [{"type": "EnemyLeft", "fields": {"enterTotalEnimes": len(animals),
                                                                               "finalEnemyShowText": HUD_TEXT}}]},
         {"name": "Animals", "children": animals},

@@ -31,11 +31,17 @@ namespace {
     "uniform vec3 uHaze;\n"                                                                      \
     "uniform vec3 uSunColor;\n"                                                                  \
     "uniform vec3 uLightDir;\n"                                                                  \
+    "uniform float uGlow;\n"                                                                     \
     "vec3 skyColor(vec3 dir) {\n"                                                                \
     "    float up = clamp(dir.y, 0.0, 1.0);\n"                                                   \
     "    vec3 c = mix(uHorizon, uZenith, pow(up, 0.5));\n"                                       \
     "    float haze = exp(-abs(dir.y) * 8.0);\n"                                                 \
     "    c = mix(c, uHaze, haze * 0.8);\n"                                                       \
+    "    vec2 across = dir.xz, sunAcross = -uLightDir.xz;\n"                                     \
+    "    float toward = 0.0;\n"                                                                  \
+    "    if (dot(across, across) > 1e-8 && dot(sunAcross, sunAcross) > 1e-8)\n"                  \
+    "        toward = max(dot(normalize(across), normalize(sunAcross)), 0.0);\n"                 \
+    "    c = mix(c, uSunColor, clamp(uGlow * haze * toward * toward, 0.0, 1.0));\n"              \
     "    float sun = max(dot(dir, -uLightDir), 0.0);\n"                                          \
     "    c += uSunColor * (pow(sun, 6.0) * 0.22 + pow(sun, 48.0) * 0.3) * (0.6 + 0.4 * haze);\n" \
     "    return c;\n"                                                                            \
@@ -76,6 +82,7 @@ uniform vec4 uTint;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uAmbient;
+uniform vec3 uSkyLight;
 uniform float uFogDensity;
 uniform vec3 uCamPos;
 uniform float uUnlit;   // 1: flashes and tracers, their own colour
@@ -90,7 +97,7 @@ void main() {
     float diffuse = max(dot(n, -uLightDir), 0.0);
     float sky = 0.5 + 0.5 * n.y;  // hemisphere: faces turned up see more sky
     vec3 base = vColor * uTint.rgb;
-    vec3 lit = base * (uLightColor * diffuse * (1.0 - uAmbient) + vec3(0.75, 0.82, 1.0) * uAmbient * (0.6 + 0.4 * sky));
+    vec3 lit = base * (uLightColor * diffuse * (1.0 - uAmbient) + uSkyLight * uAmbient * (0.6 + 0.4 * sky));
     if (uUnlit > 0.5) {
         fragColor = vec4(base, uTint.a);
         return;
@@ -140,10 +147,8 @@ uint32_t compile(GLenum type, const char* src, const char* what) {
     return s;
 }
 
-const glm::vec3 kZenith{0.22f, 0.42f, 0.76f};
-const glm::vec3 kHorizon{0.6f, 0.74f, 0.88f};
-const glm::vec3 kHaze{0.84f, 0.86f, 0.84f};
-const glm::vec3 kSunColor{1.f, 0.93f, 0.78f};
+// How far a contact shadow may stretch away from a low sun, in its own lengths.
+constexpr float kLongestShadow = 3.f;
 
 // A disc on the ground, strength 1 in the middle fading to 0 at the rim (in the vertex colour).
 Mesh shadowDisc() {
@@ -253,9 +258,19 @@ bool sameOrBelow(const SceneObject* o, const SceneObject* ancestor) {
 }
 }  // namespace
 
-void SceneRenderer::drawShadow(glm::vec3 at, float radius, float strength) {
+void SceneRenderer::drawShadow(glm::vec3 at, float radius, float strength, glm::vec3 lightDir) {
+    // A low sun draws the disc out away from itself (by the cotangent of its height); one high
+    // in the sky leaves it round under the object.
+    const glm::vec2 across(lightDir.x, lightDir.z);
+    const float spread = glm::length(across);
+    const float stretch = spread > 1e-4f ? std::clamp(spread / std::max(-lightDir.y, 1e-3f), 1.f, kLongestShadow) : 1.f;
     glm::mat4 m = glm::translate(glm::mat4(1.f), at + glm::vec3(0.f, 0.04f, 0.f));
-    m = glm::scale(m, glm::vec3(radius, 1.f, radius));
+    if (stretch > 1.f) {
+        const glm::vec2 away = across / spread;
+        m = glm::translate(m, glm::vec3(away.x, 0.f, away.y) * radius * (stretch - 1.f));
+        m = glm::rotate(m, std::atan2(-away.y, away.x), glm::vec3(0.f, 1.f, 0.f));
+    }
+    m = glm::scale(m, glm::vec3(radius * stretch, 1.f, radius));
     program_->set("uModel", m);
     program_->set("uTint", glm::vec4(1.f, 1.f, 1.f, strength));
     shadowDisc_->draw();
@@ -292,7 +307,9 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return false;
     }
-    glClearColor(kHaze.r, kHaze.g, kHaze.b, 1.f);
+    const Light* light = Light::current(world);
+    const glm::vec3 haze = light ? light->haze : ClearSky::haze;
+    glClearColor(haze.r, haze.g, haze.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const float aspect = viewport.y > 0 ? float(viewport.x) / float(viewport.y) : 1.f;
@@ -305,16 +322,17 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
     glm::vec3 lightDir = glm::normalize(glm::vec3(-0.45f, -0.75f, 0.5f));
     glm::vec3 lightColor(1.f, 0.96f, 0.88f);
     float ambient = 0.38f;
-    if (const Light* light = Light::current(world)) {
+    if (light) {
         lightDir = glm::normalize(light->object().forward());
         lightColor = light->color * light->intensity;
         ambient = std::clamp(light->ambient, 0.f, 1.f);
     }
     auto setSky = [&](const Program& p) {
-        p.set("uZenith", kZenith);
-        p.set("uHorizon", kHorizon);
-        p.set("uHaze", kHaze);
-        p.set("uSunColor", kSunColor);
+        p.set("uZenith", light ? light->zenith : ClearSky::zenith);
+        p.set("uHorizon", light ? light->horizon : ClearSky::horizon);
+        p.set("uHaze", haze);
+        p.set("uSunColor", light ? light->sunColor : ClearSky::sunColor);
+        p.set("uGlow", light ? std::clamp(light->glow, 0.f, 1.f) : 0.f);
         p.set("uLightDir", lightDir);
     };
 
@@ -333,6 +351,7 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
     program_->set("uViewProj", viewProj);
     program_->set("uLightColor", lightColor);
     program_->set("uAmbient", ambient);
+    program_->set("uSkyLight", light ? light->skyLight : ClearSky::skyLight);
     program_->set("uFogDensity", std::clamp(2.2f / std::max(camera->farClip, 10.f), 0.002f, 0.02f));
     program_->set("uCamPos", eye);
     program_->set("uUnlit", 0.f);
@@ -420,7 +439,7 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.f, -4.f);
         program_->set("uShadow", 1.f);
-        for (const Shadow& sh : shadows) drawShadow(sh.at, sh.radius, sh.strength);
+        for (const Shadow& sh : shadows) drawShadow(sh.at, sh.radius, sh.strength, lightDir);
         program_->set("uShadow", 0.f);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthMask(GL_TRUE);

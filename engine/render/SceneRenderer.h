@@ -92,7 +92,7 @@ private:
     struct Program;
     struct LevelMeshesGpu;
     void drawModel(const Model& model, const glm::mat4& world, const glm::vec4& tint, const SceneObject* animated);
-    void drawShadow(glm::vec3 at, float radius, float strength);
+    void drawShadow(glm::vec3 at, float radius, float strength, glm::vec3 lightDir);
     void drawEffects(const std::vector<EffectShape>& effects);
     const std::vector<std::unique_ptr<GlMesh>>& gpuModel(const Model& model);
 

@@ -74,14 +74,17 @@ void DailyReward::ChestClick() {
     lastchestopen = nowTicks();
     engine::Prefs::setString(keys::LastChestOpen, std::to_string(lastchestopen));
     if (auto* b = ChestButton.get()) b->interactable = false;
-    if (auto* money = DeductionMoney::instance.get()) {
-        money->GiveCoin(100);
-        money->TransferHealth(1);
-        money->GiveGrenade(1);
+    auto* money = DeductionMoney::instance.get();
+    if (money) {
+        money->GiveCoin(kCoins);
+        money->TransferHealth(kHealthPacks);
+        money->GiveGrenade(kGrenades);
     } else {
         engine::Log::warn("DailyReward: no DeductionMoney in the scene; the chest paid nothing");
     }
     if (auto* menu = MainMenuUI::instance.get()) menu->BacktoMainMenuPan();
+    if (auto* m = message.get(); m && money)
+        m->Show(fmt::format("You got {} coins, {} health pack and {} grenade!", kCoins, kHealthPacks, kGrenades));
 }
 
 namespace {
@@ -89,6 +92,7 @@ const engine::Registration<DailyReward> reg("DailyReward", [](auto& t) {
     t.field("MsToWait", &DailyReward::MsToWait)
         .field("ChestTimer", &DailyReward::ChestTimer)
         .field("ChestButton", &DailyReward::ChestButton)
+        .field("message", &DailyReward::message)
         .op("isChestReady", &DailyReward::isChestReady)
         .op("ChestClick", &DailyReward::ChestClick);
 });

@@ -135,15 +135,25 @@ void DailyRewardsInterface::OnClaimPrize(int day) {
         t->text = record.reward >= 1 ? fmt::format("You got {} {}!", record.reward, record.unit)
                                      : fmt::format("You unlocked  {}!", record.unit);
     }
+    int64_t paid = 0;
     if (day >= 1 && day <= static_cast<int>(kDayCoins.size())) {
         if (auto* i = imageReward.get()) {
             i->sprite = record.sprite;
             i->icon = record.icon;
         }
-        engine::addToStoredCount(keys::Score, kDayCoins[static_cast<size_t>(day - 1)]);
+        const int32_t before = Preferences::Instance()._Coin;
+        paid = int64_t(engine::addToStoredCount(keys::Score, kDayCoins[static_cast<size_t>(day - 1)])) - before;
         engine::Prefs::flush();
     }
-    if (auto* t = top_bar_text.get()) t->text = std::to_string(Preferences::Instance()._Coin);
+    const int32_t balance = Preferences::Instance()._Coin;
+    showPaid(paid, balance);
+    if (auto* t = top_bar_text.get()) t->text = std::to_string(balance);
+}
+
+// What reached the balance, which the record's own amount in the message need not be.
+void DailyRewardsInterface::showPaid(int64_t paid, int32_t balance) {
+    if (auto* t = textPaid.get())
+        t->text = paid > 0 ? fmt::format("+{} coins: your balance is {}", paid, balance) : std::string();
 }
 
 void DailyRewardsInterface::Close_Reward_Given_Panel() {
@@ -175,8 +185,10 @@ void DailyRewardsInterface::Reward_2x() {
     doubled_ = true;
     AudioManager_New::coin();
     // Doubling adds the balance to itself, through the same saturating grant as every other.
-    const int32_t doubled = engine::addToStoredCount(keys::Score, Preferences::Instance()._Coin);
+    const int32_t before = Preferences::Instance()._Coin;
+    const int32_t doubled = engine::addToStoredCount(keys::Score, before);
     engine::Prefs::flush();
+    showPaid(int64_t(doubled) - before, doubled);
     if (auto* t = top_bar_text.get()) t->text = std::to_string(doubled);
     if (auto* t = textReward.get()) t->text = fmt::format("Congratulations! You have achieved {} coins.", doubled);
     if (auto* b = Reward_2X.get()) b->interactable = false;
@@ -212,6 +224,7 @@ const engine::Registration<DailyRewardsInterface> reg("DailyRewardsInterface", [
         .field("textReward", &DailyRewardsInterface::textReward)
         .field("imageReward", &DailyRewardsInterface::imageReward)
         .field("top_bar_text", &DailyRewardsInterface::top_bar_text)
+        .field("textPaid", &DailyRewardsInterface::textPaid)
         .field("Reward_2X", &DailyRewardsInterface::Reward_2X)
         .field("No_Video_Avaiable_Panel", &DailyRewardsInterface::No_Video_Avaiable_Panel)
         .field("isDebug", &DailyRewardsInterface::isDebug)

@@ -4,6 +4,7 @@
 // buttons that move the calendar's clock.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ public:
     engine::Handle<engine::Text> textReward;
     engine::Handle<engine::Image> imageReward;
     engine::Handle<engine::Text> top_bar_text;
+    engine::Handle<engine::Text> textPaid;  // under the message: the coins paid and the balance after
     engine::Handle<engine::Button> Reward_2X;
     engine::Handle<engine::SceneObject> No_Video_Avaiable_Panel;
     bool isDebug = false;
@@ -57,6 +59,7 @@ public:
     void Reward_2x();
 
 private:
+    void showPaid(int64_t paid, int32_t balance);
     engine::Routine clockTick();
     engine::Routine noVideoMessage();
 

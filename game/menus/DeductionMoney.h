@@ -1,8 +1,10 @@
 #pragma once
 // The shop's purchases: a buy button passes its price, and the open purchase tab (as of the last
-// frame) decides what that price buys. Also the plain grants the daily chest pays through.
+// frame) decides what that price buys. Also the plain grants the daily chest pays through. Each
+// purchase says how it went in `message`: what was bought, or how many coins are missing.
 
 #include "engine/core/Component.h"
+#include "game/menus/MenuMessage.h"
 
 namespace game {
 
@@ -12,8 +14,9 @@ public:
 
     engine::Handle<engine::SceneObject> GrenadesPanel, HealthPanel, GunPanel;
     bool isGrenade = false, isHealth = false, isGunPanel = false;
-    int coin = 0;     // working balance of the purchase in progress
-    int Grenade = 0;  // grenade count after the last grenade grant
+    int coin = 0;                         // working balance of the purchase in progress
+    int Grenade = 0;                      // grenade count after the last grenade grant
+    engine::Handle<MenuMessage> message;  // the shop's short message panel
 
     void onStart() override;
     void onFrame() override;

@@ -14,6 +14,7 @@
 #include "game/ads/AD_Wrapper.h"
 #include "game/progress/LevelManager.h"
 #include "game/progress/LevelOutcome.h"
+#include "game/progress/LevelsWon.h"
 #include "game/progress/MissionUI.h"
 #include "game/progress/PrefKeys.h"
 #include "game/progress/Preference.h"
@@ -76,6 +77,7 @@ engine::Routine GameManager::winSequence() {
         p._levelUnlock += 1;
         p.Save();
     }
+    if (p._level >= 1 && (count == 0 || p._level <= count)) markLevelWon(p._level);
     show(pnGamePlay, false);
     show(pnLevelComplete, true);
     if (count > 0 && p._level >= count) {

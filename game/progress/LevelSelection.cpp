@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Image.h"
+#include "game/progress/LevelsWon.h"
 #include "game/progress/Preference.h"
 
 namespace game {
@@ -25,6 +26,9 @@ void LevelSelection::onStart() {
         auto* button = levels[i].get();
         if (!button) continue;
         auto* lock = button->object().child("lock");
+        const int level = static_cast<int>(i) + 1;
+        // A tick on a won level; a locked or open one has none.
+        if (auto* done = button->object().child("done")) done->setActive(level <= unlocked && levelWon(level));
         if (static_cast<long>(i) > static_cast<long>(unlocked) - 1) {
             button->interactable = false;
             // The lock keeps whatever visibility the scene gave it; only its picture changes.
@@ -37,6 +41,7 @@ void LevelSelection::onStart() {
             if (lock) lock->setActive(false);
         }
     }
+    if (auto* done = teamHuntDone.get()) done->setActive(levelWon(kTeamHuntLevel));
 }
 
 void LevelSelection::btnSelectLevel(int levelNum) {
@@ -56,7 +61,7 @@ void LevelSelection::playbutton() {
 
 void LevelSelection::TDM() {
     Preference p = Preference::Instance();
-    p._level = 9;
+    p._level = kTeamHuntLevel;
     p.Save();
     startRoutine(loadAfter(1.0, "LoadingScene"), "load");
 }
@@ -87,6 +92,7 @@ const engine::Registration<LevelSelection> reg("LevelSelection", [](auto& t) {
         .field("multipleLockSprite", &LevelSelection::multipleLockSprite)
         .field("startmission", &LevelSelection::startmission)
         .field("mylevelselect", &LevelSelection::mylevelselect)
+        .field("teamHuntDone", &LevelSelection::teamHuntDone)
         .op("btnSelectLevel", &LevelSelection::btnSelectLevel)
         .op("playbutton", &LevelSelection::playbutton)
         .op("TDM", &LevelSelection::TDM)

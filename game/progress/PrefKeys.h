@@ -48,6 +48,9 @@ inline constexpr const char* KeyHintShown = "keyHintShown";  // app/KeyHint.h wr
 // Captions of the animals' calls (int): 1 shown, 0 not; absent, the player has not chosen, and
 // they show while level 1 is played only (CaptionsSetting).
 inline constexpr const char* Captions = "captions";
+// Level N won at least once: "levelWon<N>" (int 1), for the level selection's ticks
+// (game/progress/LevelsWon.h).
+inline constexpr const char* LevelWonPrefix = "levelWon";
 
 // On-screen control layout: "Customized<N>" (text "true" once moved) and <Stem>X/Y/Z (float).
 inline constexpr const char* CustomizedPrefix = "Customized";

@@ -1,5 +1,6 @@
 #include "game/progress/ScoreScript.h"
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -14,6 +15,7 @@ namespace game {
 void ScoreScript::onStart() {
     instance = this;
     score = engine::Prefs::getInt(keys::Score, 0);
+    startScore_ = score;
     showScore();
 }
 
@@ -24,6 +26,10 @@ void ScoreScript::onFrame() {
 
 void ScoreScript::showScore() {
     if (auto* t = textScore.get()) t->text = std::to_string(score);
+    // Nothing in a level takes coins, so what the balance gained is what the level paid.
+    const int64_t gained = int64_t(score) - startScore_;
+    earned = gained > 0 ? static_cast<int>(gained) : 0;
+    if (auto* t = textEarned.get()) t->text = "+" + std::to_string(earned);
 }
 
 void ScoreScript::NewRandomObject() {
@@ -58,6 +64,8 @@ const engine::Registration<ScoreScript> reg("ScoreScript", [](auto& t) {
         .field("score", &ScoreScript::score)
         .field("currentscore", &ScoreScript::currentscore)
         .field("textScore", &ScoreScript::textScore)
+        .field("textEarned", &ScoreScript::textEarned)
+        .field("earned", &ScoreScript::earned)
         .op("NewRandomObject", &ScoreScript::NewRandomObject)
         .op("Coinsadd", &ScoreScript::Coinsadd);
 });

@@ -1,6 +1,6 @@
 #pragma once
 // Pays the coin reward for each animal killed, shows one random kill-feedback object, and keeps a
-// coin display current.
+// coin display current, and beside it what this level has earned so far (kills, adverts).
 
 #include <vector>
 
@@ -16,6 +16,8 @@ public:
     int score = 0;
     int currentscore = 0;
     engine::Handle<engine::Text> textScore;
+    engine::Handle<engine::Text> textEarned;  // "+581": the balance gained since the level began
+    int earned = 0;
     static inline engine::Handle<ScoreScript> instance;
 
     void onStart() override;
@@ -26,6 +28,7 @@ public:
 
 private:
     void showScore();
+    int startScore_ = 0;  // the balance when the level began
 };
 
 }  // namespace game

@@ -28,6 +28,13 @@ void DailyRewardView::Refresh() {
     if (auto* m = lockedMark.get()) m->setActive(state == DailyRewardState::UNCLAIMED_UNAVAILABLE);
 }
 
+void DailyRewardView::coloursOf(const engine::Image& image, std::vector<engine::ColourState>& out) const {
+    if (background.get() != &image) return;
+    out.push_back({availableColor, "the day that can be claimed"});
+    out.push_back({unavailableColor, "a day not reached yet"});
+    out.push_back({claimedColor, "a claimed day"});
+}
+
 namespace {
 const engine::Registration<DailyRewardView> reg("DailyRewardView", [](auto& t) {
     t.field("day", &DailyRewardView::day)

@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/ui/ContrastHints.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "services/dailyrewards/RewardRecord.h"
@@ -18,7 +19,7 @@ constexpr std::array<const char*, 3> enumNames(DailyRewardState*) {
     return {"UNCLAIMED_AVAILABLE", "UNCLAIMED_UNAVAILABLE", "CLAIMED"};
 }
 
-class DailyRewardView : public engine::Component {
+class DailyRewardView : public engine::Component, public engine::ColourStates {
 public:
     int day = 0;
     RewardRecord reward;
@@ -28,9 +29,9 @@ public:
     engine::Handle<engine::Text> textReward;
     engine::Handle<engine::Image> imageReward;
     engine::Handle<engine::Image> background;
-    engine::Handle<engine::SceneObject> claimedMark;  // shown on claimed days
-    engine::Handle<engine::SceneObject> lockedMark;   // shown on days not reached yet
-    glm::vec4 availableColor{0.95f, 0.7f, 0.15f, 1.f};
+    engine::Handle<engine::SceneObject> claimedMark;     // shown on claimed days
+    engine::Handle<engine::SceneObject> lockedMark;      // shown on days not reached yet
+    glm::vec4 availableColor{0.62f, 0.38f, 0.06f, 1.f};  // deep enough for white and gold texts
     glm::vec4 unavailableColor{0.25f, 0.28f, 0.33f, 1.f};
     glm::vec4 claimedColor{0.2f, 0.5f, 0.25f, 1.f};
 
@@ -38,6 +39,9 @@ public:
     void Initialize();
     // Shows the look of the current state.
     void Refresh();
+
+    // The three state colours of `background`, for the contrast check.
+    void coloursOf(const engine::Image& image, std::vector<engine::ColourState>& out) const override;
 };
 
 }  // namespace services

@@ -91,6 +91,13 @@ void FortuneWheel::onFrame() {
     if (auto end = onSpinEnd) end(won);
 }
 
+void FortuneWheel::textsMade(std::vector<engine::MadeText>& out) const {
+    const engine::Text label;  // drawn in a text's own colour
+    for (size_t i = 0; i < pieces.size(); ++i)
+        out.push_back(
+            {fmt::format("the label {} on slice {}", pieces[i].amount, i), label.color, kLabelSize, pieces[i].color});
+}
+
 void FortuneWheel::applyAngle() {
     if (auto* f = face.get())
         f->transform().localRotation = glm::angleAxis(glm::radians(-angle), glm::vec3(0.f, 0.f, 1.f));
@@ -120,7 +127,7 @@ void FortuneWheel::buildFace() {
         label->addComponent<engine::RectTransform>()->sizeDelta = glm::vec2(90.f, 36.f);
         auto* text = label->addComponent<engine::Text>();
         text->text = std::to_string(p.amount);
-        text->fontSize = 26.f;
+        text->fontSize = kLabelSize;
         if (!p.picture.empty() || p.icon != engine::Icon::None) {
             auto* pic = world().createObject(fmt::format("Picture{}", i), f);
             pic->transform().localPosition = glm::vec3(dir * radius * 0.86f, 0.f);

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/ui/ContrastHints.h"
 #include "services/tween/Easing.h"
 #include "services/wheel/WheelPiece.h"
 
 namespace services {
 
-class FortuneWheel : public engine::Component {
+class FortuneWheel : public engine::Component, public engine::MadeTexts {
 public:
     std::vector<WheelPiece> pieces;
     float spinSeconds = 4.f;                   // seconds of one spin
@@ -39,6 +40,10 @@ public:
     // The piece under the pointer at the current angle.
     int pieceAtPointer() const;
     int lastWinner() const { return winner_; }
+
+    // The amount written on each slice it builds, for the contrast check.
+    void textsMade(std::vector<engine::MadeText>& out) const override;
+    static constexpr float kLabelSize = 26.f;  // pixels
 
 private:
     void buildFace();

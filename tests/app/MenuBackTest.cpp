@@ -3,10 +3,11 @@
 #include "app/MenuBack.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 
 namespace {
 
-// Esc presses the Back of the top shown panel only.
+// Esc presses the way back of the top shown panel only.
 TEST(MenuBack, PressesTheTopShownPanelsBack) {
     engine::World world;
     auto panel = [&](const char* name, bool shown) {
@@ -25,6 +26,15 @@ TEST(MenuBack, PressesTheTopShownPanelsBack) {
     EXPECT_EQ(app::pressMenuBack(world), shop);
     shop->object().parent()->setActive(false);
     EXPECT_EQ(app::pressMenuBack(world), nullptr);
+    // A panel closed by its × rather than a Back: that is its way back.
+    auto* calendar = world.createObject("Calendar");
+    auto* close = world.createObject("CloseButton", calendar);
+    close->addComponent<engine::Image>()->icon = engine::Icon::Close;
+    auto* x = close->addComponent<engine::Button>();
+    auto* claim = world.createObject("Claim", calendar);  // drawn later, but no way back
+    claim->addComponent<engine::Image>()->icon = engine::Icon::Check;
+    claim->addComponent<engine::Button>();
+    EXPECT_EQ(app::pressMenuBack(world), x);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The pop-up panels in the real window under a virtual X display: each panel's buttons must be
-// listed as clickable and drawn where the report says, in their own colour. A button drawn off
-// screen (or under another panel) fails here even though a scenario could press it by path.
+// The pop-up panels and screens in the real window under a virtual X display: each panel's buttons
+// must be listed as clickable and drawn where the report says, in their own colour. A button drawn
+// off screen (or under another panel) fails here even though a scenario could press it by path.
+// Marks (a tick, a lock, a line of text) are looked for as pixels of their colour in their place.
 
 #include <unistd.h>
 
@@ -45,9 +46,15 @@ constexpr Rgb kGreen{38, 115, 51};          // the panels' buttons: (0.15, 0.45,
 constexpr Rgb kGold{153, 115, 26};          // the advert and skip buttons: (0.6, 0.45, 0.1)
 constexpr Rgb kRed{102, 38, 26};            // (0.4, 0.15, 0.1)
 constexpr Rgb kBlue{38, 89, 115};           // (0.15, 0.35, 0.45)
-constexpr Rgb kLight{140, 150, 137};        // a layout editor's button, white at 0.5 alpha over the grass
 constexpr Rgb kDarkButton{60, 72, 90};      // the HUD's pause button, (0.1, 0.1, 0.1) at 0.6 alpha over the sky
 constexpr Rgb kTouchButton{115, 135, 109};  // a touch button, white at 0.35 alpha over the grass
+constexpr Rgb kSteel{44, 78, 101};          // a layout editor's button, steel blue at 0.75 alpha over the grass
+constexpr Rgb kSlate{56, 64, 77};           // the menus' BACK buttons: (0.22, 0.25, 0.3)
+constexpr Rgb kNavy{33, 77, 128};           // the shop's tabs: (0.13, 0.3, 0.5)
+constexpr Rgb kCrimson{140, 46, 38};        // TEAM HUNT: (0.55, 0.18, 0.15)
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kGoldText{255, 217, 51};  // (1, 0.85, 0.2): titles, amounts, the level selection's ticks
+constexpr Rgb kMint{128, 255, 128};     // (0.5, 1, 0.5): what a level earned
 
 struct Point {
     int x, y;  // canvas pixels, origin at the lower-left
@@ -86,20 +93,28 @@ struct Look {
     const char* what;
 };
 
-// How many pixels of a rectangle are near a colour: a shape's marks found without knowing what
-// lies behind them.
+// How many pixels of a rectangle are near a colour: a shape's marks or a line of text found without
+// knowing what lies behind them.
 struct Region {
+    const char* what;
     int x, y, w, h;  // canvas pixels, origin at the lower-left
     Rgb colour;
     int tolerance;  // per channel
     int atLeast;
     int atMost;
 };
-constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kBlack{15, 15, 15};     // a caption's box, black at 0.62 alpha over the ground
 constexpr Rgb kMarkRed{235, 40, 30};  // the kill mark
 constexpr Rgb kTick{226, 227, 228};   // the hit mark's white two frames on, as it starts to fade
 constexpr int kAny = 1 << 30;
+// Drawn: a stroke or a line of text leaves dozens of pixels of its colour. Not drawn: at most a few.
+constexpr int kTextTolerance = 40;
+Region drawn(const char* what, int x, int y, int w, int h, Rgb colour) {
+    return {what, x, y, w, h, colour, kTextTolerance, 20, kAny};
+}
+Region notDrawn(const char* what, int x, int y, int w, int h, Rgb colour) {
+    return {what, x, y, w, h, colour, kTextTolerance, 0, 4};
+}
 
 struct PanelCase {
     const char* scenario;  // tests/fixtures/screens/NAME.json
@@ -191,8 +206,8 @@ TEST_P(PanelScreenshotTest, ButtonsAreDrawnInsideTheWindowWhereTheReportSays) {
                 count += std::abs(p[0] - g.colour.r) <= g.tolerance && std::abs(p[1] - g.colour.g) <= g.tolerance &&
                          std::abs(p[2] - g.colour.b) <= g.tolerance;
             }
-        EXPECT_GE(count, g.atLeast) << "region " << g.x << "," << g.y << " " << g.w << "x" << g.h;
-        EXPECT_LE(count, g.atMost) << "region " << g.x << "," << g.y << " " << g.w << "x" << g.h;
+        EXPECT_GE(count, g.atLeast) << g.what << ": region " << g.x << "," << g.y << " " << g.w << "x" << g.h;
+        EXPECT_LE(count, g.atMost) << g.what << ": region " << g.x << "," << g.y << " " << g.w << "x" << g.h;
     }
     const std::string output = readAll(log);
     EXPECT_EQ(output.find("error: "), std::string::npos) << output;
@@ -200,124 +215,190 @@ TEST_P(PanelScreenshotTest, ButtonsAreDrawnInsideTheWindowWhereTheReportSays) {
     fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, PanelScreenshotTest,
-                         ::testing::Values(PanelCase{"level_complete",
-                                                     {{"Canvas/LevelComplete/Next", kGreen},
-                                                      {"Canvas/LevelComplete/Replay", kGreen},
-                                                      {"Canvas/LevelComplete/Menu", kGreen},
-                                                      {"Canvas/LevelComplete/WatchAd", kGold}}},
-                                           PanelCase{"game_over",
-                                                     {{"Canvas/GameOver/Replay", kGreen},
-                                                      {"Canvas/GameOver/Menu", kGreen},
-                                                      {"Canvas/GameOver/SkipLevel", kGold}}},
-                                           PanelCase{"pause",
-                                                     {{"Canvas/Pause/Resume", kGreen},
-                                                      {"Canvas/Pause/Settings", kGreen},
-                                                      {"Canvas/Pause/Menu", kGreen}}},
-                                           // The settings take the pause panel's place: its title and buttons do not
-                                           // show through.
-                                           PanelCase{"settings",
-                                                     {{"Canvas/Settings/SoundOn", kGreen},
-                                                      {"Canvas/Settings/SoundOff", kRed},
-                                                      {"Canvas/Settings/Customize", kGreen},
-                                                      {"Canvas/Settings/TouchControls", kBlue},
-                                                      {"Canvas/Settings/Captions", kBlue},
-                                                      {"Canvas/Settings/Back", kGreen}},
-                                                     {"Canvas/Pause"}},
-                                           // The control layout shows the buttons it moves: fire where it was dragged,
-                                           // crouch where the scene has it.
-                                           PanelCase{"customization",
-                                                     {{"Canvas/Customization/Save", kGreen}},
-                                                     {"Canvas/Pause", "Canvas/Settings", "Canvas/HUD"},
-                                                     {{340, 240, kLight}, {1150, 60, kLight}}},
-                                           // Bitten from the left, the right and behind: a red mark round the
-                                           // crosshair (78 px out) points at each wolf; none ahead.
-                                           PanelCase{"bitten",
-                                                     {},
-                                                     {},
-                                                     {},
-                                                     {{640 - 78, 360, Hue::Red, "the mark for the wolf on the left"},
-                                                      {640 + 78, 360, Hue::Red, "the mark for the wolf on the right"},
-                                                      {640, 360 - 78, Hue::Red, "the mark for the wolf behind"},
-                                                      {640, 360 + 78, Hue::NotRed, "ahead, where nothing bites"}}},
-                                           // The desktop HUD on the savanna's bright ground and sky: health bar,
-                                           // packs with their key, the gun's name, grenades with theirs, each on
-                                           // a dark plate.
-                                           PanelCase{"hud",
-                                                     {{"Canvas/HUD/Pause", kDarkButton}},
-                                                     {},
-                                                     {},
-                                                     {{150, 692, Hue::Green, "the full health bar"},
-                                                      {252, 660, Hue::Light, "the health pack's key"},
-                                                      {1230, 636, Hue::Light, "the grenade's key"},
-                                                      {284, 692, Hue::Dark, "the health plate beside the bar"},
-                                                      {1000, 700, Hue::Dark, "the weapon plate"},
-                                                      {570, 660, Hue::Dark, "the animals-left plate"}},
-                                                     {{"Canvas/HUD/Stats/Health", "100"},
-                                                      {"Canvas/HUD/Stats/Packs", "2"},
-                                                      {"Canvas/HUD/Stats/PackKey/Key", "H"},
-                                                      {"Canvas/HUD/Stats/Gun", "AK47"},
-                                                      {"Canvas/HUD/Stats/Ammo", "30 / 240"},
-                                                      {"Canvas/HUD/Grenades", "3"}}},
-                                           // The touch layout, hurt: the bar short and red, no key labels (the
-                                           // HEALTH button, with its count, is the way to a pack).
-                                           PanelCase{"hud_touch",
-                                                     {{"Canvas/HUD/Controls/HealthPack", kTouchButton}},
-                                                     {"Canvas/HUD/Stats/PackKey", "Canvas/HUD/Stats/GrenadeKey"},
-                                                     {},
-                                                     {{104, 692, Hue::Red, "the low health bar"},
-                                                      {220, 692, Hue::Dark, "the bar's empty track"},
-                                                      {252, 660, Hue::Dark, "no key label over the plate"}},
-                                                     {{"Canvas/HUD/Stats/Health", "20"},
-                                                      {"Canvas/HUD/Controls/HealthPack/Count", "2"},
-                                                      {"Canvas/HUD/Stats/Packs", "2"}}},
-                                           // A caption low in the middle: white words on a dark box; with the
-                                           // touch buttons shown it sits above them instead.
-                                           PanelCase{"captions",
-                                                     {},
-                                                     {},
-                                                     {},
-                                                     {},
-                                                     {},
-                                                     {{540, 84, 200, 24, kWhite, 35, 200, kAny},
-                                                      {540, 84, 200, 24, kBlack, 40, 1500, kAny},
-                                                      {540, 248, 200, 18, kBlack, 40, 0, 50}}},
-                                           PanelCase{"captions_touch",
-                                                     {},
-                                                     {},
-                                                     {},
-                                                     {},
-                                                     {},
-                                                     {{540, 248, 200, 18, kWhite, 35, 150, kAny},
-                                                      {540, 248, 200, 18, kBlack, 40, 1000, kAny},
-                                                      {540, 84, 200, 24, kBlack, 40, 0, 50}}},
-                                           // The crosshair's marks differ by shape, not only by colour: a hit
-                                           // is four short ticks, a kill adds a ring (sampled where the ring
-                                           // passes between the crosshair's arms and the ticks).
-                                           PanelCase{"hit_mark",
-                                                     {},
-                                                     {},
-                                                     {},
-                                                     {},
-                                                     {},
-                                                     {{645, 350, 4, 4, kTick, 15, 4, kAny},
-                                                      {663, 358, 3, 3, kMarkRed, 70, 0, 0},
-                                                      {639, 382, 3, 3, kMarkRed, 70, 0, 0},
-                                                      {615, 358, 3, 3, kMarkRed, 70, 0, 0},
-                                                      {639, 334, 3, 3, kMarkRed, 70, 0, 0}},
-                                                     2},
-                                           PanelCase{"kill_mark",
-                                                     {},
-                                                     {},
-                                                     {},
-                                                     {},
-                                                     {},
-                                                     {{645, 350, 4, 4, kMarkRed, 70, 4, kAny},
-                                                      {663, 358, 3, 3, kMarkRed, 70, 3, kAny},
-                                                      {639, 382, 3, 3, kMarkRed, 70, 3, kAny},
-                                                      {615, 358, 3, 3, kMarkRed, 70, 3, kAny},
-                                                      {639, 334, 3, 3, kMarkRed, 70, 3, kAny}},
-                                                     2}),
-                         [](const auto& info) { return std::string(info.param.scenario); });
+INSTANTIATE_TEST_SUITE_P(
+    Panels, PanelScreenshotTest,
+    ::testing::Values(
+        PanelCase{"level_complete",
+                  {{"Canvas/LevelComplete/Next", kGreen},
+                   {"Canvas/LevelComplete/Replay", kGreen},
+                   {"Canvas/LevelComplete/Menu", kGreen},
+                   {"Canvas/LevelComplete/WatchAd", kGold}},
+                  {},
+                  {},
+                  {},
+                  {{"Canvas/LevelComplete/Earned", "+581"}, {"Canvas/LevelComplete/Coins", "1581"}},
+                  {drawn("what the level earned", 340, 365, 300, 50, kMint),
+                   drawn("the balance beside it", 640, 365, 300, 50, kGoldText)}},
+        PanelCase{"game_over",
+                  {{"Canvas/GameOver/Replay", kGreen},
+                   {"Canvas/GameOver/Menu", kGreen},
+                   {"Canvas/GameOver/SkipLevel", kGold}}},
+        PanelCase{"pause",
+                  {{"Canvas/Pause/Resume", kGreen}, {"Canvas/Pause/Settings", kGreen}, {"Canvas/Pause/Menu", kGreen}}},
+        // The settings take the pause panel's place: its title and buttons do not
+        // show through.
+        PanelCase{"settings",
+                  {{"Canvas/Settings/SoundOn", kGreen},
+                   {"Canvas/Settings/SoundOff", kRed},
+                   {"Canvas/Settings/Customize", kGreen},
+                   {"Canvas/Settings/TouchControls", kBlue},
+                   {"Canvas/Settings/Captions", kBlue},
+                   {"Canvas/Settings/Back", kGreen}},
+                  {"Canvas/Pause"}},
+        // The control layout shows the buttons it moves: fire where it was dragged,
+        // crouch where the scene has it.
+        PanelCase{"customization",
+                  {{"Canvas/Customization/Save", kGreen}},
+                  {"Canvas/Pause", "Canvas/Settings", "Canvas/HUD"},
+                  {{340, 240, kSteel}, {1150, 60, kSteel}}},
+        // Bitten from the left, the right and behind: a red mark round the
+        // crosshair (78 px out) points at each wolf; none ahead.
+        PanelCase{"bitten",
+                  {},
+                  {},
+                  {},
+                  {{640 - 78, 360, Hue::Red, "the mark for the wolf on the left"},
+                   {640 + 78, 360, Hue::Red, "the mark for the wolf on the right"},
+                   {640, 360 - 78, Hue::Red, "the mark for the wolf behind"},
+                   {640, 360 + 78, Hue::NotRed, "ahead, where nothing bites"}}},
+        // The desktop HUD on the savanna's bright ground and sky: health bar,
+        // packs with their key, the gun's name, grenades with theirs, each on
+        // a dark plate.
+        PanelCase{"hud",
+                  {{"Canvas/HUD/Pause", kDarkButton}},
+                  {},
+                  {},
+                  {{150, 692, Hue::Green, "the full health bar"},
+                   {252, 660, Hue::Light, "the health pack's key"},
+                   {1230, 636, Hue::Light, "the grenade's key"},
+                   {284, 692, Hue::Dark, "the health plate beside the bar"},
+                   {1000, 700, Hue::Dark, "the weapon plate"},
+                   {570, 660, Hue::Dark, "the animals-left plate"}},
+                  {{"Canvas/HUD/Stats/Health", "100"},
+                   {"Canvas/HUD/Stats/Packs", "2"},
+                   {"Canvas/HUD/Stats/PackKey/Key", "H"},
+                   {"Canvas/HUD/Stats/Gun", "AK47"},
+                   {"Canvas/HUD/Stats/Ammo", "30 / 240"},
+                   {"Canvas/HUD/Grenades", "3"}}},
+        // The touch layout, hurt: the bar short and red, no key labels (the
+        // HEALTH button, with its count, is the way to a pack).
+        PanelCase{"hud_touch",
+                  {{"Canvas/HUD/Controls/HealthPack", kTouchButton}},
+                  {"Canvas/HUD/Stats/PackKey", "Canvas/HUD/Stats/GrenadeKey"},
+                  {},
+                  {{104, 692, Hue::Red, "the low health bar"},
+                   {220, 692, Hue::Dark, "the bar's empty track"},
+                   {252, 660, Hue::Dark, "no key label over the plate"}},
+                  {{"Canvas/HUD/Stats/Health", "20"},
+                   {"Canvas/HUD/Controls/HealthPack/Count", "2"},
+                   {"Canvas/HUD/Stats/Packs", "2"}}},
+        // A caption low in the middle: white words on a dark box; with the
+        // touch buttons shown it sits above them instead.
+        PanelCase{"captions",
+                  {},
+                  {},
+                  {},
+                  {},
+                  {},
+                  {{"the caption's words", 540, 84, 200, 24, kWhite, 35, 200, kAny},
+                   {"the caption's box", 540, 84, 200, 24, kBlack, 40, 1500, kAny},
+                   {"no box where the touch layout's caption goes", 540, 248, 200, 18, kBlack, 40, 0, 50}}},
+        PanelCase{"captions_touch",
+                  {},
+                  {},
+                  {},
+                  {},
+                  {},
+                  {{"the caption's words", 540, 248, 200, 18, kWhite, 35, 150, kAny},
+                   {"the caption's box", 540, 248, 200, 18, kBlack, 40, 1000, kAny},
+                   {"no box where the desktop caption goes", 540, 84, 200, 24, kBlack, 40, 0, 50}}},
+        // The crosshair's marks differ by shape, not only by colour: a hit
+        // is four short ticks, a kill adds a ring (sampled where the ring
+        // passes between the crosshair's arms and the ticks).
+        PanelCase{"hit_mark",
+                  {},
+                  {},
+                  {},
+                  {},
+                  {},
+                  {{"the hit's tick", 645, 350, 4, 4, kTick, 15, 4, kAny},
+                   {"no ring", 663, 358, 3, 3, kMarkRed, 70, 0, 0},
+                   {"no ring", 639, 382, 3, 3, kMarkRed, 70, 0, 0},
+                   {"no ring", 615, 358, 3, 3, kMarkRed, 70, 0, 0},
+                   {"no ring", 639, 334, 3, 3, kMarkRed, 70, 0, 0}},
+                  2},
+        PanelCase{"kill_mark",
+                  {},
+                  {},
+                  {},
+                  {},
+                  {},
+                  {{"the kill's tick", 645, 350, 4, 4, kMarkRed, 70, 4, kAny},
+                   {"the ring", 663, 358, 3, 3, kMarkRed, 70, 3, kAny},
+                   {"the ring", 639, 382, 3, 3, kMarkRed, 70, 3, kAny},
+                   {"the ring", 615, 358, 3, 3, kMarkRed, 70, 3, kAny},
+                   {"the ring", 639, 334, 3, 3, kMarkRed, 70, 3, kAny}},
+                  2},
+        // Touch controls over the bright sand at noon: dark see-through
+        // buttons with their white labels.
+        PanelCase{"touch_hud",
+                  {},
+                  {},
+                  {{1095, 210, {91, 83, 50}}},
+                  {},
+                  {},
+                  {drawn("the fire button's label", 1080, 140, 140, 140, kWhite)}},
+        PanelCase{"shop_message",
+                  {{"Canvas/ShopPanel/Back", kSlate}, {"Canvas/ShopPanel/GunsTab", kNavy}},
+                  {},
+                  {},
+                  {},
+                  {{"Canvas/ShopPanel/Message", "Not enough coins: 300 more needed"}},
+                  {drawn("the message's line", 280, 305, 720, 110, kWhite)}},
+        PanelCase{"chest_reward",
+                  {{"Canvas/ChestReward/Back", kGreen}},
+                  {},
+                  {},
+                  {},
+                  {{"Canvas/ChestReward/Body", "You got 100 coins, 1 health pack and 1 grenade!"}},
+                  {drawn("what the chest paid", 360, 305, 560, 80, kWhite)}},
+        // Won levels carry a tick, open ones nothing, locked ones a lock;
+        // TEAM HUNT is marked the hardest.
+        PanelCase{
+            "level_selection",
+            {{"Canvas/Levels/Level1", kGreen},
+             {"Canvas/Levels/Level4", kGreen},
+             {"Canvas/TDM", kCrimson},
+             {"Canvas/Back", kSlate}},
+            {},
+            {},
+            {},
+            {{"Canvas/TDM/Hardest", "HARDEST"}},
+            {drawn("level 1's tick", 403, 510, 44, 44, kGoldText),
+             notDrawn("no tick on open level 4", 403, 360, 44, 44, kGoldText),
+             notDrawn("no lock on open level 4", 403, 360, 44, 44, kWhite),
+             drawn("level 5's lock", 703, 360, 44, 44, kWhite), drawn("TEAM HUNT's tick", 1197, 92, 36, 36, kGoldText),
+             drawn("the HARDEST badge", 840, 74, 170, 32, {230, 158, 31})}},
+        PanelCase{"reward_menu",
+                  {{"Canvas/MainMenu_Panel/Back", kSlate}, {"Canvas/MainMenu_Panel/PlayButton", kGreen}}},
+        // The day to claim: an amber tile its white and gold texts read on.
+        PanelCase{"daily_calendar",
+                  {{"Canvas/Daily_Reward_Panel/ClaimButton", kGreen}},
+                  {},
+                  {{110, 440, {158, 97, 15}}},
+                  {},
+                  {{"Canvas/Daily_Reward_Panel/Days/Day1/RewardText", "100 coins"}},
+                  {drawn("day 1's amount", 95, 333, 130, 34, kGoldText)}},
+        // Level 8 at dusk: a dark violet sky and the horizon glowing
+        // orange under the sun; noon on the savanna: a bright blue one.
+        PanelCase{"level_dusk",
+                  {{"Levels/Level8/Briefing/Panel/Close", kGreen}},
+                  {},
+                  {{1000, 520, {176, 107, 99}}, {1000, 380, {255, 156, 93}}}},
+        PanelCase{"level_noon",
+                  {{"Levels/Level3/Briefing/Panel/Close", kGreen}},
+                  {},
+                  {{1000, 520, {114, 160, 225}}, {1000, 380, {184, 207, 231}}}}),
+    [](const auto& info) { return std::string(info.param.scenario); });
 
 }  // namespace

@@ -50,10 +50,15 @@ check 1 "--level 99: the game has levels 1 to" "$hunt" play --headless --bot --l
 check 1 "--level 99: the game has levels 1 to" "$hunt" play --level 99 "${p[@]}"
 check 1 "no benchmark named bot at level 99" "$hunt" bench bot --level 99
 check 1 "no display found" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$hunt" play "${p[@]}"
-# Every shipped scene keeps its panels on screen; a panel whose button leaves it is rejected.
+# Every shipped scene keeps its panels on screen and its texts readable; a panel whose button leaves
+# it is rejected.
 check 0 "ok: every scene" "$hunt" validate
 check 1 "OffscreenPanel.json: Canvas/LevelComplete/Next: the button [1390, 520, 220, 80] leaves the 1280x720 canvas" \
     "$hunt" validate --assets "$fixtures/offscreen_assets"
 if grep -qF "Canvas/LevelComplete/Replay" "$dir/out"; then echo "FAIL: the button on screen was reported"; failed=1; fi
+# A text too close to the colour behind it is rejected with both colours and the ratio.
+check 1 "LowContrastPanel.json: Canvas/Calendar/Day1/Reward: the text #FFD933 on #F2B326 has a contrast of 1.35:1, below the 3:1" \
+    "$hunt" validate --assets "$fixtures/low_contrast_assets"
+if grep -qF "Canvas/Calendar/Title" "$dir/out"; then echo "FAIL: the readable title was reported"; failed=1; fi
 [ ! -e "$dir/prefs.json" ] || { echo "FAIL: a refused run wrote the preference file"; failed=1; }
 exit $failed

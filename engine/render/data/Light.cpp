@@ -13,7 +13,15 @@ Light* Light::current(const World& world) {
 
 namespace {
 const Registration<Light> reg("Light", [](auto& t) {
-    t.field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient);
+    t.field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("ambient", &Light::ambient)
+        .field("zenith", &Light::zenith)
+        .field("horizon", &Light::horizon)
+        .field("haze", &Light::haze)
+        .field("sunColor", &Light::sunColor)
+        .field("skyLight", &Light::skyLight)
+        .field("glow", &Light::glow);
 });
 }
 

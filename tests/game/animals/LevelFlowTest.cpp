@@ -119,6 +119,8 @@ TEST_F(LevelFlow, LastKillWinsTwoSecondsLaterAndUnlocksOnlyTheHighestLevel) {
         EXPECT_TRUE(gm->isCompleted);
         EXPECT_EQ(engine::Time::timeScale(), 0.f);
         EXPECT_EQ(engine::Prefs::getInt("levelUnlock"), c.expectUnlocked);
+        // Kept for the level selection's tick, also where nothing is unlocked.
+        EXPECT_EQ(engine::Prefs::getInt("levelWon" + std::to_string(c.level)), 1);
         EXPECT_TRUE(panels["Complete"]->activeSelf());
         EXPECT_EQ(panels["GameComp"]->activeSelf(), c.level == 9);
         EXPECT_EQ(panels["Next"]->activeSelf(), c.level != 9);
@@ -144,6 +146,7 @@ TEST_F(LevelFlow, DeathDuringTheWinWaitLosesAndUnlocksNothing) {
     seconds(5.0);
     EXPECT_FALSE(gm->isCompleted);
     EXPECT_EQ(engine::Prefs::getInt("levelUnlock", 1), 1);
+    EXPECT_FALSE(engine::Prefs::hasKey("levelWon1"));
     EXPECT_EQ(LevelOutcome::state(), LevelOutcome::State::Lost);
     EXPECT_EQ(engine::Log::count("Game Over Fun"), 1u);
 }

@@ -57,9 +57,12 @@ protected:
             auto* b = world.createObject("Level" + std::to_string(i + 1), screen);
             buttons.push_back(b->addComponent<engine::Button>());
             locks.push_back(world.createObject("lock", b)->addComponent<engine::Image>());
+            ticks.push_back(world.createObject("done", b));
+            ticks.back()->setActive(false);
             s->levels.push_back(buttons.back());
             s->multipleLockSprite.push_back("lock" + std::to_string(i));
         }
+        s->teamHuntDone = world.createObject("TeamHuntDone", screen);
         s->startmission = world.createObject("StartMission", screen);
         s->startmission->setActive(false);
         screen->setActive(true);
@@ -71,6 +74,7 @@ protected:
     engine::World world;
     std::vector<engine::Button*> buttons;
     std::vector<engine::Image*> locks;
+    std::vector<engine::SceneObject*> ticks;
 };
 
 TEST_F(SceneFlow, LevelButtonsUnlockUpToLevelUnlock) {
@@ -90,6 +94,29 @@ TEST_F(SceneFlow, LevelButtonsUnlockUpToLevelUnlock) {
             }
         }
     }
+}
+
+// Locked levels show a lock, open ones nothing, won ones a tick: those below the highest unlocked,
+// and any other whose win was kept (the last level, which unlocks nothing, or level 9 through TEAM
+// HUNT while its own button is still locked).
+TEST_F(SceneFlow, LevelButtonsShowLockedOpenAndWonLevels) {
+    Prefs::setInt("levelUnlock", 4);
+    Prefs::setInt("levelWon9", 1);
+    auto* s = selection();
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(ticks[i]->activeSelf(), i < 3);
+        EXPECT_EQ(locks[i]->object().activeSelf(), i >= 4);
+    }
+    EXPECT_TRUE(s->teamHuntDone->activeSelf());
+
+    world.destroyNow(&s->object());
+    buttons.clear(), locks.clear(), ticks.clear();
+    Prefs::setInt("levelUnlock", 9);
+    Prefs::deleteKey("levelWon9");
+    s = selection();
+    EXPECT_FALSE(ticks[8]->activeSelf()) << "the last level is open, not won";
+    EXPECT_FALSE(s->teamHuntDone->activeSelf());
 }
 
 TEST_F(SceneFlow, EachLockedButtonCanHaveItsOwnLockPicture) {

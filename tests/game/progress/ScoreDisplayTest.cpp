@@ -63,6 +63,25 @@ TEST_F(ScoreHud, TwoKillsInOneFramePayTwoRewards) {
     EXPECT_EQ(score->currentscore, 0);
 }
 
+// What the level earned is what the balance gained since it began: kills and an advert's coins,
+// never below nothing.
+TEST_F(ScoreHud, EarnedCountsTheBalanceGainedSinceTheLevelBegan) {
+    auto* earned = world.createObject("Earned")->addComponent<engine::Text>();
+    score->textEarned = earned;
+    Prefs::setInt("score", 1000);
+    frames(1);
+    EXPECT_EQ(earned->text, "+0");
+    score->NewRandomObject();
+    score->NewRandomObject();
+    Prefs::setInt("score", Prefs::getInt("score") + 200);  // the level-complete panel's advert
+    frames(1);
+    EXPECT_EQ(score->earned, Prefs::getInt("score") - 1000);
+    EXPECT_EQ(earned->text, "+" + std::to_string(score->earned));
+    Prefs::setInt("score", 10);  // a balance lowered from outside the level
+    frames(1);
+    EXPECT_EQ(earned->text, "+0");
+}
+
 TEST_F(ScoreHud, OneFeedbackObjectIsHiddenAndShownAgainAtEveryKill) {
     auto* only = feedback("only");
     frames(1);

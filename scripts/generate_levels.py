@@ -317,7 +317,7 @@ def timer_object():
             # HUD's own texts so that it reads over sky and ground.
             "children": [{"name": "TimePlate", "transform": {"position": [130, 437, 0]},
                           "components": [{"type": "RectTransform", "fields": {"sizeDelta": [140, 76]}},
-                                         {"type": "Image", "fields": {"color": [0.03, 0.05, 0.04, 0.55],
+                                         {"type": "Image", "fields": {"color": [0.03, 0.05, 0.04, 0.7],
                                                                       "sprite": "plate"}}]},
                          text("TimeLabel", [130, 452, 0], [200, 26], "TIME LEFT", 16),
                          text("Time", [130, 420, 0], [200, 40], str(LEVELS[8]["timer"]), 30)]}

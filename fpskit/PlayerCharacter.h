@@ -22,9 +22,11 @@ public:
     float startHitPoints = 100.f;  // taken from hitPoints before the first frame: what a health pack restores
     engine::Handle<engine::SceneObject> painOverlay;  // shown while the player is hurt
     std::string painSound = "pain";                   // clip played by playPainSound
-    engine::Handle<engine::Text> healthPackText;      // shows the stored "GiveHealth" count
-    engine::Handle<engine::Text> healthText;          // shows the hit points
-    float painFlashSeconds = 0.4f;                    // how long the kit's own hurt flash shows the overlay
+    // The stored count of health packs; the game names the key. Empty: no packs are kept.
+    std::string healthPackKey;
+    engine::Handle<engine::Text> healthPackText;  // shows the stored count of health packs
+    engine::Handle<engine::Text> healthText;      // shows the hit points
+    float painFlashSeconds = 0.4f;                // how long the kit's own hurt flash shows the overlay
 
     void onCreate() override;
     void onStart() override;
@@ -37,6 +39,8 @@ public:
     // Hurt by the kit itself (a grenade): hit points down, pain overlay flash and sound.
     void takeDamage(float amount);
     bool alive() const { return hitPoints > 1.f; }
+    // Health packs in the store (0 without a key).
+    int healthPacks() const;
 
 private:
     void refreshTexts();

@@ -14,7 +14,7 @@ namespace fpskit {
 class PlayerHud : public engine::Component {
 public:
     engine::Handle<engine::Text> healthText;      // hit points
-    engine::Handle<engine::Text> healthPackText;  // stored "GiveHealth" count
+    engine::Handle<engine::Text> healthPackText;  // the stored count of health packs
     engine::Handle<engine::Text> ammoText;        // rounds of the gun in use
     engine::Handle<engine::SceneObject> painOverlay;
 

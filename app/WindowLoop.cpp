@@ -66,9 +66,9 @@ bool loadStartScene(engine::World& world) {
     const std::string start = engine::Settings::text("startScene", "Splash");
     if (world.loadSceneNow(start)) return true;
     std::vector<std::filesystem::path> files;
-    for (const auto& root : engine::Assets::roots()) {
+    for (const auto& folder : engine::Assets::folders("scenes")) {
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(root / "scenes", ec))
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
             if (entry.path().extension() == ".json") files.push_back(entry.path());
         if (!files.empty()) break;
     }

@@ -4,6 +4,8 @@
 # warning is left out.
 set(HUNT_WARNINGS -Wall -Wextra -Wpedantic -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 set(HUNT_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
+# What the build generates (sounds, baked navigation meshes); engine::Assets searches it.
+set(HUNT_BUILD_ASSETS_DIR ${CMAKE_BINARY_DIR}/assets)
 
 # Stops configure on a missing library, naming the Debian package that brings it.
 function(hunt_missing_package what package)

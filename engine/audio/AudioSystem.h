@@ -33,9 +33,6 @@ public:
     // The latest voices started in this world, in order (tests and reports read it).
     const std::deque<PlayRecord>& played() const { return mixer_.played(); }
 
-    // ClipLibrary::defaultFolders(), then each Assets root's "sounds".
-    static std::vector<std::filesystem::path> folders();
-
 private:
     friend class AudioSource;
     void startedSounding(AudioSource* s);  // it has a voice now: its fields are followed each frame

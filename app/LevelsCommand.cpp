@@ -17,6 +17,7 @@
 #include "app/GameSession.h"
 #include "app/LevelStart.h"
 #include "app/MenuWalker.h"
+#include "engine/core/DurableFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavLevel.h"
@@ -294,9 +295,10 @@ int runLevels(const Options& o) {
     }
     const std::string table = levelsTable(rows, o.seeds);
     if (!outFile.empty()) {
-        std::ofstream out(outFile);
-        if (!(out << table)) {
-            std::fprintf(stderr, "hunt levels: cannot write %s\n", outFile.c_str());
+        // The committed table is replaced whole or not at all.
+        std::string why;
+        if (!engine::DurableFile::write(outFile, table, why)) {
+            std::fprintf(stderr, "hunt levels: cannot write %s: %s\n", outFile.c_str(), why.c_str());
             return 1;
         }
     }

@@ -16,7 +16,7 @@
 
 #include "app/GameSession.h"
 #include "app/LevelStart.h"
-#include "app/MenuWalker.h"
+#include "app/PlayLoop.h"
 #include "engine/core/DurableFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -152,12 +152,15 @@ LevelRun playLevel(const Options& base, int level, const std::string& skill, uin
     LevelRun r;
     if (!startBotLevel(session, level, skill, error)) return r;
     const double start = engine::Time::realtime();
-    MenuWalker walker(level, false);  // for the level's briefing, as a player starts the hunt
+    // The bot walks the level's briefing as a player starts the hunt.
+    PlayLoopDef def;
+    def.bot = true;
+    def.level = level;
+    def.continueAfterLevel = false;
+    PlayLoop loop(session, def);
     while (game::LevelOutcome::state() == game::LevelOutcome::State::Playing &&
-           engine::Time::realtime() - start < kTimeLimit) {
-        session.step();
-        walker.step(session.world());
-    }
+           engine::Time::realtime() - start < kTimeLimit)
+        loop.step(session.stepSeconds());
     r.won = game::LevelOutcome::state() == game::LevelOutcome::State::Won;
     r.finished = game::LevelOutcome::state() != game::LevelOutcome::State::Playing;
     r.seconds = engine::Time::realtime() - start;

@@ -16,14 +16,12 @@
 #include "app/FramePacer.h"
 #include "app/GameSession.h"
 #include "app/KeyHint.h"
-#include "app/LaunchTime.h"
 #include "app/MenuBack.h"
-#include "app/MenuWalker.h"
 #include "app/MinimapView.h"
 #include "app/MouseCapture.h"
 #include "app/PauseKey.h"
+#include "app/PlayLoop.h"
 #include "app/RedrawGate.h"
-#include "app/Report.h"
 #include "app/ScenarioFile.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/sdl/SdlAudioDevice.h"
@@ -329,20 +327,23 @@ int runWindowed(const Options& options) {
     DesktopInput input;
     FirstPersonView firstPerson;
     RedrawGate redraw;
-    FirstFrames firstFrames;
     int measured = 0;  // frames after the first second, for the frame-time line at exit
     double measuredSeconds = 0.0;
     const bool screenshot = options.screenshot.has_value();
     const int screenshotFrames = std::max(1, int(engine::Settings::number("screenshotFrames", kScreenshotFrames)));
-    // The bot can play in the window too, for watching it (and for pictures of a hunt in progress).
+    // The bot can play in the window too, for watching it (and for pictures of a hunt in progress),
+    // and it walks the menus as in a headless run.
     if (options.bot) fpskit::Bot::setEnabled(true);
-    MenuWalker menuWalker(options.level);  // and it walks the menus as in a headless run
+    PlayLoopDef play;
+    play.bot = options.bot;
+    play.level = options.level;
+    PlayLoop loop(session, play);
     int frames = 0;
     int code = 0;
     Uint64 last = SDL_GetPerformanceCounter();
     const double tick = 1.0 / double(SDL_GetPerformanceFrequency());
 
-    while (!engine::Platform::quitRequested()) {
+    while (loop.running()) {
         const bool uiHasPointer = ui.pointerOnUi();
         bool hadEvents = false;
         if (!window->pollEvents([&](const SDL_Event& e) {
@@ -361,10 +362,7 @@ int runWindowed(const Options& options) {
         }
 
         input.frame(*window, session.ads().showing().has_value());
-        const std::string running = world.activeSceneName();
-        world.step(dt);
-        if (options.bot) menuWalker.step(world);
-        session.store().tick(dt);  // the frame's own time: the store counts its quiet delay
+        loop.step(dt);
 
         fpskit::PlayerCharacter* player = livePlayer();
         if (player && playable()) showKeyHintOnce(engine::Time::realtime());
@@ -395,26 +393,21 @@ int runWindowed(const Options& options) {
                 break;
             }
             window->present();
-            firstFrames.shown(running);
+            loop.shown();
         }
         if (!screenshot) {
             const double sleep = pacer.sleepBefore(double(SDL_GetPerformanceCounter()) * tick);
             if (sleep > 0.0) SDL_Delay(Uint32(sleep * 1000.0));
         }
     }
-    // What the window showed last: the buttons on screen with their rectangles, and the rest.
-    if (options.reportFile) {
-        nlohmann::json report = buildReport(world, session.store(), {});
-        engine::UiOverlay shown;
-        hideTouchControls(world, shown);
-        report["buttons"] = buttonsReport(world, shown.hidden);
-        if (!writeReportFile(*options.reportFile, report)) code = 1;  // says which file and why
-    }
     if (measured > 0)
         engine::Log::info(fmt::format("window: {} frames, {:.2f} ms a frame on average; {} of {} frames drawn",
                                       measured, measuredSeconds * 1000.0 / measured, redraw.drawnFrames(),
                                       redraw.frames()));
-    return code;
+    // What the window showed last: the buttons on screen with their rectangles, and the rest.
+    engine::UiOverlay shown;
+    hideTouchControls(world, shown);
+    return std::max(code, loop.finish(shown.hidden));
 }
 
 }  // namespace app

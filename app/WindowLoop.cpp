@@ -30,6 +30,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/ImGuiGui.h"
 #include "engine/render/RenderWindow.h"
+#include "engine/render/SceneInspector.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/ScreenPainter.h"
 #include "engine/render/UiRenderer.h"
@@ -91,6 +92,8 @@ constexpr const char* kNoDisplay =
 // Keyboard and mouse into the kit's input actions, as a desktop player expects.
 class DesktopInput {
 public:
+    explicit DesktopInput(engine::SceneInspector& inspector) : inspector_(inspector) {}
+
     void handle(const engine::WindowEvent& e, engine::RenderWindow& window, engine::World& world, bool uiHasPointer) {
         using Type = engine::WindowEvent::Type;
         using engine::MouseButton;
@@ -163,6 +166,11 @@ private:
             case Key::H: InputActions::press(Action::UseHealthPack); break;
             case Key::F: InputActions::press(Action::GunPickup); break;
             case Key::Space: InputActions::press(Action::Jump); break;
+            case Key::F12:
+                // The debug inspector; the mouse is let go to use it.
+                inspector_.toggle();
+                if (inspector_.shown()) release(window);
+                break;
             default: break;
         }
     }
@@ -191,6 +199,7 @@ private:
         if (change == MouseCapture::Change::Release) release(window);
     }
 
+    engine::SceneInspector& inspector_;
     MouseCapture capture_;
     glm::vec2 lastMove_{0.f};
     bool lastRun_ = false;
@@ -307,7 +316,8 @@ int runWindowed(const Options& options) {
     engine::SceneRenderer scene;
     engine::UiRenderer ui;
     engine::ImGuiGui gui;
-    DesktopInput input;
+    engine::SceneInspector inspector;
+    DesktopInput input(inspector);
     FirstPersonView firstPerson;
     RedrawGate redraw;
     int measured = 0;  // frames after the first second, for the frame-time line at exit
@@ -365,6 +375,7 @@ int runWindowed(const Options& options) {
             gui.beginPass();
             world.runGui(gui);
             drawAdverts(session.ads(), glm::vec2(size));
+            inspector.draw(world);
             window->drawGui();
 
             if (screenshot && ++frames >= screenshotFrames) {

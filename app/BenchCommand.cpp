@@ -20,7 +20,8 @@ int runBenchCommand(const std::vector<std::string>& args) {
     if (!fs::is_regular_file(bench, ec)) {
         std::fprintf(stderr,
                      "hunt bench: %s is missing: this build has no benchmarks (Google Benchmark, the Debian "
-                     "package libbenchmark-dev, was not found when it was configured)\n",
+                     "package libbenchmark-dev, was not found when it was configured, or only the target hunt "
+                     "was built: build hunt-bench too)\n",
                      bench.c_str());
         return 1;
     }

@@ -12,7 +12,7 @@ namespace app {
 // as the 1280x720 canvas does. Returns the top-left corner in window pixels.
 glm::vec2 anchoredPosition(services::ScreenAnchor anchor, glm::vec2 sizePixels, glm::vec2 window);
 
-// Call inside the ImGui frame, after the game's own UI: banners and medium rectangles are drawn
+// Call between RenderWindow::beginFrame and drawGui, after the game's own UI: banners and medium rectangles are drawn
 // over it, and a full-screen advert over everything, banners included.
 void drawAdverts(services::AdNetworkController& ads, glm::vec2 window);
 

@@ -9,18 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ProgramPath.h"
+
 namespace app {
 
 int runBenchCommand(const std::vector<std::string>& args) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    // The binary's own folder, wherever it was started from (argv[0] may be a bare name on PATH).
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    const fs::path bench = self.parent_path() / "hunt-bench";
+    const fs::path bench = engine::programPath().parent_path() / "hunt-bench";
     if (!fs::is_regular_file(bench, ec)) {
         std::fprintf(stderr,
                      "hunt bench: %s is missing: this build has no benchmarks (Google Benchmark, the Debian "
-                     "package libbenchmark-dev, was not found when it was configured)\n",
+                     "package libbenchmark-dev, was not found when it was configured, or only the target hunt "
+                     "was built: build hunt-bench too)\n",
                      bench.c_str());
         return 1;
     }

@@ -159,11 +159,11 @@ bool GameSession::configureTestAds(const nlohmann::json& ads, std::string& error
     return true;
 }
 
-void GameSession::step() {
+void GameSession::step(double dt) {
     if (frameLimit_ && ++frames_ > frameLimit_)
         throw std::runtime_error(fmt::format("more than {} frames", frameLimit_));
-    world_->step(stepSeconds());
-    store_->tick(stepSeconds());  // the frame's own time, not the time since start
+    world_->step(dt);
+    store_->tick(dt);  // the frame's own time, not the time since start
 }
 
 void GameSession::stepFor(double seconds) {

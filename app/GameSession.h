@@ -36,7 +36,9 @@ public:
 
     // One headless frame of fixed length. Throws std::runtime_error once more frames than the
     // limit have run (fuzzing keeps runs short with it).
-    void step();
+    void step() { step(stepSeconds()); }
+    // One frame of `dt` seconds (the window's real time), under the same limit.
+    void step(double dt);
     void stepFor(double seconds);
     void setFrameLimit(uint64_t frames) { frameLimit_ = frames; }  // 0: none
 

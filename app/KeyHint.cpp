@@ -2,6 +2,7 @@
 
 #include "engine/prefs/Prefs.h"
 #include "fpskit/HudMessages.h"
+#include "game/progress/PrefKeys.h"
 
 namespace app {
 
@@ -12,8 +13,9 @@ const char* keyHintText() {
 }
 
 bool showKeyHintOnce(double now) {
-    if (engine::Prefs::getInt(kKeyHintShownKey, 0) == 1 || engine::Prefs::getInt("level", 1) != 1) return false;
-    engine::Prefs::setInt(kKeyHintShownKey, 1);
+    namespace keys = game::keys;
+    if (engine::Prefs::getInt(keys::KeyHintShown, 0) == 1 || engine::Prefs::getInt(keys::Level, 1) != 1) return false;
+    engine::Prefs::setInt(keys::KeyHintShown, 1);
     fpskit::HudMessages::show(keyHintText(), kKeyHintSeconds, now);
     return true;
 }

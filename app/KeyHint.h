@@ -3,11 +3,10 @@
 
 namespace app {
 
-inline constexpr const char* kKeyHintShownKey = "keyHintShown";  // int, 1 once shown
 inline constexpr double kKeyHintSeconds = 9.0;
 
 // Shows the hint (fpskit::HudMessages) when the saved level is 1 and it was never shown, and
-// marks it shown in the store. Returns whether it showed it now.
+// marks it shown in the store (game::keys::KeyHintShown). Returns whether it showed it now.
 bool showKeyHintOnce(double now);
 
 const char* keyHintText();

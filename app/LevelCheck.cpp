@@ -103,9 +103,7 @@ std::optional<engine::NavMesh> meshFor(const engine::NavLevel& level, const std:
     const uint64_t want = engine::NavMesh::hashOf(geometry, level.settings);
     std::vector<fs::path> places;
     if (auto found = engine::Assets::find("navmesh/" + name + ".bin")) places.push_back(*found);
-#ifdef HUNT_NAVMESH_DIR
-    places.push_back(fs::path(HUNT_NAVMESH_DIR) / (name + ".bin"));
-#endif
+    places.push_back(engine::Assets::generatedFolder("navmesh") / (name + ".bin"));
     for (const auto& p : places) {
         auto mesh = engine::NavMesh::load(p);
         if (mesh && mesh->sourceHash() == want) return mesh;

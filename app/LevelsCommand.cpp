@@ -16,7 +16,8 @@
 
 #include "app/GameSession.h"
 #include "app/LevelStart.h"
-#include "app/MenuWalker.h"
+#include "app/PlayLoop.h"
+#include "engine/core/DurableFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavLevel.h"
@@ -151,12 +152,15 @@ LevelRun playLevel(const Options& base, int level, const std::string& skill, uin
     LevelRun r;
     if (!startBotLevel(session, level, skill, error)) return r;
     const double start = engine::Time::realtime();
-    MenuWalker walker(level, false);  // for the level's briefing, as a player starts the hunt
+    // The bot walks the level's briefing as a player starts the hunt.
+    PlayLoopDef def;
+    def.bot = true;
+    def.level = level;
+    def.continueAfterLevel = false;
+    PlayLoop loop(session, def);
     while (game::LevelOutcome::state() == game::LevelOutcome::State::Playing &&
-           engine::Time::realtime() - start < kTimeLimit) {
-        session.step();
-        walker.step(session.world());
-    }
+           engine::Time::realtime() - start < kTimeLimit)
+        loop.step(session.stepSeconds());
     r.won = game::LevelOutcome::state() == game::LevelOutcome::State::Won;
     r.finished = game::LevelOutcome::state() != game::LevelOutcome::State::Playing;
     r.seconds = engine::Time::realtime() - start;
@@ -294,9 +298,10 @@ int runLevels(const Options& o) {
     }
     const std::string table = levelsTable(rows, o.seeds);
     if (!outFile.empty()) {
-        std::ofstream out(outFile);
-        if (!(out << table)) {
-            std::fprintf(stderr, "hunt levels: cannot write %s\n", outFile.c_str());
+        // The committed table is replaced whole or not at all.
+        std::string why;
+        if (!engine::DurableFile::write(outFile, table, why)) {
+            std::fprintf(stderr, "hunt levels: cannot write %s: %s\n", outFile.c_str(), why.c_str());
             return 1;
         }
     }

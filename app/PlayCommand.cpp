@@ -1,30 +1,19 @@
 #include "app/PlayCommand.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <vector>
 
 #include <fmt/format.h>
 
 #include "app/BotControl.h"
 #include "app/GameSession.h"
-#include "app/LaunchTime.h"
 #include "app/LevelCount.h"
-#include "app/MenuWalker.h"
-#include "app/Report.h"
-#include "app/ScenarioRunner.h"
+#include "app/PlayLoop.h"
 #include "app/WindowLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Assets.h"
-#include "engine/ui/Button.h"
-#include "fpskit/PlayerCharacter.h"
 #include "game/progress/GameSetup.h"
 #include "game/progress/LevelOutcome.h"
 #include "game/progress/PrefKeys.h"
@@ -61,49 +50,27 @@ int runHeadless(const Options& o) {
     const int coinsBefore = engine::Prefs::getInt(game::keys::Score, 0);
     // A bot on a level plays until the level ends (or ten minutes of game time pass).
     const bool untilEnd = o.bot && o.level && !o.seconds;
-    const double limit = o.seconds.value_or(untilEnd ? 600.0 : 10.0);
-    MenuWalker walker(o.level, !o.level);
-    FirstFrames firstFrames;
-    while (engine::Time::realtime() < limit && !engine::Platform::quitRequested()) {
-        const std::string running = session.world().activeSceneName();
-        session.step();
-        firstFrames.shown(running);
-        if (o.bot) walker.step(session.world());
-        if (untilEnd && game::LevelOutcome::state() != game::LevelOutcome::State::Playing) {
-            session.stepFor(0.5);  // let the end sequence run its first steps
-            break;
-        }
-    }
+    PlayLoopDef def;
+    def.bot = o.bot;
+    def.level = o.level;
+    def.continueAfterLevel = !o.level;
+    def.seconds = o.seconds.value_or(untilEnd ? 600.0 : 10.0);
+    def.untilLevelEnds = untilEnd;
+    def.headless = true;
+    PlayLoop loop(session, def);
+    while (loop.running()) loop.step(session.stepSeconds());
     const int coins = engine::Prefs::getInt(game::keys::Score, 0) - coinsBefore;
     // The hit points left say how hard the level was; none once the player is gone (a menu).
-    const auto* player = fpskit::PlayerCharacter::current.get();
-    const int hitPoints = player ? static_cast<int>(std::lround(std::max(player->hitPoints, 0.f))) : 0;
+    const auto hitPoints = playerHitPoints();
     auto summary = fmt::format("result={} level={} kills={} coins={:+d} time={:.1f}s hp={}", game::levelResult(),
                                engine::Prefs::getInt(game::keys::Level, 1), game::LevelOutcome::kills(), coins,
-                               engine::Time::realtime(), player ? std::to_string(hitPoints) : "none");
+                               engine::Time::realtime(), hitPoints ? std::to_string(*hitPoints) : "none");
     if (o.bot) summary += " skill=" + botSkillName();
     // Full-screen adverts the player sat through, to see what the network's frequency cap leaves.
     const int adverts = session.ads().fullScreenShown();
     summary += fmt::format(" ads={} scene={}", adverts, session.world().activeSceneName());
     std::printf("%s\n", summary.c_str());
-    int code = 0;
-    if (o.reportFile) {
-        auto report = buildReport(session.world(), session.store(), {});
-        report["hitPoints"] = player ? nlohmann::json(hitPoints) : nlohmann::json(nullptr);
-        if (o.bot) report["botSkill"] = botSkillName();
-        report["ads"] = adverts;
-        report["adsRefusedByCap"] = session.ads().cappedRequests();
-        if (!writeReportFile(*o.reportFile, report)) code = 1;
-    }
-    if (!session.store().flush()) {
-        std::fprintf(stderr, "hunt: progress was not saved: %s\n", session.store().saveProblem().c_str());
-        code = 1;
-    }
-    if (engine::Log::fileWriteFailed()) {
-        std::fprintf(stderr, "hunt: cannot write the log file %s\n", o.logFile.value_or("").c_str());
-        code = 1;
-    }
-    return code;
+    return loop.finish();
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "app/BotControl.h"
 #include "app/GameSession.h"
-#include "app/MenuWalker.h"
+#include "app/PlayLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -64,7 +64,11 @@ int runSoak(const Options& o) {
     double nextReport = 0.0;
     int levels = 0, won = 0, lost = 0, menus = 0, replays = 0;
     // Through the menus as a player goes, into the saved level; the loop below ends each level.
-    MenuWalker walker(std::nullopt, false, true);
+    PlayLoopDef def;
+    def.bot = true;
+    def.continueAfterLevel = false;
+    def.savedLevel = true;
+    PlayLoop loop(session, def);
     double endedAt = -1.0, levelStarted = engine::Time::realtime();
     int choice = 0;
     for (;;) {
@@ -77,8 +81,7 @@ int runSoak(const Options& o) {
             nextReport += every;
         }
         if (elapsed >= minutes * 60.0) break;
-        session.step();
-        walker.step(session.world());
+        loop.step(session.stepSeconds());
 
         auto* manager = game::GameManager::instance.get();
         if (!manager) continue;

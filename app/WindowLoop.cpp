@@ -1,30 +1,26 @@
 #include "app/WindowLoop.h"
 
 #include <algorithm>
-#include <cctype>
+#include <array>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
-#include <SDL.h>
 #include <fmt/format.h>
-#include <imgui.h>
 
 #include "app/AdView.h"
 #include "app/FirstPersonView.h"
 #include "app/FramePacer.h"
 #include "app/GameSession.h"
 #include "app/KeyHint.h"
-#include "app/LaunchTime.h"
 #include "app/MenuBack.h"
-#include "app/MenuWalker.h"
 #include "app/MinimapView.h"
 #include "app/MouseCapture.h"
 #include "app/PauseKey.h"
+#include "app/PlayLoop.h"
 #include "app/RedrawGate.h"
-#include "app/Report.h"
 #include "app/ScenarioFile.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/sdl/SdlAudioDevice.h"
@@ -36,7 +32,9 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/ImGuiGui.h"
 #include "engine/render/RenderWindow.h"
+#include "engine/render/SceneInspector.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/ScreenPainter.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/data/CanvasLayout.h"
 #include "engine/scene/Assets.h"
@@ -68,9 +66,9 @@ bool loadStartScene(engine::World& world) {
     const std::string start = engine::Settings::text("startScene", "Splash");
     if (world.loadSceneNow(start)) return true;
     std::vector<std::filesystem::path> files;
-    for (const auto& root : engine::Assets::roots()) {
+    for (const auto& folder : engine::Assets::folders("scenes")) {
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(root / "scenes", ec))
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
             if (entry.path().extension() == ".json") files.push_back(entry.path());
         if (!files.empty()) break;
     }
@@ -94,96 +92,88 @@ constexpr const char* kNoDisplay =
     "hunt: no display found; play without a window with `hunt play --headless` (add --bot to let the bot play), "
     "or in a virtual display with `xvfb-run -s \"-screen 0 1280x720x24\" hunt play`";
 
-bool envSet(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-}
-
-// Without a display SDL falls back to an invisible offscreen window, which would run unseen; a
-// driver the user chose (SDL_VIDEODRIVER) is taken as meant.
-bool invisibleVideoDriver() {
-    if (envSet("SDL_VIDEODRIVER")) return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
-           std::strcmp(driver, "evdev") == 0;
-}
-
 // Keyboard and mouse into the kit's input actions, as a desktop player expects.
 class DesktopInput {
 public:
-    void handle(const SDL_Event& e, engine::RenderWindow& window, engine::World& world, bool uiHasPointer) {
+    explicit DesktopInput(engine::SceneInspector& inspector) : inspector_(inspector) {}
+
+    void handle(const engine::WindowEvent& e, engine::RenderWindow& window, engine::World& world, bool uiHasPointer) {
+        using Type = engine::WindowEvent::Type;
+        using engine::MouseButton;
         switch (e.type) {
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                key(e.key.keysym.sym, window, world);
+            case Type::KeyDown:
+                if (e.repeat) break;
+                key(e.key, window, world);
                 break;
-            case SDL_MOUSEMOTION:
+            case Type::MouseMove:
                 if (window.relativeMouse())
-                    InputActions::addLook(
-                        {float(e.motion.xrel) * kLookDegreesPerPixel, -float(e.motion.yrel) * kLookDegreesPerPixel});
+                    InputActions::addLook({e.move.x * kLookDegreesPerPixel, -e.move.y * kLookDegreesPerPixel});
                 break;
-            case SDL_MOUSEBUTTONDOWN:
+            case Type::MouseDown:
                 if (!window.relativeMouse()) {
                     // A click on the world (not on the UI) takes the mouse for looking around.
-                    if (!uiHasPointer && e.button.button == SDL_BUTTON_LEFT && playable())
-                        window.setRelativeMouse(true);
+                    if (!uiHasPointer && e.button == MouseButton::Left && playable()) window.setRelativeMouse(true);
                     break;
                 }
-                if (e.button.button == SDL_BUTTON_LEFT) {
+                if (e.button == MouseButton::Left) {
                     InputActions::setHeld(Action::Fire, true);
                     InputActions::press(Action::Fire);
-                } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                } else if (e.button == MouseButton::Right) {
                     InputActions::press(Action::Zoom);
                 }
                 break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) InputActions::setHeld(Action::Fire, false);
+            case Type::MouseUp:
+                if (e.button == MouseButton::Left) InputActions::setHeld(Action::Fire, false);
                 break;
-            case SDL_MOUSEWHEEL:
+            case Type::Wheel:
                 // Wheel up goes back a gun, down on to the next.
-                if (window.relativeMouse() && e.wheel.y != 0)
-                    InputActions::press(e.wheel.y > 0 ? Action::GunPrevious : Action::GunChange);
+                if (window.relativeMouse() && e.wheel != 0)
+                    InputActions::press(e.wheel > 0 ? Action::GunPrevious : Action::GunChange);
                 break;
-            case SDL_FINGERDOWN:
+            case Type::TouchDown:
                 fpskit::TouchControls::noteTouch();  // a touch screen: the on-screen controls are wanted
                 break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release(window);
-                break;
-            default: break;
+            case Type::FocusLost: release(window); break;
+            case Type::Other: break;
         }
     }
 
     // The mouse and held keys, once per frame before the world steps.
     void frame(engine::RenderWindow& window, bool advertShowing) {
+        using engine::Key;
         // Also after a resume with the panel's own button, or an advert that closed.
         apply(capture_.frame(window.relativeMouse(), advertShowing), window);
-        const Uint8* k = SDL_GetKeyboardState(nullptr);
-        const glm::vec2 move(float(k[SDL_SCANCODE_D]) - float(k[SDL_SCANCODE_A]),
-                             float(k[SDL_SCANCODE_W]) - float(k[SDL_SCANCODE_S]));
+        auto held = [&](Key k) { return window.keyHeld(k) ? 1.f : 0.f; };
+        const glm::vec2 move(held(Key::D) - held(Key::A), held(Key::W) - held(Key::S));
         // Only on a change, so the on-screen stick keeps what it set.
         if (move != lastMove_) InputActions::setMove(move);
         lastMove_ = move;
-        const bool run = k[SDL_SCANCODE_LSHIFT] || k[SDL_SCANCODE_RSHIFT];
+        const bool run = window.keyHeld(Key::LeftShift) || window.keyHeld(Key::RightShift);
         if (run != lastRun_) InputActions::setHeld(Action::Run, run);
         lastRun_ = run;
-        const bool jump = k[SDL_SCANCODE_SPACE];
+        const bool jump = window.keyHeld(Key::Space);
         if (jump != lastJump_) InputActions::setHeld(Action::Jump, jump);
         lastJump_ = jump;
     }
 
 private:
-    void key(SDL_Keycode sym, engine::RenderWindow& window, engine::World& world) {
-        switch (sym) {
-            case SDLK_ESCAPE: escape(window, world); break;
-            case SDLK_r: InputActions::press(Action::Reload); break;
-            case SDLK_g: InputActions::press(Action::Grenade); break;
-            case SDLK_c: InputActions::press(Action::Crouch); break;
-            case SDLK_q: InputActions::press(Action::GunPrevious); break;
-            case SDLK_e: InputActions::press(Action::GunChange); break;
-            case SDLK_h: InputActions::press(Action::UseHealthPack); break;
-            case SDLK_f: InputActions::press(Action::GunPickup); break;
-            case SDLK_SPACE: InputActions::press(Action::Jump); break;
+    void key(engine::Key key, engine::RenderWindow& window, engine::World& world) {
+        using engine::Key;
+        switch (key) {
+            case Key::Escape: escape(window, world); break;
+            case Key::R: InputActions::press(Action::Reload); break;
+            case Key::G: InputActions::press(Action::Grenade); break;
+            case Key::C: InputActions::press(Action::Crouch); break;
+            case Key::Q: InputActions::press(Action::GunPrevious); break;
+            case Key::E: InputActions::press(Action::GunChange); break;
+            case Key::H: InputActions::press(Action::UseHealthPack); break;
+            case Key::F: InputActions::press(Action::GunPickup); break;
+            case Key::Space: InputActions::press(Action::Jump); break;
+            case Key::F12:
+                // The debug inspector; the mouse is let go to use it.
+                inspector_.toggle();
+                if (inspector_.shown()) release(window);
+                break;
             default: break;
         }
     }
@@ -212,6 +202,7 @@ private:
         if (change == MouseCapture::Change::Release) release(window);
     }
 
+    engine::SceneInspector& inspector_;
     MouseCapture capture_;
     glm::vec2 lastMove_{0.f};
     bool lastRun_ = false;
@@ -234,43 +225,42 @@ void drawMinimap(const engine::World& world, glm::vec2 windowSize) {
     const float s = layout.scale();
     const glm::vec2 centre = layout.toWindow(glm::vec2(130.f, 560.f));
     const float radius = 80.f * s, dot = 6.f * s;
-    ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    const ImVec2 c(centre.x, centre.y);
-    dl->AddCircleFilled(c, radius, IM_COL32(15, 25, 20, 150), 64);
-    dl->AddCircle(c, radius * 0.5f, IM_COL32(255, 255, 255, 50), 48, std::max(1.f, s));
-    dl->AddCircle(c, radius, IM_COL32(255, 255, 255, 140), 64, std::max(1.f, 2.f * s));
+    engine::ScreenPainter paint;
+    const glm::vec2 c = centre;
+    paint.fillCircle(c, radius, {15, 25, 20, 150}, 64);
+    paint.strokeCircle(c, radius * 0.5f, {255, 255, 255, 50}, 48, std::max(1.f, s));
+    paint.strokeCircle(c, radius, {255, 255, 255, 140}, 64, std::max(1.f, 2.f * s));
     // Marks stay wholly inside the rim.
     const app::MinimapViewDef def{.range = 60.f, .radius = radius - dot * 1.3f};
     const glm::vec3 here = player->object().position();
     auto mark = [&](glm::vec3 at, services::MinimapShape shape, glm::vec4 colour) {
         const auto p = app::minimapPoint(at - here, yaw, def);
         if (!p) return;
-        std::vector<ImVec2> points;
-        for (const glm::vec2 v : app::minimapMarkerOutline(shape, dot))
-            points.emplace_back(c.x + p->offset.x + v.x, c.y + p->offset.y + v.y);
+        std::vector<glm::vec2> points;
+        for (const glm::vec2 v : app::minimapMarkerOutline(shape, dot)) points.push_back(c + p->offset + v);
         const glm::vec4 k = glm::clamp(colour, 0.f, 1.f);
-        dl->AddConvexPolyFilled(points.data(), int(points.size()),
-                                ImGui::ColorConvertFloat4ToU32(ImVec4(k.r, k.g, k.b, std::max(k.a, 0.3f))));
-        dl->AddPolyline(points.data(), int(points.size()), IM_COL32(0, 0, 0, 170), ImDrawFlags_Closed,
-                        std::max(1.f, s));
+        paint.fillConvex(points, engine::ScreenPainter::fromFloats({k.r, k.g, k.b, std::max(k.a, 0.3f)}));
+        paint.strokePolygon(points, {0, 0, 0, 170}, std::max(1.f, s));
     };
     // An attacker stands right beside the player: its mark goes over the player's arrow.
     std::vector<const services::MinimapMarker*> alerts;
     for (const services::MinimapMarker* m : services::Minimap::markers()) {
         if (!m || !m->isActiveAndEnabled()) continue;
-        if (m->alert) alerts.push_back(m);
-        else mark(m->object().position(), m->shape, m->color);
+        if (m->alert)
+            alerts.push_back(m);
+        else
+            mark(m->object().position(), m->shape, m->color);
     }
     // Guns the player dropped, to come back for.
     for (const auto* gun : world.findObjectsOfType<fpskit::WeaponPickup>())
         mark(gun->object().position(), services::MinimapShape::Pickup, {1.f, 0.85f, 0.3f, 1.f});
     const auto arrow = app::minimapPlayerArrow(11.f * s);
-    ImVec2 a[4];
-    for (size_t i = 0; i < 4; ++i) a[i] = ImVec2(c.x + arrow[i].x, c.y + arrow[i].y);
-    const ImU32 white = IM_COL32(255, 255, 255, 240);
-    dl->AddTriangleFilled(a[0], a[1], a[2], white);  // the notch makes it concave: two halves
-    dl->AddTriangleFilled(a[0], a[2], a[3], white);
-    dl->AddPolyline(a, 4, IM_COL32(0, 0, 0, 170), ImDrawFlags_Closed, std::max(1.f, s));
+    std::array<glm::vec2, 4> a;
+    for (size_t i = 0; i < 4; ++i) a[i] = c + arrow[i];
+    const engine::Colour32 white{255, 255, 255, 240};
+    paint.fillTriangle(a[0], a[1], a[2], white);  // the notch makes it concave: two halves
+    paint.fillTriangle(a[0], a[2], a[3], white);
+    paint.strokePolygon(a, {0, 0, 0, 170}, std::max(1.f, s));
     for (const services::MinimapMarker* m : alerts) mark(m->object().position(), m->shape, kAlertMarkColour);
 }
 
@@ -299,7 +289,7 @@ void hideTouchControls(const engine::World& world, engine::UiOverlay& overlay) {
 }  // namespace
 
 int runWindowed(const Options& options) {
-    if (!envSet("SDL_VIDEODRIVER") && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+    if (!engine::RenderWindow::displayNamed()) {
         std::fprintf(stderr, "%s\n", kNoDisplay);
         return 1;
     }
@@ -317,15 +307,15 @@ int runWindowed(const Options& options) {
         std::fprintf(stderr, "hunt: %s (run with --headless to play without a window)\n", error.c_str());
         return 1;
     }
-    if (invisibleVideoDriver()) {
+    // Without a display the window would fall back to an invisible one and run unseen.
+    if (window->invisible()) {
         std::fprintf(stderr, "%s\n", kNoDisplay);
         return 1;
     }
     // Vsync (asked for when the window opened) paces frames where the driver gives it; the cap
     // catches the rest. By default it sits at the display's rate, so it never fights vsync.
-    SDL_DisplayMode mode{};
-    const int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
-    const bool vsync = SDL_GL_GetSwapInterval() != 0;
+    const int refresh = window->refreshRate();
+    const bool vsync = window->vsync();
     FramePacer pacer(options.maxFps ? double(*options.maxFps) : vsync && refresh >= 60 ? double(refresh) : 60.0);
     engine::Log::info(fmt::format("render: vsync {}, frame cap {}", vsync ? "on" : "off",
                                   pacer.interval() > 0.0 ? fmt::format("{:.0f} fps", 1.0 / pacer.interval()) : "none"));
@@ -351,33 +341,38 @@ int runWindowed(const Options& options) {
     engine::SceneRenderer scene;
     engine::UiRenderer ui;
     engine::ImGuiGui gui;
-    DesktopInput input;
+    engine::SceneInspector inspector;
+    DesktopInput input(inspector);
     FirstPersonView firstPerson;
     RedrawGate redraw;
-    FirstFrames firstFrames;
     int measured = 0;  // frames after the first second, for the frame-time line at exit
     double measuredSeconds = 0.0;
     const bool screenshot = options.screenshot.has_value();
     const int screenshotFrames = std::max(1, int(engine::Settings::number("screenshotFrames", kScreenshotFrames)));
-    // The bot can play in the window too, for watching it (and for pictures of a hunt in progress).
+    // The bot can play in the window too, for watching it (and for pictures of a hunt in progress),
+    // and it walks the menus as in a headless run.
     if (options.bot) fpskit::Bot::setEnabled(true);
-    MenuWalker menuWalker(options.level);  // and it walks the menus as in a headless run
+    PlayLoopDef play;
+    play.bot = options.bot;
+    play.level = options.level;
+    PlayLoop loop(session, play);
     int frames = 0;
     int code = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double tick = 1.0 / double(SDL_GetPerformanceFrequency());
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [start = Clock::now()] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    double last = seconds();
 
-    while (!engine::Platform::quitRequested()) {
+    while (loop.running()) {
         const bool uiHasPointer = ui.pointerOnUi();
         bool hadEvents = false;
-        if (!window->pollEvents([&](const SDL_Event& e) {
+        if (!window->pollEvents([&](const engine::WindowEvent& e) {
                 hadEvents = true;
                 input.handle(e, *window, world, uiHasPointer);
             }))
             break;
-        const Uint64 now = SDL_GetPerformanceCounter();
+        const double now = seconds();
         // A screenshot run steps at a steady 60 Hz so that the picture does not depend on the machine.
-        const double frameSeconds = double(now - last) * tick;
+        const double frameSeconds = now - last;
         const double dt = screenshot ? 1.0 / 60.0 : std::clamp(frameSeconds, 0.0, 0.1);
         last = now;
         if (engine::Time::realtime() > 1.0) {  // past loading
@@ -386,10 +381,7 @@ int runWindowed(const Options& options) {
         }
 
         input.frame(*window, session.ads().showing().has_value());
-        const std::string running = world.activeSceneName();
-        world.step(dt);
-        if (options.bot) menuWalker.step(world);
-        session.store().tick(dt);  // the frame's own time: the store counts its quiet delay
+        loop.step(dt);
 
         fpskit::PlayerCharacter* player = livePlayer();
         if (player && playable()) showKeyHintOnce(engine::Time::realtime());
@@ -408,6 +400,7 @@ int runWindowed(const Options& options) {
             gui.beginPass();
             world.runGui(gui);
             drawAdverts(session.ads(), glm::vec2(size));
+            inspector.draw(world);
             window->drawGui();
 
             if (screenshot && ++frames >= screenshotFrames) {
@@ -420,26 +413,21 @@ int runWindowed(const Options& options) {
                 break;
             }
             window->present();
-            firstFrames.shown(running);
+            loop.shown();
         }
         if (!screenshot) {
-            const double sleep = pacer.sleepBefore(double(SDL_GetPerformanceCounter()) * tick);
-            if (sleep > 0.0) SDL_Delay(Uint32(sleep * 1000.0));
+            const double sleep = pacer.sleepBefore(seconds());
+            if (sleep > 0.0) std::this_thread::sleep_for(std::chrono::milliseconds(int(sleep * 1000.0)));
         }
-    }
-    // What the window showed last: the buttons on screen with their rectangles, and the rest.
-    if (options.reportFile) {
-        nlohmann::json report = buildReport(world, session.store(), {});
-        engine::UiOverlay shown;
-        hideTouchControls(world, shown);
-        report["buttons"] = buttonsReport(world, shown.hidden);
-        if (!writeReportFile(*options.reportFile, report)) code = 1;  // says which file and why
     }
     if (measured > 0)
         engine::Log::info(fmt::format("window: {} frames, {:.2f} ms a frame on average; {} of {} frames drawn",
                                       measured, measuredSeconds * 1000.0 / measured, redraw.drawnFrames(),
                                       redraw.frames()));
-    return code;
+    // What the window showed last: the buttons on screen with their rectangles, and the rest.
+    engine::UiOverlay shown;
+    hideTouchControls(world, shown);
+    return std::max(code, loop.finish(shown.hidden));
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
-// The game in a window: SDL2, OpenGL 3.3 and Dear ImGui.
+// The game in a window: engine/render's window and renderers drive it, so nothing here includes
+// SDL, OpenGL or Dear ImGui.
 
 #include "app/Options.h"
 

@@ -146,7 +146,6 @@ int runValidate(const app::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::Assets::setExecutable(argv[0]);
     const app::CommandLine line = app::parseCommandLine(argc, argv);
     using Outcome = app::CommandLine::Outcome;
     switch (line.outcome) {

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "bench/BenchCommand.h"
-#include "engine/scene/Assets.h"
 
 int main(int argc, char** argv) {
-    engine::Assets::setExecutable(argv[0]);
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         return bench::runCommand(argv[0], args);

@@ -13,7 +13,6 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshQuery.h"
 #include "engine/physics/Collider.h"
-#include "engine/prefs/Prefs.h"
 #include "fpskit/AmmoCrate.h"
 #include "fpskit/Bot.h"
 #include "fpskit/BotTargets.h"
@@ -188,8 +187,8 @@ void BotSystem::beforeFrame(engine::World& world) {
     const glm::vec3 pos = body.position();
 
     healIn_ -= dt;
-    if (s.usesHealthPacks && player->hitPoints < player->startHitPoints * s.healBelow &&
-        engine::Prefs::getInt("GiveHealth") >= 1 && healIn_ <= 0.f) {
+    if (s.usesHealthPacks && player->hitPoints < player->startHitPoints * s.healBelow && player->healthPacks() >= 1 &&
+        healIn_ <= 0.f) {
         InputActions::press(Action::UseHealthPack);
         healIn_ = 1.f;
     }

@@ -51,12 +51,14 @@ void PlayerCharacter::UseHealthPack() {
     // A player at 1 or less has already lost the level: a pack spent then would be thrown away.
     if (hitPoints <= 1.f) return;
     if (hitPoints >= startHitPoints) return;
-    const int packs = engine::Prefs::getInt("GiveHealth");
+    const int packs = healthPacks();
     if (packs < 1) return;
     hitPoints = startHitPoints;
-    engine::Prefs::setInt("GiveHealth", packs - 1);
+    engine::Prefs::setInt(healthPackKey, packs - 1);
     refreshTexts();
 }
+
+int PlayerCharacter::healthPacks() const { return healthPackKey.empty() ? 0 : engine::Prefs::getInt(healthPackKey); }
 
 void PlayerCharacter::playPainSound() {
     if (painSound.empty()) return;
@@ -87,7 +89,7 @@ glm::vec4 PlayerCharacter::healthBarColour(float share) {
 }
 
 void PlayerCharacter::refreshTexts() {
-    const int packs = engine::Prefs::getInt("GiveHealth");
+    const int packs = healthPacks();
     for (const auto& h : {healthPackText, healthPackHudText})
         if (auto* t = h.get()) t->text = fmt::format("{}", packs);
     if (auto* t = healthText.get()) t->text = fmt::format("{:.0f}", hitPoints < 0.f ? 0.f : hitPoints);
@@ -105,6 +107,7 @@ const engine::Registration<PlayerCharacter> reg("PlayerCharacter", [](auto& t) {
         .field("startHitPoints", &PlayerCharacter::startHitPoints)
         .field("painOverlay", &PlayerCharacter::painOverlay)
         .field("painSound", &PlayerCharacter::painSound)
+        .field("healthPackKey", &PlayerCharacter::healthPackKey)
         .field("healthPackText", &PlayerCharacter::healthPackText)
         .field("healthPackHudText", &PlayerCharacter::healthPackHudText)
         .field("healthText", &PlayerCharacter::healthText)

@@ -26,11 +26,13 @@ public:
     float startHitPoints = 100.f;  // taken from hitPoints before the first frame: what a health pack restores
     engine::Handle<engine::SceneObject> painOverlay;  // shown while the player is hurt
     std::string painSound = "pain";                   // clip played by playPainSound
-    engine::Handle<engine::Text> healthPackText;      // shows the stored "GiveHealth" count
-    engine::Handle<engine::Text> healthPackHudText;   // the same count on the HUD's health panel
-    engine::Handle<engine::Text> healthText;          // shows the hit points
-    engine::Handle<engine::Image> healthBar;          // filled by the share of startHitPoints left
-    float painFlashSeconds = 0.4f;                    // how long the kit's own hurt flash shows the overlay
+    // The stored count of health packs; the game names the key. Empty: no packs are kept.
+    std::string healthPackKey;
+    engine::Handle<engine::Text> healthPackText;     // shows the stored count of health packs
+    engine::Handle<engine::Text> healthPackHudText;  // the same count on the HUD's health panel
+    engine::Handle<engine::Text> healthText;         // shows the hit points
+    engine::Handle<engine::Image> healthBar;         // filled by the share of startHitPoints left
+    float painFlashSeconds = 0.4f;                   // how long the kit's own hurt flash shows the overlay
 
     void onCreate() override;
     void onStart() override;
@@ -49,6 +51,8 @@ public:
 
     // Who hurt the player lately, for the HUD's direction marks.
     DamageDirections damageDirections;
+    // Health packs in the store (0 without a key).
+    int healthPacks() const;
 
 private:
     void refreshTexts();

@@ -16,7 +16,7 @@ class PlayerHud : public engine::Component {
 public:
     engine::Handle<engine::Text> healthText;         // hit points
     engine::Handle<engine::Image> healthBar;         // hit points as a share of the start, coloured
-    engine::Handle<engine::Text> healthPackText;     // stored "GiveHealth" count (the touch button's)
+    engine::Handle<engine::Text> healthPackText;     // the stored count of health packs (the touch button's)
     engine::Handle<engine::Text> healthPackHudText;  // the same count on the health panel
     engine::Handle<engine::Text> ammoText;           // rounds of the gun in use
     engine::Handle<engine::Text> gunNameText;        // the name of the gun in use

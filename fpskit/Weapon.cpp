@@ -86,7 +86,7 @@ void Weapon::applyHit(const engine::RaycastHit& hit, glm::vec3 direction) const 
 bool Weapon::throwGrenade(glm::vec3 origin, glm::vec3 forward, engine::SceneObject* thrower) {
     if (!isGrenade || ammo <= 0 || cooldown_ > 0.f) return false;
     --ammo;
-    engine::addToStoredCount("grenade", -1);
+    if (!grenadeKey.empty()) engine::addToStoredCount(grenadeKey, -1);
     cooldown_ = fireRate > 0.f ? 1.f / fireRate : 0.f;
     auto* g = world().createObject("ThrownGrenade");
     g->setPosition(origin);
@@ -125,6 +125,7 @@ const engine::Registration<Weapon> reg("Weapon", [](auto& t) {
         .field("blastRadius", &Weapon::blastRadius)
         .field("blastDamage", &Weapon::blastDamage)
         .field("playerDamageScale", &Weapon::playerDamageScale)
+        .field("grenadeKey", &Weapon::grenadeKey)
         .op("startReload", &Weapon::startReload);
 });
 }

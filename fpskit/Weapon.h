@@ -42,6 +42,8 @@ public:
     float blastRadius = 6.f;         // metres
     float blastDamage = 100.f;       // hit points handed to each collider the blast reaches
     float playerDamageScale = 0.5f;  // share of blastDamage the player takes in the blast
+    // The stored count of grenades each throw takes one from; the game names the key. Empty: none.
+    std::string grenadeKey;
 
     // The name the HUD shows: displayName, else the object's name.
     const std::string& shownName() const;
@@ -61,7 +63,7 @@ public:
     bool fire(glm::vec3 origin, glm::vec3 direction, const engine::SceneObject* shooter);
     // The kit's own handling of a ray hit: impact effect, force on a rigid body, damage to a Target.
     void applyHit(const engine::RaycastHit& hit, glm::vec3 direction) const;
-    // Throws one grenade (grenade weapon with ammo, ready) and writes "grenade" − 1 to the store.
+    // Throws one grenade (grenade weapon with ammo, ready) and takes one from the stored count.
     bool throwGrenade(glm::vec3 origin, glm::vec3 forward, engine::SceneObject* thrower);
 
 private:

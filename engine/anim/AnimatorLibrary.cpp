@@ -1,10 +1,11 @@
 #include "engine/anim/AnimatorLibrary.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <system_error>
 
 #include <fmt/format.h>
+
+#include "engine/scene/Assets.h"
 
 namespace engine {
 namespace {
@@ -19,15 +20,7 @@ bool validName(const std::string& name) {
 
 AnimatorLibrary::AnimatorLibrary(std::vector<std::filesystem::path> folders) : folders_(std::move(folders)) {}
 
-std::vector<std::filesystem::path> AnimatorLibrary::defaultFolders() {
-    std::vector<std::filesystem::path> folders;
-    if (const char* env = std::getenv("HUNT_ASSETS"); env && *env)
-        folders.emplace_back(std::filesystem::path(env) / "anim");
-#ifdef HUNT_ASSETS_DIR
-    folders.emplace_back(std::filesystem::path(HUNT_ASSETS_DIR) / "anim");
-#endif
-    return folders;
-}
+std::vector<std::filesystem::path> AnimatorLibrary::defaultFolders() { return Assets::folders("anim"); }
 
 std::shared_ptr<const AnimatorController> AnimatorLibrary::load(const std::string& name, std::string& problem) {
     if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
@@ -69,7 +62,7 @@ void AnimatorLibrary::add(const std::string& name, std::shared_ptr<const Animato
 
 std::vector<std::string> AnimatorLibrary::validateAll() const {
     std::vector<std::string> problems;
-    std::vector<std::filesystem::path> seen;  // $HUNT_ASSETS is often the source tree itself
+    std::vector<std::filesystem::path> seen;  // a folder given twice is checked once
     for (const auto& folder : folders_) {
         std::error_code ec;
         const auto canonical = std::filesystem::weakly_canonical(folder, ec);

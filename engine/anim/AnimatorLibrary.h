@@ -15,7 +15,7 @@ namespace engine {
 class AnimatorLibrary {
 public:
     explicit AnimatorLibrary(std::vector<std::filesystem::path> folders = defaultFolders());
-    // $HUNT_ASSETS/anim, then the source tree's assets/anim.
+    // Every "anim" folder of the assets (engine::Assets::folders).
     static std::vector<std::filesystem::path> defaultFolders();
 
     // The controller NAME from the first folder that has NAME.json; null with `problem` set when

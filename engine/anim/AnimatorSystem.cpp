@@ -3,21 +3,12 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/scene/Assets.h"
 
 #include <algorithm>
 
 namespace engine {
 
-std::vector<std::filesystem::path> AnimatorSystem::folders() {
-    std::vector<std::filesystem::path> out;
-    for (const auto& root : Assets::roots()) out.push_back(root / "anim");
-    for (auto& f : AnimatorLibrary::defaultFolders())
-        if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(std::move(f));
-    return out;
-}
-
-AnimatorSystem::AnimatorSystem() : library_(folders()) {}
+AnimatorSystem::AnimatorSystem() : library_(AnimatorLibrary::defaultFolders()) {}
 
 void AnimatorSystem::afterFrame(World&) { update(Time::delta()); }
 

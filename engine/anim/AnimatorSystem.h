@@ -22,8 +22,6 @@ public:
     void update(float dt);
 
     AnimatorLibrary& library() { return library_; }
-    // Assets::roots() each with "anim", so the files are found wherever the assets are.
-    static std::vector<std::filesystem::path> folders();
 
     size_t animatorCount() const;
 

@@ -5,22 +5,12 @@
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/scene/Assets.h"
 
 #include <algorithm>
 
 namespace engine {
 
-std::vector<std::filesystem::path> AudioSystem::folders() {
-    auto out = ClipLibrary::defaultFolders();
-    for (const auto& root : Assets::roots()) {
-        auto f = root / "sounds";
-        if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(std::move(f));
-    }
-    return out;
-}
-
-AudioSystem::AudioSystem() : clips_(folders()) {
+AudioSystem::AudioSystem() : clips_(ClipLibrary::defaultFolders()) {
     // Play records carry real time: the game's clock, not the audio stream's.
     mixer_.setClock([] { return Time::realtime(); });
     mixer_.setPaused(AudioListener::pause());

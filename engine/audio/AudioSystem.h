@@ -49,9 +49,6 @@ public:
     const std::deque<SourcePlay>& sourcePlays() const { return sourcePlays_; }
     static constexpr size_t kSourcePlays = 64;
 
-    // ClipLibrary::defaultFolders(), then each Assets root's "sounds".
-    static std::vector<std::filesystem::path> folders();
-
 private:
     friend class AudioSource;
     void startedSounding(AudioSource* s);  // it has a voice now: its fields are followed each frame

@@ -2,8 +2,8 @@
 
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Assets.h"
 
-#include <cstdlib>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -24,17 +24,7 @@ bool validName(const std::string& name) {
 
 ClipLibrary::ClipLibrary(std::vector<std::filesystem::path> folders) : folders_(std::move(folders)) {}
 
-std::vector<std::filesystem::path> ClipLibrary::defaultFolders() {
-    std::vector<std::filesystem::path> folders;
-    if (const char* env = std::getenv("HUNT_SOUNDS"); env && *env) folders.emplace_back(env);
-#ifdef HUNT_BUILD_SOUNDS_DIR
-    folders.emplace_back(HUNT_BUILD_SOUNDS_DIR);
-#endif
-#ifdef HUNT_ASSETS_DIR
-    folders.emplace_back(std::filesystem::path(HUNT_ASSETS_DIR) / "sounds");
-#endif
-    return folders;
-}
+std::vector<std::filesystem::path> ClipLibrary::defaultFolders() { return Assets::folders("sounds"); }
 
 std::shared_ptr<const AudioClip> ClipLibrary::load(const std::string& name, std::string& problem) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;

@@ -17,8 +17,8 @@ class ClipLibrary {
 public:
     explicit ClipLibrary(std::vector<std::filesystem::path> folders = {});
 
-    // The usual search order: $HUNT_SOUNDS if set, the build's generated sounds, then the
-    // source tree's assets/sounds.
+    // Every "sounds" folder of the assets (engine::Assets::folders), the build's generated
+    // sounds among them.
     static std::vector<std::filesystem::path> defaultFolders();
 
     // The clip, loaded on first use; null for an unknown or unreadable name, which logs one

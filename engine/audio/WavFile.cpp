@@ -6,9 +6,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
+
+#include "engine/core/DurableFile.h"
 
 namespace engine {
 namespace {
@@ -176,18 +179,8 @@ bool WavFile::write(const std::filesystem::path& path, const AudioClip& clip, Wa
         }
     }
 
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        error = fmt::format("{}: cannot create the file", path.string());
-        return false;
-    }
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    file.close();
-    if (!file) {
-        error = fmt::format("{}: write error", path.string());
-        return false;
-    }
-    return true;
+    // Replaced whole, so that a build stopped midway never leaves a cut-off sound behind.
+    return DurableFile::write(path, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()), error);
 }
 
 }  // namespace engine

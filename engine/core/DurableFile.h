@@ -4,8 +4,8 @@
 //
 // A replacement writes a temporary of its own beside the file (a name no other writer uses, created
 // exclusively and never through a symbolic link), fsyncs it, renames it over the file and fsyncs
-// the folder. The preference store, the remote configuration cache and baked meshes all write
-// through it.
+// the folder. Every file the game replaces goes through it: the preference store, the remote
+// configuration cache, baked meshes, generated sounds and the levels table.
 
 #include <cstddef>
 #include <filesystem>

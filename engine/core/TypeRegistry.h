@@ -1,7 +1,8 @@
 #pragma once
 // The registry of component types: name (exactly the class name), factory, fields and bindable
 // operations. The scene loader, button bindings, animation events, the scenario runner and the
-// inspector all use it. Each class registers itself in a short table beside its code:
+// window's scene inspector (engine/render/SceneInspector, F12) all use it. Each class registers itself in a short table
+// beside its code:
 //
 //   const engine::Registration<ScoreScript> reg("ScoreScript", [](auto& t) {
 //       t.field("curentindex", &ScoreScript::curentindex).op("NewRandomObject", &ScoreScript::NewRandomObject);

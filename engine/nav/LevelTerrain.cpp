@@ -34,11 +34,7 @@ bool plainName(const std::string& name) {
 // A baked mesh the assets already hold, else where this build keeps (and bakes) them.
 fs::path meshPath(const std::string& name) {
     if (auto found = Assets::find("navmesh/" + name + ".bin")) return *found;
-#ifdef HUNT_NAVMESH_DIR
-    return fs::path(HUNT_NAVMESH_DIR) / (name + ".bin");
-#else
-    return Assets::primaryRoot() / "navmesh" / (name + ".bin");
-#endif
+    return Assets::generatedFolder("navmesh") / (name + ".bin");
 }
 
 HeightFieldShape makeField(const NavTerrain& t) {

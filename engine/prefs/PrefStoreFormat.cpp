@@ -13,6 +13,7 @@
 
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/prefs/PrefStoreInternal.h"
 
 namespace engine {
@@ -102,19 +103,6 @@ std::string readEntry(const std::string& fullKey, const PrefJson& e, PrefStore::
     return fmt::format("key \"{}\" has the unknown type \"{}\"", key, quoteKey(tag));
 }
 
-bool validUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > s.size()) return false;
-        for (size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += len;
-    }
-    return true;
-}
-
 std::string jsonText(std::string_view s) {
     return PrefJson(std::string(s)).dump(-1, ' ', false, PrefJson::error_handler_t::replace);
 }
@@ -183,7 +171,7 @@ std::string PrefStore::fileText() {
     bool first = true;
     for (const auto* kv : sorted) {
         const Slot& s = kv->second;
-        if (!validUtf8(kv->first) || (s.type == Type::Text && !validUtf8(s.s))) {
+        if (!utf8::valid(kv->first) || (s.type == Type::Text && !utf8::valid(s.s))) {
             if (warnedUtf8_.insert(kv->first).second)
                 Log::warn(
                     fmt::format("prefs: key {} holds text that is not UTF-8; saved with "

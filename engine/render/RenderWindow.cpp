@@ -1,5 +1,7 @@
 #include "engine/render/RenderWindow.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <SDL.h>
@@ -93,7 +95,101 @@ RenderWindow::~RenderWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
 }
 
-bool RenderWindow::pollEvents(const std::function<void(const SDL_Event&)>& handler) {
+namespace {
+
+Key keyOf(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_w: return Key::W;
+        case SDLK_a: return Key::A;
+        case SDLK_s: return Key::S;
+        case SDLK_d: return Key::D;
+        case SDLK_r: return Key::R;
+        case SDLK_g: return Key::G;
+        case SDLK_c: return Key::C;
+        case SDLK_q: return Key::Q;
+        case SDLK_e: return Key::E;
+        case SDLK_h: return Key::H;
+        case SDLK_f: return Key::F;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_LSHIFT: return Key::LeftShift;
+        case SDLK_RSHIFT: return Key::RightShift;
+        case SDLK_F12: return Key::F12;
+        default: return Key::Other;
+    }
+}
+
+// Held keys are read by their place on the keyboard, so W A S D sit under the fingers on any layout.
+SDL_Scancode scancodeOf(Key key) {
+    switch (key) {
+        case Key::Escape: return SDL_SCANCODE_ESCAPE;
+        case Key::W: return SDL_SCANCODE_W;
+        case Key::A: return SDL_SCANCODE_A;
+        case Key::S: return SDL_SCANCODE_S;
+        case Key::D: return SDL_SCANCODE_D;
+        case Key::R: return SDL_SCANCODE_R;
+        case Key::G: return SDL_SCANCODE_G;
+        case Key::C: return SDL_SCANCODE_C;
+        case Key::Q: return SDL_SCANCODE_Q;
+        case Key::E: return SDL_SCANCODE_E;
+        case Key::H: return SDL_SCANCODE_H;
+        case Key::F: return SDL_SCANCODE_F;
+        case Key::Space: return SDL_SCANCODE_SPACE;
+        case Key::LeftShift: return SDL_SCANCODE_LSHIFT;
+        case Key::RightShift: return SDL_SCANCODE_RSHIFT;
+        case Key::F12: return SDL_SCANCODE_F12;
+        case Key::Other: break;
+    }
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+MouseButton buttonOf(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return MouseButton::Left;
+        case SDL_BUTTON_RIGHT: return MouseButton::Right;
+        case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
+        default: return MouseButton::Other;
+    }
+}
+
+WindowEvent translate(const SDL_Event& e) {
+    WindowEvent out;
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            out.type = WindowEvent::Type::KeyDown;
+            out.key = keyOf(e.key.keysym.sym);
+            out.repeat = e.key.repeat != 0;
+            break;
+        case SDL_MOUSEMOTION:
+            out.type = WindowEvent::Type::MouseMove;
+            out.move = {float(e.motion.xrel), float(e.motion.yrel)};
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            out.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Type::MouseDown : WindowEvent::Type::MouseUp;
+            out.button = buttonOf(e.button.button);
+            break;
+        case SDL_MOUSEWHEEL:
+            out.type = WindowEvent::Type::Wheel;
+            out.wheel = e.wheel.y;
+            break;
+        case SDL_FINGERDOWN: out.type = WindowEvent::Type::TouchDown; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.type = WindowEvent::Type::FocusLost;
+            break;
+        default: break;
+    }
+    return out;
+}
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+}  // namespace
+
+bool RenderWindow::pollEvents(const std::function<void(const WindowEvent&)>& handler) {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -102,9 +198,33 @@ bool RenderWindow::pollEvents(const std::function<void(const SDL_Event&)>& handl
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
             e.window.windowID == SDL_GetWindowID(window_))
             open = false;
-        if (handler) handler(e);
+        if (handler) handler(translate(e));
     }
     return open;
+}
+
+bool RenderWindow::displayNamed() {
+    return envSet("SDL_VIDEODRIVER") || envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
+}
+
+bool RenderWindow::keyHeld(Key key) const {
+    const SDL_Scancode code = scancodeOf(key);
+    if (code == SDL_SCANCODE_UNKNOWN) return false;
+    return SDL_GetKeyboardState(nullptr)[code] != 0;
+}
+
+bool RenderWindow::vsync() const { return SDL_GL_GetSwapInterval() != 0; }
+
+int RenderWindow::refreshRate() const {
+    SDL_DisplayMode mode{};
+    return SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+bool RenderWindow::invisible() const {
+    if (envSet("SDL_VIDEODRIVER")) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+           std::strcmp(driver, "evdev") == 0;
 }
 
 void RenderWindow::beginFrame() {

@@ -1,5 +1,7 @@
 #pragma once
-// The game window: SDL2 window and OpenGL 3.3 core context, with Dear ImGui set up on both.
+// The game window: SDL2 window and OpenGL 3.3 core context, with Dear ImGui set up on both. The
+// window reads SDL's events itself and hands them on as engine::WindowEvent, so nothing above the
+// engine includes SDL.
 
 #include <functional>
 #include <memory>
@@ -7,7 +9,8 @@
 
 #include <glm/vec2.hpp>
 
-union SDL_Event;
+#include "engine/platform/WindowEvent.h"
+
 struct SDL_Window;
 
 namespace engine {
@@ -24,14 +27,20 @@ struct RenderWindowDef {
 
 class RenderWindow {
 public:
+    // Whether there is a display to open a window on: one is named (DISPLAY, WAYLAND_DISPLAY) or
+    // the user chose a video driver (SDL_VIDEODRIVER).
+    static bool displayNamed();
     // Null (with the reason in `error`) when SDL, the window or the GL context cannot be made.
     static std::unique_ptr<RenderWindow> open(const RenderWindowDef& def, std::string& error);
     ~RenderWindow();
     RenderWindow(const RenderWindow&) = delete;
     RenderWindow& operator=(const RenderWindow&) = delete;
 
-    // Hands every pending event to ImGui and then to `handler`; false once the window was closed.
-    bool pollEvents(const std::function<void(const SDL_Event&)>& handler);
+    // Hands every pending event to ImGui and then, translated, to `handler` (one call per event,
+    // Type::Other for those the game does not act on); false once the window was closed.
+    bool pollEvents(const std::function<void(const WindowEvent&)>& handler);
+    // Whether `key` is held down now (for keys held over frames: movement, run, jump).
+    bool keyHeld(Key key) const;
     void beginFrame();        // starts the ImGui frame
     void drawGui();           // draws this frame's ImGui on top of the scene
     void present();           // shows the frame
@@ -43,8 +52,12 @@ public:
     // Writes what is in the back buffer now (call before endFrame shows it) as a PNG.
     bool saveScreenshot(const std::string& path, std::string& error) const;
 
-    SDL_Window* sdlWindow() const { return window_; }
     int multisamples() const { return samples_; }  // what the driver gave
+    bool vsync() const;                            // the driver paces the frames with the display
+    int refreshRate() const;                       // of the display, in Hz; 0 when unknown
+    // The video driver shows nothing on screen (SDL fell back to its offscreen or dummy driver for
+    // want of a display) and the user did not choose it with SDL_VIDEODRIVER.
+    bool invisible() const;
 
 private:
     RenderWindow() = default;

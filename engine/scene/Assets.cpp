@@ -1,54 +1,54 @@
 #include "engine/scene/Assets.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "engine/core/ProgramPath.h"
 
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
+
 struct AssetState {
+    fs::path override;  // setRoot
     std::vector<fs::path> roots;
-    fs::path exe;
     bool built = false;
 };
+
 AssetState& state() {
     static AssetState s;
     return s;
 }
+
 void rebuild() {
     auto& s = state();
     s.roots.clear();
-    auto add = [&](const fs::path& p) {
+    auto add = [&](const fs::path& p, bool mustExist = true) {
         std::error_code ec;
-        if (!p.empty() && fs::is_directory(p, ec)) {
-            const auto canon = fs::weakly_canonical(p, ec);
-            for (auto& r : s.roots)
-                if (r == canon) return;
-            s.roots.push_back(canon);
-        }
+        if (p.empty() || (mustExist && !fs::is_directory(p, ec))) return;
+        const auto canon = fs::weakly_canonical(p, ec);
+        if (std::find(s.roots.begin(), s.roots.end(), canon) == s.roots.end()) s.roots.push_back(canon);
     };
-    if (const char* env = std::getenv("HUNT_ASSETS")) add(env);
-    if (!s.exe.empty()) {
-        add(s.exe.parent_path() / "assets");
-        add(s.exe.parent_path().parent_path() / "assets");
+    add(s.override, false);
+    if (const char* env = std::getenv("HUNT_ASSETS"); env && *env) add(env);
+    if (const fs::path program = programPath(); !program.empty()) {
+        add(program.parent_path() / "assets");
+        add(program.parent_path().parent_path() / "assets");
     }
+#ifdef HUNT_BUILD_ASSETS_DIR
+    add(HUNT_BUILD_ASSETS_DIR);
+#endif
 #ifdef HUNT_ASSETS_DIR
     add(HUNT_ASSETS_DIR);
 #endif
     s.built = true;
 }
+
 }  // namespace
 
-void Assets::setExecutable(const fs::path& exe) {
-    std::error_code ec;
-    state().exe = fs::weakly_canonical(exe, ec);
-    rebuild();
-}
-
 void Assets::setRoot(const fs::path& root) {
+    state().override = root;
     rebuild();
-    auto& r = state().roots;
-    std::error_code ec;
-    r.insert(r.begin(), fs::weakly_canonical(root, ec));
 }
 
 const std::vector<fs::path>& Assets::roots() {
@@ -65,13 +65,28 @@ std::optional<fs::path> Assets::find(const std::string& relative) {
     return std::nullopt;
 }
 
+std::vector<fs::path> Assets::folders(const std::string& sub) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& r : roots())
+        if (fs::is_directory(r / sub, ec)) out.push_back(r / sub);
+    return out;
+}
+
 fs::path Assets::primaryRoot() {
-    // The folder that holds the scenes is the one to report in messages.
     for (const auto& r : roots()) {
         std::error_code ec;
         if (fs::is_directory(r / "scenes", ec)) return r;
     }
     return roots().empty() ? fs::path("assets") : roots().front();
+}
+
+fs::path Assets::generatedFolder(const std::string& sub) {
+#ifdef HUNT_BUILD_ASSETS_DIR
+    return fs::path(HUNT_BUILD_ASSETS_DIR) / sub;
+#else
+    return primaryRoot() / sub;
+#endif
 }
 
 fs::path Assets::scenePath(const std::string& name) {

@@ -1,20 +1,11 @@
 #include "game/effects/TypeWriter.h"
 
+#include <algorithm>
+
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/Utf8.h"
 
 namespace game {
-
-size_t utf8CharLength(const std::string& s, size_t i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    size_t n = 1;
-    if ((lead & 0xE0) == 0xC0) n = 2;
-    else if ((lead & 0xF0) == 0xE0) n = 3;
-    else if ((lead & 0xF8) == 0xF0) n = 4;
-    if (i + n > s.size()) return 1;
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
-    return n;
-}
 
 void TypeWriter::onStart() { startRoutine(type(), "type"); }
 
@@ -22,7 +13,8 @@ engine::Routine TypeWriter::type() {
     // Whole characters, never half of one: a byte at a time would show broken glyphs mid-word.
     for (size_t i = 0; i < text.size();) {
         if (isPaused) co_await engine::waitUntil([this] { return !isPaused; });
-        const size_t n = utf8CharLength(text, i);
+        // A stray byte goes on its own.
+        const size_t n = std::max<size_t>(1, engine::utf8::charLength(text, i));
         if (auto* field = textField.get()) field->text += text.substr(i, n);
         i += n;
         if (unscaledTime) co_await engine::waitReal(typeCharInterval);

@@ -27,7 +27,4 @@ private:
     engine::Routine type();
 };
 
-// Length in bytes of the UTF-8 character that starts at `i` (1 for a stray byte).
-size_t utf8CharLength(const std::string& s, size_t i);
-
 }  // namespace game

@@ -1,6 +1,10 @@
 #pragma once
 // Every key the game keeps in the preference store, in one place. Absent keys read as the
 // defaults noted here. The names are the stored format: never rename one.
+// Code above the game (app/) reads and writes them from here. The kit and the services name no key
+// of the game: scenes hand them down in fields (the player template's `healthPackKey` and
+// `grenadeKey`, `AdConsent.askAfter`). The few keys the kit and the services keep for themselves
+// are listed here too, under the names they use (PrefKeys.cpp checks that the two agree).
 
 namespace game::keys {
 
@@ -14,8 +18,8 @@ inline constexpr const char* Pistol = "Pistol";
 inline constexpr const char* M416 = "M146";  // the assault rifle's key really is "M146"
 inline constexpr const char* Mp5 = "Mp5";
 inline constexpr const char* Sniper = "Sniper";
-inline constexpr const char* Grenade = "grenade";        // grenades owned
-inline constexpr const char* GiveHealth = "GiveHealth";  // health packs owned
+inline constexpr const char* Grenade = "grenade";        // grenades owned (the kit's `Weapon.grenadeKey`)
+inline constexpr const char* GiveHealth = "GiveHealth";  // health packs owned (`PlayerCharacter.healthPackKey`)
 
 // Flags (int).
 inline constexpr const char* EliteMissionPanel = "EliteMissionPanel";
@@ -23,8 +27,8 @@ inline constexpr const char* WatchaddCoin = "WatchaddCoin";
 inline constexpr const char* WatchaddHealth = "WatchaddHealth";
 inline constexpr const char* WatchaddGrenade = "WatchaddGrenade";
 inline constexpr const char* SkipLevel = "SkipLevel";
-inline constexpr const char* RateUs = "rateUs";  // main-menu start count; absent 1
-inline constexpr const char* AcceptPrivacy = "AcceptPrivacy";
+inline constexpr const char* RateUs = "rateUs";                // main-menu start count; absent 1
+inline constexpr const char* AcceptPrivacy = "AcceptPrivacy";  // also `AdConsent.askAfter` in ads_manager
 inline constexpr const char* RemoveAds = "RemoveAds";
 inline constexpr const char* HasSeenRewardedPanel = "HasSeenRewardedPanel";
 inline constexpr const char* SoundVolumed = "SoundVolumed";  // absent 1
@@ -40,10 +44,16 @@ inline constexpr const char* SwordSelected = "swordSelected";  // absent 1
 inline constexpr const char* Sword1Unlock = "sword1Unlock";
 inline constexpr const char* Sword2Unlock = "sword2Unlock";
 
-// Desktop play (kept by the kit and the window): when the on-screen controls show (text "auto",
-// "always" or "never"; absent auto) and whether the key hint of level 1 was shown (int).
+// Desktop play: when the on-screen controls show (text "auto", "always" or "never"; absent auto;
+// kept by the kit as fpskit::TouchControls::kPrefKey) and whether the key hint of level 1 was
+// shown (int; the window's app/KeyHint writes it).
 inline constexpr const char* TouchControls = "touchControls";
-inline constexpr const char* KeyHintShown = "keyHintShown";  // app/KeyHint.h writes it
+inline constexpr const char* KeyHintShown = "keyHintShown";
+
+// Kept by the services under their own names (services::AdConsent::kPrefKey, DailyRewards).
+inline constexpr const char* AdConsent = "adConsent";                          // int: 1 agreed, 0 declined
+inline constexpr const char* DailyRewardsLastClaim = "DailyRewardsLastClaim";  // text, Clock::format
+inline constexpr const char* DailyRewardsLastDay = "DailyRewardsLastDay";      // int, 0 = none yet
 
 // Captions of the animals' calls (int): 1 shown, 0 not; absent, the player has not chosen, and
 // they show while level 1 is played only (CaptionsSetting).

@@ -5,6 +5,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/prefs/Prefs.h"
 #include "fpskit/HudMessages.h"
+#include "game/progress/PrefKeys.h"
 
 namespace app {
 namespace {
@@ -26,7 +27,7 @@ TEST_F(KeyHintTest, ShownOnceAtTheStartOfLevelOneAndNeverAgain) {
     EXPECT_TRUE(showKeyHintOnce(10.0));  // a fresh install: level 1
     EXPECT_EQ(fpskit::HudMessages::current(11.0), keyHintText());
     EXPECT_EQ(fpskit::HudMessages::current(10.0 + kKeyHintSeconds), "");
-    EXPECT_EQ(engine::Prefs::getInt(kKeyHintShownKey), 1);
+    EXPECT_EQ(engine::Prefs::getInt(game::keys::KeyHintShown), 1);
     EXPECT_FALSE(showKeyHintOnce(30.0));  // the next start of level 1
     EXPECT_EQ(fpskit::HudMessages::current(31.0), "");
 }
@@ -34,7 +35,7 @@ TEST_F(KeyHintTest, ShownOnceAtTheStartOfLevelOneAndNeverAgain) {
 TEST_F(KeyHintTest, NotOnLaterLevelsAndItNamesEveryKey) {
     engine::Prefs::setInt("level", 2);
     EXPECT_FALSE(showKeyHintOnce(0.0));
-    EXPECT_FALSE(engine::Prefs::hasKey(kKeyHintShownKey)) << "still owed for level 1";
+    EXPECT_FALSE(engine::Prefs::hasKey(game::keys::KeyHintShown)) << "still owed for level 1";
     const std::string text = keyHintText();
     for (const char* key : {"WASD", "Mouse", "Left click", "Right click", "R reload", "Q / E", "wheel", "G grenade",
                             "H health", "F pick up", "Shift run", "C crouch", "Space jump", "Esc pause"})

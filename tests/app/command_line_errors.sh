@@ -53,6 +53,8 @@ if command -v xvfb-run > /dev/null; then
     chmod +x "$dir/in-window"
     wrapper="$dir/in-window" expect_error "cannot write the report $dir/missing/report.json (No such file or directory)" \
         play --screenshot "$dir/shot.png" --report "$dir/missing/report.json" --prefs "$prefs"
+    wrapper="$dir/in-window" expect_error "progress was not saved: prefs: cannot save $dir/blocked/prefs.json" \
+        play --screenshot "$dir/shot.png" --prefs "$dir/blocked/prefs.json"
 fi
 expect_error "cannot write the log file /dev/full" play --headless --bot --seconds 2 --prefs "$prefs" --log /dev/full
 expect_error "cannot write the report /dev/full" script "$(scenario ok '{"steps": [{"frames": 1}]}')" --report /dev/full

@@ -48,14 +48,14 @@ TEST_F(BotTest, UsesAHealthPackWhenHurtAndHuntsWhatTheGameLists) {
     KitHooks::onWeaponHit = [&](const engine::RaycastHit& hit) {
         if (hit.collider && &hit.collider->object() == animal) ++hits;
     };
-    engine::Prefs::setInt("GiveHealth", 1);
+    engine::Prefs::setInt(kHealthPacks, 1);
     frames(1);
     p.character->hitPoints = 30.f;
     Bot::setEnabled(true);
     seconds(3);
     BotTargets::collect = nullptr;
     EXPECT_FLOAT_EQ(p.character->hitPoints, 100.f);
-    EXPECT_EQ(engine::Prefs::getInt("GiveHealth"), 0);
+    EXPECT_EQ(engine::Prefs::getInt(kHealthPacks), 0);
     EXPECT_GE(hits, 3);  // it turned round and kept shooting the animal behind it
 }
 
@@ -91,11 +91,11 @@ TEST_F(BotTest, ThrowsAGrenadeAtAGroup) {
     auto p = player();
     for (float x : {-1.5f, 0.f, 1.5f}) target("Pack", {x, 0, 14}, 1000.f);
     p.grenade->ammo = 1;
-    engine::Prefs::setInt("grenade", 1);
+    engine::Prefs::setInt(kGrenades, 1);
     frames(1);
     Bot::setEnabled(true);
     seconds(2);
-    EXPECT_EQ(engine::Prefs::getInt("grenade"), 0);
+    EXPECT_EQ(engine::Prefs::getInt(kGrenades), 0);
     EXPECT_EQ(p.grenade->ammo, 0);
 }
 

@@ -72,16 +72,16 @@ TEST_F(GrenadeTest, EachThrowWritesOneLessAndTheFuseEndsInABlast) {
     p.grenade->fuseSeconds = 1.5f;
     p.grenade->blastRadius = 6.f;
     p.grenade->blastDamage = 100.f;
-    engine::Prefs::setInt("grenade", 2);
+    engine::Prefs::setInt(kGrenades, 2);
     frames(1);
 
     InputActions::press(Action::Grenade);
     frames(1);
-    EXPECT_EQ(engine::Prefs::getInt("grenade"), 1);
+    EXPECT_EQ(engine::Prefs::getInt(kGrenades), 1);
     EXPECT_EQ(p.grenade->ammo, 1);
     InputActions::press(Action::Grenade);  // too soon after the first
     frames(1);
-    EXPECT_EQ(engine::Prefs::getInt("grenade"), 1);
+    EXPECT_EQ(engine::Prefs::getInt(kGrenades), 1);
     EXPECT_TRUE(blasted.empty());
 
     seconds(1.6);
@@ -89,16 +89,16 @@ TEST_F(GrenadeTest, EachThrowWritesOneLessAndTheFuseEndsInABlast) {
     EXPECT_TRUE(world.findObjectsOfType<GrenadeProjectile>().empty());
 
     // The store is not a floor: the game brings a negative count back itself.
-    engine::Prefs::setInt("grenade", 0);
+    engine::Prefs::setInt(kGrenades, 0);
     InputActions::press(Action::Grenade);
     frames(1);
-    EXPECT_EQ(engine::Prefs::getInt("grenade"), -1);
+    EXPECT_EQ(engine::Prefs::getInt(kGrenades), -1);
     EXPECT_EQ(p.grenade->ammo, 0);
     InputActions::press(Action::Grenade);  // nothing left to throw
     seconds(1.1);
     InputActions::press(Action::Grenade);
     frames(1);
-    EXPECT_EQ(engine::Prefs::getInt("grenade"), -1);
+    EXPECT_EQ(engine::Prefs::getInt(kGrenades), -1);
 }
 
 }  // namespace

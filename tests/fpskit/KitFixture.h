@@ -27,6 +27,10 @@
 
 namespace fpskit::test {
 
+// The stored counts the fixture's player is handed (the game hands down its own names).
+inline constexpr const char* kHealthPacks = "packs";
+inline constexpr const char* kGrenades = "grenades";
+
 class KitFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,6 +105,7 @@ protected:
         cap->height = 1.8f;
         cap->center = glm::vec3(0, 0.9f, 0);
         p.character = p.root->addComponent<PlayerCharacter>();
+        p.character->healthPackKey = kHealthPacks;
         p.movement = p.root->addComponent<PlayerMovement>();
         p.weapons = p.root->addComponent<PlayerWeapons>();
         auto* cam = world.createUnborn("Camera", p.root);
@@ -111,6 +116,7 @@ protected:
         p.pistol->magazine = p.pistol->magazineSize = 12;
         p.grenade = world.createUnborn("Grenade", cam)->addComponent<Weapon>();
         p.grenade->isGrenade = true;
+        p.grenade->grenadeKey = kGrenades;
         p.grenade->ammo = 0;
         world.enter(p.root);
         return p;

@@ -52,10 +52,10 @@ TEST_P(HealthPackRules, RestoresOnlyWhenHurtWithAPackLeft) {
     frames(1);  // the start step remembers 80 as the restore value
     ASSERT_FLOAT_EQ(p.character->startHitPoints, 80.f);
     p.character->hitPoints = c.hitPoints;
-    Prefs::setInt("GiveHealth", c.packs);
+    Prefs::setInt(kHealthPacks, c.packs);
     p.character->UseHealthPack();
     EXPECT_FLOAT_EQ(p.character->hitPoints, c.wantHitPoints);
-    EXPECT_EQ(Prefs::getInt("GiveHealth"), c.wantPacks);
+    EXPECT_EQ(Prefs::getInt(kHealthPacks), c.wantPacks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HealthPackRules,
@@ -72,10 +72,10 @@ TEST_F(PlayerCharacterTest, HealthPackActionAndCounterText) {
     auto p = player();
     auto* text = world.createObject("Packs")->addComponent<engine::Text>();
     p.character->healthPackText = text;
-    Prefs::setInt("GiveHealth", 2);
+    Prefs::setInt(kHealthPacks, 2);
     frames(1);
     EXPECT_EQ(text->text, "2");
-    Prefs::setInt("GiveHealth", 3);  // another writer (the shop, the chest): shown on the next frame
+    Prefs::setInt(kHealthPacks, 3);  // another writer (the shop, the chest): shown on the next frame
     frames(1);
     EXPECT_EQ(text->text, "3");
 
@@ -83,10 +83,29 @@ TEST_F(PlayerCharacterTest, HealthPackActionAndCounterText) {
     InputActions::press(Action::UseHealthPack);
     frames(1);
     EXPECT_FLOAT_EQ(p.character->hitPoints, 100.f);
-    EXPECT_EQ(Prefs::getInt("GiveHealth"), 2);
+    EXPECT_EQ(Prefs::getInt(kHealthPacks), 2);
     EXPECT_EQ(text->text, "2");
     frames(1);  // the press lasted one frame
-    EXPECT_EQ(Prefs::getInt("GiveHealth"), 2);
+    EXPECT_EQ(Prefs::getInt(kHealthPacks), 2);
+}
+
+// The kit keeps no count of its own: the keys come from the scene, and without them nothing is stored.
+TEST_F(PlayerCharacterTest, WithoutKeysNoCountIsKeptInTheStore) {
+    auto p = player();
+    p.character->healthPackKey.clear();
+    p.grenade->grenadeKey.clear();
+    p.grenade->ammo = 1;
+    Prefs::setInt(kHealthPacks, 2);
+    frames(1);
+    p.character->hitPoints = 40.f;
+    InputActions::press(Action::UseHealthPack);
+    InputActions::press(Action::Grenade);
+    frames(1);
+    EXPECT_FLOAT_EQ(p.character->hitPoints, 40.f);
+    EXPECT_EQ(p.character->healthPacks(), 0);
+    EXPECT_EQ(p.grenade->ammo, 0);  // thrown all the same
+    EXPECT_EQ(store.entries().size(), 1u);
+    EXPECT_EQ(Prefs::getInt(kHealthPacks), 2);
 }
 
 TEST_F(PlayerCharacterTest, KitDamageFlashesThePainOverlay) {

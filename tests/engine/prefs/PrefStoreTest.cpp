@@ -355,15 +355,17 @@ TEST_F(PrefStoreFile, TextThatIsNotUtf8IsSavedWithReplacementAndOneWarning) {
     {
         PrefStore s(file_);
         s.setString("name", "ab\xff\xfe");
+        s.setString("surrogate", "\xed\xa0\x80");  // well-formed bytes, but no character
         s.setInt("score", 9);
         ASSERT_TRUE(s.flush());
         s.setInt("score", 10);
         ASSERT_TRUE(s.flush());
     }
-    EXPECT_EQ(prefsLogLines(), 1u);
+    EXPECT_EQ(prefsLogLines(), 2u);  // once per key
     PrefStore back(file_);
     EXPECT_EQ(back.lastLoad(), PrefStore::LoadOutcome::Main);
     EXPECT_EQ(back.getString("name"), "ab\xef\xbf\xbd\xef\xbf\xbd");
+    EXPECT_TRUE(back.getString("surrogate").starts_with("\xef\xbf\xbd")) << back.getString("surrogate");
     EXPECT_EQ(back.getInt("score"), 10);
 }
 

@@ -1,6 +1,7 @@
 // Headless parts of rendering: canvas scaling, procedural models and their poses, level meshes,
 // and the camera choice.
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -9,13 +10,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/data/Camera.h"
 #include "engine/render/data/CanvasLayout.h"
+#include "engine/render/data/InspectedObject.h"
 #include "engine/render/data/LevelMeshes.h"
+#include "engine/render/data/Light.h"
 #include "engine/render/data/MeshBuilder.h"
 #include "engine/render/data/ModelLibrary.h"
 #include "engine/render/data/ModelPose.h"
+#include "engine/render/data/ModelRenderer.h"
 
 namespace {
 
@@ -248,3 +253,52 @@ TEST(CameraTest, TheHighestDepthActiveCameraDraws) {
 }
 
 }  // namespace
+
+// The scene inspector's view of an object: its place, and each component's registered fields.
+TEST(InspectedObjectTest, ListsEveryRegisteredFieldAsReadableText) {
+    engine::World world;
+    auto* root = world.createObject("Root");
+    auto* o = world.createObject("Lamp", root);
+    o->setTag("Light");
+    o->setLayer(3);
+    o->transform().localPosition = {1.f, 2.f, 3.f};
+    auto* light = o->addComponent<engine::Light>();
+    light->intensity = 0.4f;
+    auto* model = o->addComponent<engine::ModelRenderer>();
+    std::string accents;
+    for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";  // é, two bytes each
+    model->model = accents;
+    model->setEnabled(false);
+
+    const auto seen = engine::InspectedObject::of(*o, 40);
+    EXPECT_EQ(seen.path, "Root/Lamp");
+    EXPECT_EQ(seen.tag, "Light");
+    EXPECT_EQ(seen.layer, 3);
+    EXPECT_EQ(seen.position, glm::vec3(1.f, 2.f, 3.f));
+    ASSERT_EQ(seen.components.size(), 2u);
+    EXPECT_EQ(seen.components[0].type, "Light");
+    EXPECT_EQ(seen.components[1].type, "ModelRenderer");
+    EXPECT_FALSE(seen.components[1].enabled);
+
+    // Every field the registry lists, in its order, floats in their short form.
+    const auto* type = engine::TypeRegistry::find("Light");
+    ASSERT_NE(type, nullptr);
+    ASSERT_EQ(seen.components[0].fields.size(), type->fields.size());
+    for (size_t i = 0; i < type->fields.size(); ++i) {
+        EXPECT_EQ(seen.components[0].fields[i].name, type->fields[i].name);
+        EXPECT_EQ(seen.components[0].fields[i].type, type->fields[i].typeName);
+    }
+    const auto& fields = seen.components[0].fields;
+    const auto intensity = std::find_if(fields.begin(), fields.end(), [](auto& f) { return f.name == "intensity"; });
+    ASSERT_NE(intensity, fields.end());
+    EXPECT_EQ(intensity->value, "0.4");
+    const auto colour = std::find_if(fields.begin(), fields.end(), [](auto& f) { return f.name == "color"; });
+    ASSERT_NE(colour, fields.end());
+    EXPECT_EQ(colour->value, "[1, 0.96, 0.88]");
+
+    // A long text is cut short between whole characters.
+    const auto& modelFields = seen.components[1].fields;
+    const auto name = std::find_if(modelFields.begin(), modelFields.end(), [](auto& f) { return f.name == "model"; });
+    ASSERT_NE(name, modelFields.end());
+    EXPECT_EQ(name->value, "\"" + accents.substr(0, 38) + "...");
+}

@@ -1,0 +1,33 @@
+#pragma once
+// What the window hands on of the platform's input: keys, the mouse, touches and losing focus,
+// already read from the platform's own events, so that code above the engine never sees them.
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+// The keys the game acts on; every other key is Other.
+enum class Key { Other, Escape, W, A, S, D, R, G, C, Q, E, H, F, Space, LeftShift, RightShift, F12 };
+
+enum class MouseButton { Other, Left, Right, Middle };
+
+struct WindowEvent {
+    enum class Type {
+        Other,      // anything else the window saw (it still counts as an event)
+        KeyDown,    // `key`, `repeat`
+        MouseMove,  // `move`
+        MouseDown,  // `button`
+        MouseUp,    // `button`
+        Wheel,      // `wheel`
+        TouchDown,  // a finger on a touch screen
+        FocusLost,  // the window no longer has the keyboard
+    };
+    Type type = Type::Other;
+    Key key = Key::Other;
+    bool repeat = false;  // a held key's repeat
+    glm::vec2 move{0.f};  // pixels since the last move; y grows downwards
+    MouseButton button = MouseButton::Other;
+    int wheel = 0;  // steps; up is positive
+};
+
+}  // namespace engine

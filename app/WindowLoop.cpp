@@ -246,10 +246,8 @@ void drawMinimap(const engine::World& world, glm::vec2 windowSize) {
     std::vector<const services::MinimapMarker*> alerts;
     for (const services::MinimapMarker* m : services::Minimap::markers()) {
         if (!m || !m->isActiveAndEnabled()) continue;
-        if (m->alert)
-            alerts.push_back(m);
-        else
-            mark(m->object().position(), m->shape, m->color);
+        if (m->alert) alerts.push_back(m);
+        else mark(m->object().position(), m->shape, m->color);
     }
     // Guns the player dropped, to come back for.
     for (const auto* gun : world.findObjectsOfType<fpskit::WeaponPickup>())

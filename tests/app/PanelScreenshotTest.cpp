@@ -42,16 +42,16 @@ std::string readAll(const fs::path& file) {
 struct Rgb {
     int r, g, b;
 };
-constexpr Rgb kGreen{38, 115, 51};          // the panels' buttons: (0.15, 0.45, 0.2) at 0.9 alpha
-constexpr Rgb kGold{153, 115, 26};          // the advert and skip buttons: (0.6, 0.45, 0.1)
-constexpr Rgb kRed{102, 38, 26};            // (0.4, 0.15, 0.1)
-constexpr Rgb kBlue{38, 89, 115};           // (0.15, 0.35, 0.45)
-constexpr Rgb kDarkButton{60, 72, 90};      // the HUD's pause button, (0.1, 0.1, 0.1) at 0.6 alpha over the sky
-constexpr Rgb kTouchButton{115, 135, 109};  // a touch button, white at 0.35 alpha over the grass
-constexpr Rgb kSteel{44, 78, 101};          // a layout editor's button, steel blue at 0.75 alpha over the grass
-constexpr Rgb kSlate{56, 64, 77};           // the menus' BACK buttons: (0.22, 0.25, 0.3)
-constexpr Rgb kNavy{33, 77, 128};           // the shop's tabs: (0.13, 0.3, 0.5)
-constexpr Rgb kCrimson{140, 46, 38};        // TEAM HUNT: (0.55, 0.18, 0.15)
+constexpr Rgb kGreen{38, 115, 51};       // the panels' buttons: (0.15, 0.45, 0.2) at 0.9 alpha
+constexpr Rgb kGold{153, 115, 26};       // the advert and skip buttons: (0.6, 0.45, 0.1)
+constexpr Rgb kRed{102, 38, 26};         // (0.4, 0.15, 0.1)
+constexpr Rgb kBlue{38, 89, 115};        // (0.15, 0.35, 0.45)
+constexpr Rgb kDarkButton{60, 72, 90};   // the HUD's pause button, (0.1, 0.1, 0.1) at 0.6 alpha over the sky
+constexpr Rgb kTouchButton{26, 43, 21};  // a touch button, dark and see-through over the grass
+constexpr Rgb kSteel{44, 78, 101};       // a layout editor's button, steel blue at 0.75 alpha over the grass
+constexpr Rgb kSlate{56, 64, 77};        // the menus' BACK buttons: (0.22, 0.25, 0.3)
+constexpr Rgb kNavy{33, 77, 128};        // the shop's tabs: (0.13, 0.3, 0.5)
+constexpr Rgb kCrimson{140, 46, 38};     // TEAM HUNT: (0.55, 0.18, 0.15)
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kGoldText{255, 217, 51};  // (1, 0.85, 0.2): titles, amounts, the level selection's ticks
 constexpr Rgb kMint{128, 255, 128};     // (0.5, 1, 0.5): what a level earned
@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{"the caption's words", 540, 84, 200, 24, kWhite, 35, 200, kAny},
                    {"the caption's box", 540, 84, 200, 24, kBlack, 40, 1500, kAny},
-                   {"no box where the touch layout's caption goes", 540, 248, 200, 18, kBlack, 40, 0, 50}}},
+                   {"no caption where the touch layout has it", 540, 248, 200, 18, kWhite, 35, 0, 10}}},
         PanelCase{"captions_touch",
                   {},
                   {},
@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{"the caption's words", 540, 248, 200, 18, kWhite, 35, 150, kAny},
                    {"the caption's box", 540, 248, 200, 18, kBlack, 40, 1000, kAny},
-                   {"no box where the desktop caption goes", 540, 84, 200, 24, kBlack, 40, 0, 50}}},
+                   {"no caption where the desktop layout has it", 540, 84, 200, 24, kWhite, 35, 0, 10}}},
         // The crosshair's marks differ by shape, not only by colour: a hit
         // is four short ticks, a kill adds a ring (sampled where the ring
         // passes between the crosshair's arms and the ticks).

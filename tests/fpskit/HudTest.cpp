@@ -145,7 +145,7 @@ TEST_F(HudTest, TheHudHandsOverItsBarPackCountAndGunName) {
     hud->healthPackHudText = packs;
     hud->gunNameText = gun;
     world.enter(canvas);
-    engine::Prefs::setInt("GiveHealth", 3);
+    engine::Prefs::setInt(kHealthPacks, 3);  // the key the fixture's player keeps its packs under
     frames(1);
     p.character->hitPoints = 60.f;  // of the 100 it started with
     frames(1);

@@ -6,7 +6,8 @@ namespace app {
 inline constexpr double kKeyHintSeconds = 9.0;
 
 // Shows the hint (fpskit::HudMessages) when the saved level is 1 and it was never shown, and
-// marks it shown in the store (game::keys::KeyHintShown). Returns whether it showed it now.
+// marks it shown in the store (game::keys::KeyHintShown). Returns whether it showed it now. Not
+// while the touch controls show: keys mean nothing there, and the hint would lie over the buttons.
 bool showKeyHintOnce(double now);
 
 const char* keyHintText();

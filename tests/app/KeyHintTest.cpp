@@ -5,6 +5,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/prefs/Prefs.h"
 #include "fpskit/HudMessages.h"
+#include "fpskit/TouchControls.h"
 #include "game/progress/PrefKeys.h"
 
 namespace app {
@@ -15,10 +16,12 @@ protected:
     void SetUp() override {
         engine::Prefs::use(&store);
         fpskit::HudMessages::reset();
+        fpskit::TouchControls::reset();
     }
     void TearDown() override {
         engine::Prefs::use(nullptr);
         fpskit::HudMessages::reset();
+        fpskit::TouchControls::reset();
     }
     engine::PrefStore store;
 };
@@ -40,6 +43,16 @@ TEST_F(KeyHintTest, NotOnLaterLevelsAndItNamesEveryKey) {
     for (const char* key : {"WASD", "Mouse", "Left click", "Right click", "R reload", "Q / E", "wheel", "G grenade",
                             "H health", "F pick up", "Shift run", "C crouch", "Space jump", "Esc pause"})
         EXPECT_NE(text.find(key), std::string::npos) << key;
+}
+
+TEST_F(KeyHintTest, NotOverTheTouchControlsAndStillOwedAfterThem) {
+    fpskit::TouchControls::noteTouch();  // a finger: the on-screen buttons show
+    EXPECT_FALSE(showKeyHintOnce(0.0));
+    EXPECT_EQ(fpskit::HudMessages::current(1.0), "");
+    EXPECT_FALSE(engine::Prefs::hasKey(game::keys::KeyHintShown));
+    fpskit::TouchControls::reset();
+    fpskit::TouchControls::setMode(fpskit::TouchControlsMode::Never);  // keys and mouse from now on
+    EXPECT_TRUE(showKeyHintOnce(2.0));
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ glm::vec3 flat(glm::vec3 v) { return {v.x, 0.f, v.z}; }
 
 void BotSystem::collectTargets(engine::World& world, std::vector<engine::SceneObject*>& out) {
     out.clear();
-    if (BotTargets::collect) {
-        BotTargets::collect(out);
+    if (auto& collect = BotTargets::current().collect) {
+        collect(out);
         out.erase(std::remove(out.begin(), out.end(), nullptr), out.end());
     }
     // The kit's own targets count as well, whatever the game lists.

@@ -16,16 +16,18 @@
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
-namespace {
-World*& activeWorld() {
-    static World* w = nullptr;
-    return w;
-}
-}  // namespace
 
 World::World() {
-    previousActive_ = activeWorld();
-    activeWorld() = this;
+    if (Session* running = Session::installed()) {
+        session_ = running;
+        ownedSession_ = running->weak_from_this().lock();  // keeps a world-made session alive
+    } else {
+        ownedSession_ = std::make_shared<Session>();
+        session_ = ownedSession_.get();
+        session_->installForLifetime();
+    }
+    previousActive_ = session_->activeWorld();
+    session_->setActiveWorld(this);
 }
 
 World::~World() {
@@ -34,10 +36,10 @@ World::~World() {
     for (auto* root : std::vector<SceneObject*>(roots_)) retireTree(root);
     purgeDead();
     for (SystemSlot& slot : systems_) slot.system.reset();  // in phase order
-    if (activeWorld() == this) activeWorld() = previousActive_;
+    if (session_->activeWorld() == this) session_->setActiveWorld(previousActive_);
 }
 
-World* World::active() { return activeWorld(); }
+World* World::active() { return Session::current().activeWorld(); }
 
 void World::phaseTaken(FramePhase phase, const std::type_info& holder, const std::type_info& claimant) {
     auto readable = [](const std::type_info& t) {

@@ -1,14 +1,19 @@
 #include "engine/scene/Assets.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
+// Process-wide: set at start, before any session runs, and only read after (sessions on other
+// threads read it at once); the first read without a setting builds it, under the lock.
 struct AssetState {
+    std::mutex mutex;
     std::vector<fs::path> roots;
     fs::path exe;
-    bool built = false;
+    std::atomic<bool> built{false};
 };
 AssetState& state() {
     static AssetState s;
@@ -34,17 +39,19 @@ void rebuild() {
 #ifdef HUNT_ASSETS_DIR
     add(HUNT_ASSETS_DIR);
 #endif
-    s.built = true;
+    s.built.store(true, std::memory_order_release);
 }
 }  // namespace
 
 void Assets::setExecutable(const fs::path& exe) {
+    std::lock_guard lock(state().mutex);
     std::error_code ec;
     state().exe = fs::weakly_canonical(exe, ec);
     rebuild();
 }
 
 void Assets::setRoot(const fs::path& root) {
+    std::lock_guard lock(state().mutex);
     rebuild();
     auto& r = state().roots;
     std::error_code ec;
@@ -52,7 +59,10 @@ void Assets::setRoot(const fs::path& root) {
 }
 
 const std::vector<fs::path>& Assets::roots() {
-    if (!state().built) rebuild();
+    if (!state().built.load(std::memory_order_acquire)) {
+        std::lock_guard lock(state().mutex);
+        if (!state().built.load(std::memory_order_relaxed)) rebuild();
+    }
     return state().roots;
 }
 

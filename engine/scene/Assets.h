@@ -1,6 +1,7 @@
 #pragma once
 // Where the game's files are: scenes, templates and generated assets (sounds, baked meshes).
 // Searched in order: $HUNT_ASSETS, <exe>/assets, <exe>/../assets, the source tree's assets.
+// The folders belong to the process: they are set at start, before any session runs.
 
 #include <filesystem>
 #include <optional>

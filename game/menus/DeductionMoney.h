@@ -3,12 +3,13 @@
 // frame) decides what that price buys. Also the plain grants the daily chest pays through.
 
 #include "engine/core/Component.h"
+#include "engine/core/SessionInstance.h"
 
 namespace game {
 
 class DeductionMoney : public engine::Component {
 public:
-    static inline engine::Handle<DeductionMoney> instance;
+    static constexpr engine::SessionInstance<DeductionMoney> instance{};
 
     engine::Handle<engine::SceneObject> GrenadesPanel, HealthPanel, GunPanel;
     bool isGrenade = false, isHealth = false, isGunPanel = false;

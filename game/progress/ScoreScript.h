@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/SessionInstance.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -16,7 +17,7 @@ public:
     int score = 0;
     int currentscore = 0;
     engine::Handle<engine::Text> textScore;
-    static inline engine::Handle<ScoreScript> instance;
+    static constexpr engine::SessionInstance<ScoreScript> instance{};
 
     void onStart() override;
     void onFrame() override;

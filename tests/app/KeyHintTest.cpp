@@ -11,14 +11,8 @@ namespace {
 
 class KeyHintTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Prefs::use(&store);
-        fpskit::HudMessages::reset();
-    }
-    void TearDown() override {
-        engine::Prefs::use(nullptr);
-        fpskit::HudMessages::reset();
-    }
+    void SetUp() override { engine::Prefs::use(&store); }
+    void TearDown() override { engine::Prefs::use(nullptr); }
     engine::PrefStore store;
 };
 

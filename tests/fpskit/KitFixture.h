@@ -30,24 +30,15 @@ namespace fpskit::test {
 class KitFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
         engine::Log::clear();
         engine::Random::seed(7);
         engine::Prefs::use(&store);
-        InputActions::reset();
-        KitHooks::reset();
-        ShotFeedback::reset();
-        HudMessages::reset();
-        TouchControls::reset();
         Bot::setEnabled(false);
     }
     void TearDown() override {
         Bot::setEnabled(false);
-        KitHooks::reset();
-        InputActions::reset();
         engine::Prefs::use(nullptr);
-        engine::Time::reset();
     }
 
     void frames(int n) {

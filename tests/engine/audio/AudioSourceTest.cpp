@@ -23,7 +23,6 @@ protected:
     void SetUp() override {
         Log::setEcho(false);
         Log::clear();
-        Time::reset();
         AudioListener::setPause(false);
         audio = &world.system<AudioSystem>();
         audio->mixer().setLimiter({.enabled = false});  // the sources' own levels, frame by frame
@@ -33,10 +32,7 @@ protected:
         audio->clips().add(audiotest::constantClip("beep", 0.25f, 4410));   // 0.1 s
         audio->clips().add(audiotest::constantClip("music", 0.1f, 44100));  // 1 s
     }
-    void TearDown() override {
-        AudioListener::setPause(false);
-        Time::reset();
-    }
+    void TearDown() override { AudioListener::setPause(false); }
 
     AudioSource* source(const std::string& name = "Speaker") {
         return world.createObject(name)->addComponent<AudioSource>();

@@ -29,7 +29,6 @@ bool logHas(const std::string& part) {
 class LevelTerrainTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
         engine::Log::clear();
     }

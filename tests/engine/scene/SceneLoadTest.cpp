@@ -57,7 +57,6 @@ protected:
     void SetUp() override {
         engine::Log::setEcho(false);
         engine::Log::clear();
-        engine::Time::reset();
         engine::TemplateLibrary::clear();
         engine::TemplateLibrary::add("crate", json::parse(R"({"name": "Crate", "tag": "Loot",
             "components": [{"type": "Probe", "fields": {"target": {"ref": "Lid"}}}],

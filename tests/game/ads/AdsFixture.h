@@ -33,10 +33,8 @@ struct AdsSetup {
 class AdsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
         engine::Log::clear();
-        engine::Platform::reset();
         engine::Platform::setReachableOverride(true);
         engine::Prefs::use(nullptr);
         engine::Prefs::deleteAll();
@@ -49,7 +47,6 @@ protected:
         world.reset();
         ads.reset();
         config.reset();
-        engine::Time::reset();
         engine::AudioListener::setPause(false);
     }
 

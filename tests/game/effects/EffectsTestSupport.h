@@ -12,11 +12,9 @@ namespace effects_test {
 class EffectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
         engine::Log::clear();
     }
-    void TearDown() override { engine::Time::reset(); }
     void frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) world.step(dt);
     }

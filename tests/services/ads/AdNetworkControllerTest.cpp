@@ -16,13 +16,9 @@ protected:
     void SetUp() override {
         engine::Log::setEcho(false);
         engine::Log::clear();
-        engine::Time::reset();
         engine::AudioListener::setPause(false);
     }
-    void TearDown() override {
-        engine::Time::reset();
-        engine::AudioListener::setPause(false);
-    }
+    void TearDown() override { engine::AudioListener::setPause(false); }
     // Started and switched to main-thread events, as the facade leaves it.
     void ready(AdNetworkController& ads) {
         ads.initialize({});

@@ -77,6 +77,7 @@ void AD_Wrapper::onDestroy() {
 void AD_Wrapper::InitializeADS() {
     auto* ads = controller();
     if (!ads) return;
+    ads->waitForInitReport();  // a report of an earlier start may still read these
     reportController_ = ads;
     reportRemote_ = &RemoteConfigHandler::sharedInstance();
     ads->initialize([this] { OnAdsInitialized(); });

@@ -77,6 +77,8 @@ GameSession::GameSession(const Options& options, Store store)
 }
 
 GameSession::~GameSession() {
+    // Torn down in its own session, even when a later one was opened on this thread meanwhile.
+    engine::Session::Scope tearingDown(*session_);
     world_.reset();
     ads_.reset();
     remoteConfig_.reset();
@@ -138,6 +140,7 @@ bool GameSession::configureTestAds(const nlohmann::json& ads, std::string& error
 }
 
 void GameSession::step() {
+    engine::Session::Scope running(*session_);  // a frame always runs in its own session
     if (frameLimit_ && ++frames_ > frameLimit_)
         throw std::runtime_error(fmt::format("more than {} frames", frameLimit_));
     world_->step(stepSeconds());

@@ -31,6 +31,8 @@ World::World() {
 }
 
 World::~World() {
+    // Teardown hooks run in this world's session, whichever is current on the thread.
+    Session::Scope tearingDown(*session_);
     routines_.stopEverything();
     // Tear down without hooks into systems that are going away with us.
     for (auto* root : std::vector<SceneObject*>(roots_)) retireTree(root);

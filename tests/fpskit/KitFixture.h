@@ -31,15 +31,10 @@ class KitFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::setEcho(false);
-        engine::Log::clear();
         engine::Random::seed(7);
         engine::Prefs::use(&store);
-        Bot::setEnabled(false);
     }
-    void TearDown() override {
-        Bot::setEnabled(false);
-        engine::Prefs::use(nullptr);
-    }
+    void TearDown() override { engine::Prefs::use(nullptr); }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) world.step(1.0 / 60);

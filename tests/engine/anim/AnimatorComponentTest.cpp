@@ -43,7 +43,6 @@ class AnimatorComponentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::setEcho(false);
-        Log::clear();
         auto parsed = AnimatorController::parse(kTicker, "ticker.json");
         ASSERT_TRUE(parsed) << parsed.error;
         world.system<AnimatorSystem>().library().add("ticker", parsed.controller);

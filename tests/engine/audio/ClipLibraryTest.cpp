@@ -19,7 +19,6 @@ class ClipLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::setEcho(false);
-        Log::clear();
         std::filesystem::create_directories(first.path / "a");
         std::filesystem::create_directories(first.path / "b");
     }

@@ -34,7 +34,6 @@ class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::setEcho(false);
-        engine::Log::clear();
         events().clear();
     }
     void frames(int n, double dt = 1.0 / 60) {

@@ -20,7 +20,6 @@ class NavAgents : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::setEcho(false);
-        engine::Log::clear();
         auto mesh = engine::NavMesh::build(navtest::walled(), navtest::settings());
         ASSERT_TRUE(mesh);
         world.system<engine::NavSystem>().setMesh(std::move(*mesh), {});

@@ -16,10 +16,7 @@ using ::testing::UnorderedElementsAreArray;
 
 class PhysicsWorldTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
-    }
+    void SetUp() override { Log::setEcho(false); }
     void TearDown() override { Log::clear(); }
 
     ColliderId box(glm::vec3 at, glm::vec3 half, int layer, uint64_t user, bool trigger = false, BodyId body = {}) {

@@ -48,7 +48,6 @@ class TempDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::setEcho(false);
-        engine::Log::clear();
         dir_ = makeTempDir();
         file_ = dir_ / "prefs.json";
         bak_ = dir_ / "prefs.json.bak";

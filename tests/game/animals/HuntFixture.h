@@ -30,7 +30,6 @@ class HuntFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::setEcho(false);
-        engine::Log::clear();
         engine::Random::seed(11);
         engine::Prefs::use(&store);
         game::installKitHooks();

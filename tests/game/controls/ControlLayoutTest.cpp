@@ -22,7 +22,6 @@ class Layout : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::setEcho(false);
-        engine::Log::clear();
         Prefs::use(&store);
         auto* panel = world.createObject("Panel");
         panel->addComponent<engine::Canvas>();

@@ -29,7 +29,6 @@ class Chest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::setEcho(false);
-        engine::Log::clear();
         Prefs::use(&store);
         Clock::set(*Clock::parse("2026-12-24T10:00:00"));
     }

@@ -30,7 +30,6 @@ class Menu : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::setEcho(false);
-        engine::Log::clear();
         Prefs::use(&store);
     }
     void TearDown() override { Prefs::use(nullptr); }

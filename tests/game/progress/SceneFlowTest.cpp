@@ -32,7 +32,6 @@ class SceneFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::setEcho(false);
-        engine::Log::clear();
         Prefs::use(&store);
         world.setSceneLoader(&loader);
     }

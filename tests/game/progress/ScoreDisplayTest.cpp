@@ -20,7 +20,6 @@ class ScoreHud : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::setEcho(false);
-        engine::Log::clear();
         Prefs::use(&store);
         auto* hud = world.createObject("Hud");
         coins = world.createObject("Coins", hud)->addComponent<engine::Text>();

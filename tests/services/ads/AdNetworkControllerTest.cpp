@@ -13,12 +13,7 @@ using services::AdNetworkController;
 
 class AdNetworkControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Log::setEcho(false);
-        engine::Log::clear();
-        engine::AudioListener::setPause(false);
-    }
-    void TearDown() override { engine::AudioListener::setPause(false); }
+    void SetUp() override { engine::Log::setEcho(false); }
     // Started and switched to main-thread events, as the facade leaves it.
     void ready(AdNetworkController& ads) {
         ads.initialize({});

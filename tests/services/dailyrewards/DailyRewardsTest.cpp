@@ -22,7 +22,6 @@ class Calendar : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::setEcho(false);
-        engine::Log::clear();
         Prefs::use(&store);
         Clock::set(*Clock::parse(kStart));
         rewards = make();

@@ -22,10 +22,6 @@ protected:
         std::filesystem::create_directories(first.path / "a");
         std::filesystem::create_directories(first.path / "b");
     }
-    void TearDown() override {
-        Log::clear();
-        Log::setEcho(true);
-    }
     void writeClip(const std::filesystem::path& folder, const std::string& name, float value) {
         std::string error;
         ASSERT_TRUE(WavFile::write(folder / (name + ".wav"), *constantClip(name, value, 64), WavFormat::Pcm16, error))

@@ -60,9 +60,7 @@ TEST(Session, HandlesAndInstancesReadOnlyInTheirOwnSession) {
         EXPECT_EQ(handle.get(), nullptr) << "another session's table holds nothing of it";
         EXPECT_FALSE(current) << "nor its current instance";
     }
-    std::thread([&] {
-        EXPECT_EQ(handle.get(), nullptr) << "a thread that runs no session reads nothing";
-    }).join();
+    std::thread([&] { EXPECT_EQ(handle.get(), nullptr) << "a thread that runs no session reads nothing"; }).join();
     EXPECT_EQ(handle.get(), h);
     EXPECT_EQ(current.get(), h);
     world.destroyNow(&h->object());

@@ -17,7 +17,6 @@ using ::testing::UnorderedElementsAreArray;
 class PhysicsWorldTest : public ::testing::Test {
 protected:
     void SetUp() override { Log::setEcho(false); }
-    void TearDown() override { Log::clear(); }
 
     ColliderId box(glm::vec3 at, glm::vec3 half, int layer, uint64_t user, bool trigger = false, BodyId body = {}) {
         ColliderDef d;

@@ -55,7 +55,6 @@ protected:
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir_, ec);
-        engine::Log::clear();
     }
 
     fs::path dir_;

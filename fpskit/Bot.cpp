@@ -1,5 +1,6 @@
 #include "fpskit/Bot.h"
 
+#include "engine/core/Session.h"
 #include "engine/core/World.h"
 #include "fpskit/BotSystem.h"
 #include "fpskit/InputActions.h"

@@ -7,11 +7,9 @@
 #include <fmt/format.h>
 
 #include "engine/core/Clock.h"
-#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
-#include "engine/core/Time.h"
 #include "engine/platform/BusyIndicatorSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
@@ -24,10 +22,10 @@
 
 namespace app {
 
-GameSession::GameSession(const Options& options, Store store) : options_(options) {
+GameSession::GameSession(const Options& options, Store store)
+    : session_(std::make_shared<engine::Session>()), scope_(*session_), options_(options) {
     if (options.logFile && !engine::Log::setFile(*options.logFile))
         throw std::runtime_error("cannot write the log file " + *options.logFile);
-    if (options.assetsDir) engine::Assets::setRoot(*options.assetsDir);
     // A long game or scenario writes per-frame diagnostics; the in-memory log keeps the latest
     // lines only.
     if (options.command == "play" || options.command == "script") engine::Log::setCaptureLimit(kLogCaptureLines);
@@ -39,9 +37,6 @@ GameSession::GameSession(const Options& options, Store store) : options_(options
     }
     if (options.remoteConfigUrl) engine::Settings::set("remote_config_url", *options.remoteConfigUrl);
     engine::Random::seed(options.seed);
-    engine::Time::reset();
-    engine::Input::reset();
-    engine::Platform::reset();
     engine::Platform::setHeadless(options.headless || options.command != "play");
     engine::Platform::setReachableOverride(options.offline ? std::optional<bool>(false) : std::nullopt);
 
@@ -83,6 +78,8 @@ GameSession::GameSession(const Options& options, Store store) : options_(options
 }
 
 GameSession::~GameSession() {
+    // Torn down in its own session, even when a later one was opened on this thread meanwhile.
+    engine::Session::Scope tearingDown(*session_);
     world_.reset();
     ads_.reset();
     remoteConfig_.reset();
@@ -160,6 +157,7 @@ bool GameSession::configureTestAds(const nlohmann::json& ads, std::string& error
 }
 
 void GameSession::step(double dt) {
+    engine::Session::Scope running(*session_);  // a frame always runs in its own session
     if (frameLimit_ && ++frames_ > frameLimit_)
         throw std::runtime_error(fmt::format("more than {} frames", frameLimit_));
     world_->step(dt);

@@ -1,11 +1,14 @@
 #pragma once
-// Wiring of one run of the game: the store, the world, scene files and the services that the
-// command line sets (seed, clock, reachability, settings).
+// Wiring of one run of the game: its session (engine/core/Session.h), the store, the world,
+// scene files and the services that the command line sets (seed, clock, reachability, settings).
+// A run belongs to the thread that made it: the session is that thread's current one while the
+// GameSession lives, and two runs on two threads share nothing.
 
 #include <memory>
 #include <string>
 
 #include "app/Options.h"
+#include "engine/core/Session.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/SceneFiles.h"
@@ -22,6 +25,7 @@ public:
     GameSession(const Options& options, Store store);
     ~GameSession();
 
+    engine::Session& session() { return *session_; }
     engine::World& world() { return *world_; }
     engine::PrefStore& store() { return *store_; }
     const Options& options() const { return options_; }
@@ -48,6 +52,8 @@ private:
     void followFrequencyCap();
     void applyFrequencyCap();
 
+    std::shared_ptr<engine::Session> session_;
+    engine::Session::Scope scope_;  // before everything below, which runs in the session
     Options options_;
     std::unique_ptr<engine::PrefStore> store_;
     engine::SceneFiles scenes_;

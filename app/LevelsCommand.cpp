@@ -1,13 +1,13 @@
 #include "app/LevelsCommand.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -85,50 +85,6 @@ T median(std::vector<T> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// Runs `work` in a child process and returns what it wrote, so every run starts from a clean
-// process: the game's class-wide instances and the engine's globals never leak between runs.
-struct Child {
-    pid_t pid = -1;
-    int fd = -1;
-};
-
-Child spawnRun(const Options& o, int level, const std::string& skill, uint64_t seed) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const LevelRun r = playLevel(o, level, skill, seed);
-        const std::string line = fmt::format("{} {} {} {} {}\n", r.won ? 1 : 0, r.finished ? 1 : 0, r.seconds,
-                                             r.hitPointsLeft, r.packsUsed);
-        [[maybe_unused]] const auto written = write(fds[1], line.data(), line.size());
-        _exit(0);  // no exit handlers: the parent owns the files and the terminal
-    }
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
-        return {};
-    }
-    return {pid, fds[0]};
-}
-
-std::optional<LevelRun> collect(Child c) {
-    std::string text;
-    char buf[256];
-    for (ssize_t n; (n = read(c.fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-    close(c.fd);
-    int status = 0;
-    waitpid(c.pid, &status, 0);
-    LevelRun r;
-    int won = 0, finished = 0;
-    std::istringstream in(text);
-    if (!(in >> won >> finished >> r.seconds >> r.hitPointsLeft >> r.packsUsed)) return std::nullopt;
-    r.won = won != 0;
-    r.finished = finished != 0;
-    return r;
 }
 
 std::vector<std::string> splitList(const std::string& s) {
@@ -268,32 +224,46 @@ int runLevels(const Options& o) {
                 jobs.push_back({rows.size() - 1, level, skill, static_cast<uint64_t>(s)});
         }
     const int workers = o.jobs > 0 ? o.jobs : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 6);
-    std::vector<std::pair<Child, size_t>> running;
-    size_t next = 0, failed = 0;
-    auto finishOne = [&] {
-        auto [child, row] = running.front();
-        running.erase(running.begin());
-        if (auto r = collect(child)) rows[row].runs.push_back(*r);
-        else ++failed;
-    };
-    while (next < jobs.size() || !running.empty()) {
-        while (next < jobs.size() && static_cast<int>(running.size()) < workers) {
-            const Job& j = jobs[next++];
-            // Only asked whether each level can be won: a level's later seeds are skipped once it was.
-            const auto& done = rows[j.row].runs;
-            if (o.requireWin && std::any_of(done.begin(), done.end(), [](const LevelRun& r) { return r.won; }))
-                continue;
-            const Child c = spawnRun(o, j.level, j.skill, j.seed);
-            if (c.pid < 0) {
-                ++failed;
-                continue;
+    // Each run is a session of its own on one of the workers' threads: they share no state, so a
+    // run plays as it would alone.
+    std::vector<std::optional<LevelRun>> results(jobs.size());
+    std::vector<bool> rowWon(rows.size(), false);
+    std::mutex mutex;  // guards next, results, rowWon and problems
+    size_t next = 0;
+    std::vector<std::string> problems;
+    auto work = [&] {
+        for (;;) {
+            size_t i;
+            {
+                std::lock_guard lock(mutex);
+                // Only asked whether each level can be won: a level's later seeds are skipped once
+                // one of its finished runs was.
+                while (next < jobs.size() && o.requireWin && rowWon[jobs[next].row]) ++next;
+                if (next == jobs.size()) return;
+                i = next++;
             }
-            running.push_back({c, j.row});
+            const Job& j = jobs[i];
+            std::optional<LevelRun> r;
+            std::string problem;
+            try {
+                r = playLevel(o, j.level, j.skill, j.seed);
+            } catch (const std::exception& e) {
+                problem = fmt::format("level {} at skill {}, seed {}: {}", j.level, j.skill, j.seed, e.what());
+            }
+            std::lock_guard lock(mutex);
+            results[i] = r;
+            if (r && r->won) rowWon[j.row] = true;
+            if (!problem.empty()) problems.push_back(problem);
         }
-        if (!running.empty()) finishOne();
-    }
-    if (failed) {
-        std::fprintf(stderr, "hunt levels: %zu runs did not report\n", failed);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < std::max(workers, 1); ++t) threads.emplace_back(work);
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (results[i]) rows[jobs[i].row].runs.push_back(*results[i]);
+    if (!problems.empty()) {
+        for (const auto& p : problems) std::fprintf(stderr, "hunt levels: %s\n", p.c_str());
+        std::fprintf(stderr, "hunt levels: %zu runs did not report\n", problems.size());
         return 1;
     }
     const std::string table = levelsTable(rows, o.seeds);

@@ -9,7 +9,7 @@
 
 namespace app {
 
-// One headless run of one level by the bot.
+// One headless run of one level by the bot: a session of its own, on the calling thread.
 struct LevelRun {
     bool won = false;
     bool finished = false;  // the level ended, won or lost, within the time limit

@@ -78,7 +78,6 @@ int runHeadless(const Options& o) {
 int runPlay(const Options& o) {
     if (o.level) {
         // A level the scene does not hold would only run the clock out; say so at once.
-        if (o.assetsDir) engine::Assets::setRoot(*o.assetsDir);
         const std::string scene = "GamePlay";
         std::string error;
         const auto held = levelsInScene(scene, error);

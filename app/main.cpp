@@ -72,6 +72,7 @@ int runScript(const app::Options& o) {
     // With --prefs the run starts from the file's values (its load's warnings on stderr and in
     // the report's log) and works on a copy in memory; the file is written only on success.
     std::unique_ptr<engine::PrefStore> saved;
+    bool logFailed = false;
     {
         app::GameSession session(opts, app::GameSession::Store::Memory);
         if (o.prefsPath) {
@@ -96,10 +97,11 @@ int runScript(const app::Options& o) {
                 code = 1;
             }
         }
+        logFailed = engine::Log::fileWriteFailed();  // the run's own log
     }
     std::cout << report.dump(2) << std::endl;
     if (o.reportFile && !app::writeReportFile(*o.reportFile, report)) code = 1;
-    if (engine::Log::fileWriteFailed()) {
+    if (logFailed) {
         std::fprintf(stderr, "hunt script: cannot write the log file %s\n", o.logFile.value_or("").c_str());
         code = 1;
     }
@@ -111,8 +113,6 @@ int runValidate(const app::Options& o) {
         std::fprintf(stderr, "hunt validate: cannot write the log file %s\n", o.logFile->c_str());
         return 1;
     }
-    // --assets DIR checks that folder, not the built-in assets.
-    if (o.assetsDir) engine::Assets::setRoot(*o.assetsDir);
     std::error_code ec;
     const std::filesystem::path root = o.assetsDir ? std::filesystem::weakly_canonical(*o.assetsDir, ec)
                                                    : engine::Assets::primaryRoot();
@@ -158,6 +158,9 @@ int main(int argc, char** argv) {
         case Outcome::Run: break;
     }
     const app::Options& o = line.options;
+    // --assets DIR is read (and `hunt validate` checks it) before the built-in assets; set once,
+    // before any run starts.
+    if (o.assetsDir) engine::Assets::setRoot(*o.assetsDir);
     try {
         if (o.command == "script") return runScript(o);
         if (o.command == "validate") return runValidate(o);

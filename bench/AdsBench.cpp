@@ -28,7 +28,7 @@
 namespace {
 
 struct AdsBenchWorld {
-    explicit AdsBenchWorld(bool liveReachability) {
+    explicit AdsBenchWorld(bool liveReachability) : running(session) {
         engine::Log::setEcho(false);
         engine::Log::setCaptureLimit(1000);  // every counted interstitial writes a line
         engine::Platform::setReachableOverride(liveReachability ? std::nullopt : std::optional<bool>(true));
@@ -46,7 +46,8 @@ struct AdsBenchWorld {
         wrapper = o->addComponent<game::AD_Wrapper>();
         world.enter(o);
     }
-    ~AdsBenchWorld() { engine::Platform::setReachableOverride(std::nullopt); }
+    engine::Session session;  // a run of its own: the services below are installed in it
+    engine::Session::Scope running;
     std::unique_ptr<services::RemoteConfig> config;
     std::unique_ptr<services::AdNetworkController> ads;
     engine::World world;
@@ -116,6 +117,8 @@ private:
 // One frame of the GamePlay scene, with and without a remote fetch stalled in the background
 // (the server answers only after the fetch's 5 s timeout; each measurement lasts well under it).
 void gameFrame(benchmark::State& state, bool stalledFetch) {
+    engine::Session session;  // a run of its own: the services below are installed in it
+    engine::Session::Scope running(session);
     engine::Log::setEcho(false);
     engine::Log::setCaptureLimit(1000);
     StallingServer server;
@@ -158,8 +161,6 @@ void gameFrame(benchmark::State& state, bool stalledFetch) {
         }
         if (stalledFetch && !config.fetching()) state.SkipWithError("the fetch ended during the measurement");
     }
-    services::AdNetworkController::use(nullptr);
-    services::RemoteConfig::use(nullptr);
 }
 BENCHMARK_CAPTURE(gameFrame, idle, false)->Name("ads/game_frame")->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(gameFrame, stalled, true)

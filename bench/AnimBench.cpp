@@ -56,7 +56,6 @@ BENCHMARK(animState)->Name("anim/state")->Unit(benchmark::kMicrosecond);
 
 void animAnimators(benchmark::State& state) {
     engine::Log::setEcho(false);
-    engine::Time::reset();
     engine::World world;
     auto& system = world.system<engine::AnimatorSystem>();
     const long count = bench::arg("animators", 5000);

@@ -27,9 +27,10 @@ namespace {
 constexpr std::array<const char*, 8> kSpecies = {"bear", "boar", "cow", "elephant", "lion", "rhino", "stag", "wolf"};
 
 void runAnimals(benchmark::State& state, const char* name, long count) {
+    engine::Session session;  // a fresh one for each size: its own seed, store and log
+    engine::Session::Scope running(session);
     engine::Log::setEcho(false);
     engine::Log::setCaptureLimit(20000);
-    engine::Time::reset();
     engine::Random::seed(3);
     engine::PrefStore store;
     engine::Prefs::use(&store);

@@ -48,7 +48,6 @@ struct Overlaps : btBroadphaseAabbCallback {
 
 void runBaseline(benchmark::State& state, long count) {
     engine::Log::setEcho(false);
-    engine::Time::reset();
     // The engine only bakes or loads the forest's mesh; nothing of it runs in the measured frames.
     engine::World world;
     auto* level = world.createUnborn("Level");

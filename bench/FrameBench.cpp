@@ -16,7 +16,6 @@ public:
 };
 
 void frameWith(benchmark::State& state, long components) {
-    engine::Time::reset();
     engine::World world;
     // A few components per object, as animals carry them.
     for (long i = 0; i < components; i += 4) {

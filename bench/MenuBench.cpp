@@ -12,6 +12,8 @@
 namespace {
 
 void menuFirstFrame(benchmark::State& state) {
+    engine::Session session;  // a run of its own, where the store below is installed
+    engine::Session::Scope running(session);
     engine::Log::setEcho(false);
     engine::PrefStore store;
     engine::Prefs::use(&store);

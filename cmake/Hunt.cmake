@@ -54,13 +54,14 @@ function(hunt_link_registered target)
   endforeach()
 endfunction()
 
-# hunt_test(NAME SOURCES ... DEPS ... [LABELS ...])
+# hunt_test(NAME SOURCES ... DEPS ... [LABELS ...] [REGISTERED])
 # Tests labelled "thread" exercise code that runs on more than one thread; they link only their
 # own DEPS (no registered libraries), so that the ThreadSanitizer build (HUNT_TSAN), which builds
-# and runs those alone, compiles a small part of the tree.
+# and runs those alone, compiles a small part of the tree. REGISTERED links the registered
+# libraries into a thread test that plays the game's own scenes.
 set_property(GLOBAL PROPERTY HUNT_THREAD_TESTS "")
 function(hunt_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "REGISTERED" "" "SOURCES;DEPS;LABELS" ${ARGN})
   set(thread_test OFF)
   if("thread" IN_LIST A_LABELS)
     set(thread_test ON)
@@ -70,10 +71,11 @@ function(hunt_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${HUNT_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock hunt_test_main)
   if(thread_test)
     set_property(GLOBAL APPEND PROPERTY HUNT_THREAD_TESTS ${name})
-  else()
+  endif()
+  if(NOT thread_test OR A_REGISTERED)
     hunt_link_registered(${name})
   endif()
   set(props ENVIRONMENT "HUNT_ASSETS=${HUNT_ASSETS_DIR}")

@@ -1,16 +1,27 @@
 #include "fpskit/Bot.h"
 
+#include "engine/core/Session.h"
 #include "engine/core/World.h"
 #include "fpskit/BotSystem.h"
 #include "fpskit/InputActions.h"
 
 namespace fpskit {
 
-BotSkill Bot::skill_ = BotSkill::Average;
-BotSettings Bot::settings_ = botSettingsFor(BotSkill::Average);
+namespace {
+struct State {
+    bool enabled = false;
+    BotSkill skill = BotSkill::Average;
+    BotSettings settings = botSettingsFor(BotSkill::Average);
+};
+State& state() { return engine::Session::current().slot<State>(); }
+}  // namespace
+
+bool Bot::enabled() { return state().enabled; }
+BotSettings& Bot::settings() { return state().settings; }
+BotSkill Bot::skill() { return state().skill; }
 
 void Bot::setEnabled(bool on) {
-    enabled_ = on;
+    state().enabled = on;
     if (on) {
         if (auto* w = engine::World::active()) w->system<BotSystem>();
     } else {
@@ -21,8 +32,8 @@ void Bot::setEnabled(bool on) {
 }
 
 void Bot::setSkill(BotSkill skill) {
-    skill_ = skill;
-    settings_ = botSettingsFor(skill);
+    state().skill = skill;
+    state().settings = botSettingsFor(skill);
 }
 
 }  // namespace fpskit

@@ -7,19 +7,15 @@
 
 namespace fpskit {
 
+// The session's bot.
 class Bot {
 public:
     static void setEnabled(bool on);
-    static bool enabled() { return enabled_; }
-    static BotSettings& settings() { return settings_; }
+    static bool enabled();
+    static BotSettings& settings();
     // Sets the skill and the settings that go with it (average unless set).
     static void setSkill(BotSkill skill);
-    static BotSkill skill() { return skill_; }
-
-private:
-    static inline bool enabled_ = false;
-    static BotSkill skill_;
-    static BotSettings settings_;
+    static BotSkill skill();
 };
 
 }  // namespace fpskit

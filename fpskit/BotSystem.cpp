@@ -54,8 +54,8 @@ bool windingUp(const engine::SceneObject& target) {
 
 void BotSystem::collectTargets(engine::World& world, std::vector<engine::SceneObject*>& out) {
     out.clear();
-    if (BotTargets::collect) {
-        BotTargets::collect(out);
+    if (auto& collect = BotTargets::current().collect) {
+        collect(out);
         out.erase(std::remove(out.begin(), out.end(), nullptr), out.end());
     }
     // The kit's own targets count as well, whatever the game lists.

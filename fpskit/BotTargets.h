@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Session.h"
+
 namespace engine {
 class SceneObject;
 }
@@ -12,7 +14,10 @@ class SceneObject;
 namespace fpskit {
 
 struct BotTargets {
-    static inline std::function<void(std::vector<engine::SceneObject*>&)> collect;
+    std::function<void(std::vector<engine::SceneObject*>&)> collect;
+
+    // The current session's.
+    static BotTargets& current() { return engine::Session::current().slot<BotTargets>(); }
 };
 
 }  // namespace fpskit

@@ -106,8 +106,8 @@ std::vector<engine::Collider*> GrenadeProjectile::explode(glm::vec3 centre, floa
             const glm::vec3 dir = dist > 1e-4f ? d / dist : glm::vec3(0, 1, 0);
             body->addForceAtPosition(dir * kBlastForce * (1.f - std::min(dist / radius, 1.f)), colliderCentre(*c));
         }
-        if (KitHooks::onBlast) {
-            if (engine::Collider* still = h.get()) KitHooks::onBlast(*still, damage);
+        if (auto& onBlast = KitHooks::current().onBlast) {
+            if (engine::Collider* still = h.get()) onBlast(*still, damage);
         }
     }
     engine::Log::info(fmt::format("Grenade blast at ({:.1f}, {:.1f}, {:.1f}) reached {} collider(s)", centre.x,

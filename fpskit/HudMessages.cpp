@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Session.h"
+
 namespace fpskit {
 
 namespace {
@@ -10,10 +12,7 @@ struct State {
     double from = 0.0;
     double until = -1.0;
 };
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return engine::Session::current().slot<State>(); }
 const std::string kNone;
 }  // namespace
 
@@ -30,7 +29,5 @@ const std::string& HudMessages::current(double now, float* fade) {
     if (fade) *fade = float(std::clamp((s.until - now) / 0.5, 0.0, 1.0));
     return s.text;
 }
-
-void HudMessages::reset() { state() = State{}; }
 
 }  // namespace fpskit

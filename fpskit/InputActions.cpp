@@ -4,6 +4,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Session.h"
+
 namespace fpskit {
 
 namespace {
@@ -16,10 +18,7 @@ struct State {
     glm::vec2 look{0.f};
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return engine::Session::current().slot<State>(); }
 
 constexpr std::array<const char*, InputActions::kCount> kNames = {"fire",    "zoom",    "gunChange",     "gunPickup",
                                                                   "gunDrop", "jump",    "reload",        "run",
@@ -67,8 +66,6 @@ void InputActions::endFrame() {
     state().pressed.fill(false);
     state().look = glm::vec2(0.f);
 }
-
-void InputActions::reset() { state() = State{}; }
 
 std::optional<Action> InputActions::parse(std::string_view name) {
     for (size_t i = 0; i < kNames.size(); ++i)

@@ -3,7 +3,8 @@
 // the on-screen buttons and joystick, and the bot. The kit's components read them each frame.
 //
 // An action is held (a key down), toggled (run, crouch and zoom stay on after a tap), or pressed
-// (a one-frame event such as a button click). Presses are cleared at the end of each frame.
+// (a one-frame event such as a button click). Presses are cleared at the end of each frame. Each
+// session has its own.
 
 #include <optional>
 #include <string_view>
@@ -53,7 +54,6 @@ public:
 
     // Clears presses and the look change (the kit's input system calls this after each frame).
     static void endFrame();
-    static void reset();
 
     static std::optional<Action> parse(std::string_view name);  // "fire", "gunChange", ...
     static const char* name(Action a);

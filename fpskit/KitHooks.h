@@ -1,8 +1,10 @@
 #pragma once
 // The game's ways into the kit: it learns of the player's death, of every weapon ray hit and of
-// every collider that a grenade blast reaches. Empty hooks are skipped.
+// every collider that a grenade blast reaches. Empty hooks are skipped. Each session has its own.
 
 #include <functional>
+
+#include "engine/core/Session.h"
 
 namespace engine {
 class Collider;
@@ -13,17 +15,14 @@ namespace fpskit {
 
 struct KitHooks {
     // Every frame while the player's hit points are at 1 or less.
-    static inline std::function<void()> onPlayerDeath;
+    std::function<void()> onPlayerDeath;
     // For every weapon ray hit, before the kit's own hit handling.
-    static inline std::function<void(const engine::RaycastHit&)> onWeaponHit;
+    std::function<void(const engine::RaycastHit&)> onWeaponHit;
     // For each collider inside a blast that the kit's line-of-sight test lets through.
-    static inline std::function<void(engine::Collider&, float damage)> onBlast;
+    std::function<void(engine::Collider&, float damage)> onBlast;
 
-    static void reset() {
-        onPlayerDeath = nullptr;
-        onWeaponHit = nullptr;
-        onBlast = nullptr;
-    }
+    // The current session's hooks.
+    static KitHooks& current() { return engine::Session::current().slot<KitHooks>(); }
 };
 
 }  // namespace fpskit

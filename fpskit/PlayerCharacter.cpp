@@ -42,7 +42,7 @@ void PlayerCharacter::onFrame() {
     if (InputActions::pressed(Action::UseHealthPack)) UseHealthPack();
     if (hitPoints <= 1.f) {
         hitPoints = 0.f;
-        if (KitHooks::onPlayerDeath) KitHooks::onPlayerDeath();
+        if (auto& death = KitHooks::current().onPlayerDeath) death();
     }
     refreshTexts();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/SessionInstance.h"
 #include "fpskit/DamageDirections.h"
 
 namespace engine {
@@ -19,8 +20,8 @@ namespace fpskit {
 
 class PlayerCharacter : public engine::Component {
 public:
-    // The most recently created player; empty once it is destroyed.
-    static inline engine::Handle<PlayerCharacter> current;
+    // The session's most recently created player; empty once it is destroyed.
+    static constexpr engine::SessionInstance<PlayerCharacter> current{};
 
     float hitPoints = 100.f;
     float startHitPoints = 100.f;  // taken from hitPoints before the first frame: what a health pack restores

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Session.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 
@@ -22,10 +23,7 @@ struct State {
     double killAt = -1e9;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return engine::Session::current().slot<State>(); }
 
 template <class T>
 void prune(std::deque<T>& list, double now, double life) {
@@ -122,7 +120,5 @@ const std::deque<BlastMark>& ShotFeedback::blasts(double now) {
     prune(state().blasts, now, kBlastSeconds);
     return state().blasts;
 }
-
-void ShotFeedback::reset() { state() = State{}; }
 
 }  // namespace fpskit

@@ -3,6 +3,7 @@
 // red puff on something that bleeds), hit and kill confirmations on the crosshair, the body that
 // flinches, and grenade blasts. The kit records shots; the game confirms hits on its animals;
 // the window draws it all. Times are the engine's unscaled seconds, so markers fade while paused.
+// Each session keeps its own.
 
 #include <deque>
 #include <optional>
@@ -61,8 +62,6 @@ public:
     // Drops what has faded by `now`, then lists what is left.
     static const std::deque<Impact>& impacts(double now);
     static const std::deque<BlastMark>& blasts(double now);
-
-    static void reset();
 };
 
 }  // namespace fpskit

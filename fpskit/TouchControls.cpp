@@ -4,16 +4,18 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Session.h"
 #include "engine/prefs/Prefs.h"
 
 namespace fpskit {
 
 namespace {
 constexpr std::array<const char*, 3> kNames = {"auto", "always", "never"};
-bool& seen() {
-    static bool s = false;
-    return s;
-}
+struct State {
+    bool touchSeen = false;
+    std::string warnedFor;  // the stored text last warned about
+};
+State& state() { return engine::Session::current().slot<State>(); }
 }  // namespace
 
 const char* TouchControls::name(TouchControlsMode mode) { return kNames[static_cast<size_t>(mode)]; }
@@ -27,7 +29,7 @@ std::optional<TouchControlsMode> TouchControls::parse(std::string_view text) {
 TouchControlsMode TouchControls::mode() {
     const std::string stored = engine::Prefs::getString(kPrefKey, "auto");
     if (auto m = parse(stored)) return *m;
-    static std::string warned;
+    std::string& warned = state().warnedFor;
     if (warned != stored) {
         warned = stored;
         engine::Log::warn("stored \"" + std::string(kPrefKey) + "\" is \"" + stored +
@@ -52,8 +54,7 @@ bool TouchControls::visible(TouchControlsMode mode, bool touchSeen, bool editing
     return true;
 }
 
-void TouchControls::noteTouch() { seen() = true; }
-bool TouchControls::touchSeen() { return seen(); }
-void TouchControls::reset() { seen() = false; }
+void TouchControls::noteTouch() { state().touchSeen = true; }
+bool TouchControls::touchSeen() { return state().touchSeen; }
 
 }  // namespace fpskit

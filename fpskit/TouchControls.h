@@ -24,10 +24,9 @@ public:
 
     static bool visible(TouchControlsMode mode, bool touchSeen, bool editingLayout);
 
-    // The window reports the first touch of a run; nothing resets it but reset().
+    // The window reports the first touch of a run (of the session).
     static void noteTouch();
     static bool touchSeen();
-    static void reset();
 };
 
 }  // namespace fpskit

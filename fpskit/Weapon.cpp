@@ -65,7 +65,7 @@ bool Weapon::fire(glm::vec3 origin, glm::vec3 direction, const engine::SceneObje
     ShotFeedback::beginShot();
     if (hit) {
         // The game's routing sees the hit first; the kit's handling runs afterwards unchanged.
-        if (KitHooks::onWeaponHit) KitHooks::onWeaponHit(*hit);
+        if (auto& onHit = KitHooks::current().onWeaponHit) onHit(*hit);
         applyHit(*hit, direction);
     }
     ShotFeedback::endShot(origin, hit ? &*hit : nullptr, engine::Time::realtime());

@@ -6,8 +6,17 @@
 
 namespace engine {
 
+namespace {
+struct AudioPause {
+    bool paused = false;
+};
+AudioPause& state() { return Session::current().slot<AudioPause>(); }
+}  // namespace
+
+bool AudioListener::pause() { return state().paused; }
+
 void AudioListener::setPause(bool paused) {
-    paused_ = paused;
+    state().paused = paused;
     // At once, so a pause set in a frame hook silences the rest of the frame's mixing too.
     if (World* w = World::active())
         if (auto* audio = w->findSystem<AudioSystem>()) audio->mixer().setPaused(paused);

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Session.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -19,10 +20,7 @@ struct ClockState {
     microseconds offset{0};
 };
 
-ClockState& state() {
-    static ClockState s;
-    return s;
-}
+ClockState& state() { return Session::current().slot<ClockState>(); }
 
 LocalTime systemLocalNow() {
     const auto sys = system_clock::now();
@@ -77,8 +75,6 @@ bool Clock::advance(double secs) {
     state().offset += step;
     return true;
 }
-
-void Clock::reset() { state() = ClockState{}; }
 
 std::optional<LocalTime> Clock::parse(std::string_view text) {
     int y, mo, d, h, mi;

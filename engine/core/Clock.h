@@ -1,6 +1,7 @@
 #pragma once
 // The wall clock: local date and time for day-long cooldowns. Tests and scenarios set or move it,
-// so that a day passes in a second. Once set, it runs on with the game's unscaled time.
+// so that a day passes in a second. Once set, it runs on with the game's unscaled time. Each
+// session has its own; a fresh one reads the system's local time.
 
 #include <chrono>
 #include <cstdint>
@@ -23,7 +24,6 @@ public:
     // The clock keeps to the years that format() writes and parse() reads.
     static LocalTime earliest();  // 0001-01-01T00:00:00
     static LocalTime latest();    // 9999-12-31T23:59:59.999999
-    static void reset();          // back to the system's local time
 
     // "YYYY-MM-DDTHH:MM:SS" (a space may stand for the T, fractions of a second are allowed), in
     // the years 1 to 9999.

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Component::~Component() { HandleTable::remove(handle_); }
+Component::~Component() {
+    if (object_) object_->world().session().handles().remove(handle_);
+}
 
 World& Component::world() const { return object_->world(); }
 

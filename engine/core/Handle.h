@@ -1,6 +1,6 @@
 #pragma once
-// Checked references: an index and a generation into one process-wide table. A handle whose
-// target is gone reads as empty; index 0 is the null handle.
+// Checked references: an index and a generation into the session's table. A handle whose target
+// is gone reads as empty; index 0 is the null handle.
 
 #include <cstdint>
 #include <type_traits>
@@ -17,27 +17,38 @@ struct HandleId {
     friend bool operator==(HandleId, HandleId) = default;
 };
 
+// The handles of one session (engine/core/Session.h). Every Handle::get() reads the table of the
+// thread's current session, so a handle read on a thread that runs no session reads as empty.
 class HandleTable {
 public:
-    static HandleId add(void* target);
-    static void remove(HandleId id);
-    static void* get(HandleId id) {
-        // Every handle read comes here: a plain load of the table, no call and no guard.
-        const std::vector<Slot>* s = table_;
-        if (!s || id.index == 0 || id.index >= s->size()) return nullptr;
-        const Slot& slot = (*s)[id.index];
+    HandleTable() : slots_(1) {}  // slot 0 stays null
+    HandleTable(const HandleTable&) = delete;
+    HandleTable& operator=(const HandleTable&) = delete;
+
+    HandleId add(void* target);
+    void remove(HandleId id);
+    void* find(HandleId id) const {
+        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[id.index];
         return slot.generation == id.generation ? slot.target : nullptr;
     }
 
+    static void* get(HandleId id) {
+        // Every handle read comes here: one thread-local load, no call and no guard.
+        const HandleTable* t = current_;
+        return t ? t->find(id) : nullptr;
+    }
+    static HandleTable* current() { return current_; }
+
 private:
+    friend class Session;  // keeps current_ on the current session's table
     struct Slot {
         void* target = nullptr;
         uint32_t generation = 0;
     };
-    static std::vector<Slot>& slots();
-    static std::vector<uint32_t>& freeList();
-    // Made by the first add and never freed: handles may be read while statics are torn down.
-    static inline std::vector<Slot>* table_ = nullptr;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> free_;
+    static inline thread_local HandleTable* current_ = nullptr;
 };
 
 // Refers to a scene object or a component (of type T or a base of it).

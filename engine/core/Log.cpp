@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <memory>
+
+#include "engine/core/Session.h"
 
 namespace engine {
 namespace {
 
 struct LogState {
     std::vector<std::string> lines;
-    FILE* file = nullptr;
+    // Shared with the sessions started from this one that write to the same file.
+    std::shared_ptr<FILE> file;
     bool echo = true;
     bool debugEcho = false;
     size_t limit = 0;
@@ -17,18 +21,18 @@ struct LogState {
     size_t dropped = 0;
 };
 
-LogState& state() {
-    static LogState s;
-    return s;
-}
+LogState& state() { return Session::current().slot<LogState>(); }
 
 void write(std::string line, bool isDebug = false) {
     auto& s = state();
     if (s.echo && (!isDebug || s.debugEcho)) {
-        FILE* out = s.file ? s.file : stderr;
+        FILE* out = s.file ? s.file.get() : stderr;
+        // Whole lines, when sessions on other threads write to the same file.
+        flockfile(out);
         std::fwrite(line.data(), 1, line.size(), out);
         std::fputc('\n', out);
-        if (s.file && (std::fflush(s.file) != 0 || std::ferror(s.file))) s.fileFailed = true;
+        if (s.file && (std::fflush(out) != 0 || std::ferror(out))) s.fileFailed = true;
+        funlockfile(out);
     }
     if (s.limit && s.lines.size() >= s.limit) {
         const size_t drop = std::max<size_t>(1, s.limit / 2);
@@ -67,14 +71,21 @@ size_t Log::droppedLines() { return state().dropped; }
 
 bool Log::setFile(const std::string& path) {
     auto& s = state();
-    if (s.file) {
-        std::fclose(s.file);
-        s.file = nullptr;
-    }
+    s.file.reset();
     s.fileFailed = false;
     if (path.empty()) return true;
-    s.file = std::fopen(path.c_str(), "a");
+    if (FILE* f = std::fopen(path.c_str(), "a")) s.file = std::shared_ptr<FILE>(f, [](FILE* p) { std::fclose(p); });
     return s.file != nullptr;
+}
+
+void Log::copyOutput(Session& from, Session& to) {
+    const LogState* f = from.findSlot<LogState>();
+    if (!f) return;
+    LogState& t = to.slot<LogState>();
+    t.file = f->file;
+    t.echo = f->echo;
+    t.debugEcho = f->debugEcho;
+    t.limit = f->limit;
 }
 
 bool Log::fileWriteFailed() { return state().fileFailed; }

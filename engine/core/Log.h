@@ -1,12 +1,14 @@
 #pragma once
-// The one engine log: every line goes to stderr (or a file) and to an in-memory capture
-// that tests and reports read.
+// The engine log of each session: every line goes to stderr (or a file) and to the session's
+// in-memory capture that tests and reports read.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+
+class Session;
 
 class Log {
 public:
@@ -34,6 +36,10 @@ public:
     static void setCaptureLimit(size_t maxLines);
     // Lines dropped from the capture since the last clear().
     static size_t droppedLines();
+
+    // A new session writes where `from` writes (echo, debug echo, file, capture limit); its
+    // capture starts empty.
+    static void copyOutput(Session& from, Session& to);
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/Session.h"
+
 namespace engine {
 namespace {
 
@@ -31,14 +33,13 @@ struct Xoshiro {
     }
 };
 
-Xoshiro& gen() {
-    static Xoshiro g = [] {
-        Xoshiro x{};
-        x.seed(1);
-        return x;
-    }();
-    return g;
-}
+// The session's generator; a session that never seeds it starts from seed 1.
+struct Generator {
+    Xoshiro x;
+    Generator() { x.seed(1); }
+};
+
+Xoshiro& gen() { return Session::current().slot<Generator>().x; }
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 #pragma once
-// One seedable generator for all of the game's randomness, so that a seed replays a run.
+// One seedable generator per session for all of the game's randomness, so that a seed replays a run.
 
 #include <cstdint>
 

@@ -9,10 +9,13 @@
 namespace engine {
 
 SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
-    handle_ = HandleTable::add(this);
+    handle_ = world.session().handles().add(this);
 }
 
-SceneObject::~SceneObject() { HandleTable::remove(handle_); }
+SceneObject::~SceneObject() {
+    world_->session().handles().remove(handle_);
+    components_.clear();  // here, while their object can still tell them their session
+}
 
 void SceneObject::setLayer(int layer) {
     if (layer < 0 || layer > 31 || layer == layer_) return;
@@ -108,7 +111,7 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> c, const TypeInf
 void SceneObject::attachComponent(Component* c, const TypeInfo* type, bool hasFrame, bool hasGui) {
     c->object_ = this;
     c->type_ = type ? type : TypeRegistry::find(std::type_index(typeid(*c)));
-    c->handle_ = HandleTable::add(c);
+    c->handle_ = world_->session().handles().add(c);
     c->hasFrameHook_ = hasFrame;
     c->hasGuiHook_ = hasGui;
     world_->componentAdded(c);

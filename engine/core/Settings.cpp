@@ -3,16 +3,15 @@
 #include <fstream>
 #include <map>
 
+#include "engine/core/Session.h"
+
 namespace engine {
 namespace {
 struct SettingsState {
     std::map<std::string, nlohmann::json> defaults;
     std::map<std::string, nlohmann::json> values;
 };
-SettingsState& state() {
-    static SettingsState s;
-    return s;
-}
+SettingsState& state() { return Session::current().slot<SettingsState>(); }
 const nlohmann::json* lookup(const std::string& key) {
     auto& s = state();
     if (auto it = s.values.find(key); it != s.values.end()) return &it->second;
@@ -53,7 +52,5 @@ double Settings::number(const std::string& key, double fallback) {
     const auto* v = lookup(key);
     return v && v->is_number() ? v->get<double>() : fallback;
 }
-
-void Settings::reset() { state().values.clear(); }
 
 }  // namespace engine

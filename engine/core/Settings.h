@@ -1,6 +1,6 @@
 #pragma once
 // Settings of this installation (web page addresses, advert identifiers, service addresses):
-// built-in defaults, overridden by `--settings FILE`.
+// built-in defaults, overridden by `--settings FILE`. Each session holds its own.
 
 #include <string>
 
@@ -17,7 +17,6 @@ public:
     static std::string text(const std::string& key, const std::string& fallback = "");
     static bool flag(const std::string& key, bool fallback = false);
     static double number(const std::string& key, double fallback = 0.0);
-    static void reset();  // back to the built-in defaults
 };
 
 }  // namespace engine

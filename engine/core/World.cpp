@@ -16,28 +16,32 @@
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
-namespace {
-World*& activeWorld() {
-    static World* w = nullptr;
-    return w;
-}
-}  // namespace
 
 World::World() {
-    previousActive_ = activeWorld();
-    activeWorld() = this;
+    if (Session* running = Session::installed()) {
+        session_ = running;
+        ownedSession_ = running->weak_from_this().lock();  // keeps a world-made session alive
+    } else {
+        ownedSession_ = std::make_shared<Session>();
+        session_ = ownedSession_.get();
+        session_->installForLifetime();
+    }
+    previousActive_ = session_->activeWorld();
+    session_->setActiveWorld(this);
 }
 
 World::~World() {
+    // Teardown hooks run in this world's session, whichever is current on the thread.
+    Session::Scope tearingDown(*session_);
     routines_.stopEverything();
     // Tear down without hooks into systems that are going away with us.
     for (auto* root : std::vector<SceneObject*>(roots_)) retireTree(root);
     purgeDead();
     for (SystemSlot& slot : systems_) slot.system.reset();  // in phase order
-    if (activeWorld() == this) activeWorld() = previousActive_;
+    if (session_->activeWorld() == this) session_->setActiveWorld(previousActive_);
 }
 
-World* World::active() { return activeWorld(); }
+World* World::active() { return Session::current().activeWorld(); }
 
 void World::phaseTaken(FramePhase phase, const std::type_info& holder, const std::type_info& claimant) {
     auto readable = [](const std::type_info& t) {

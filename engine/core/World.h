@@ -16,6 +16,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Session.h"
 
 namespace engine {
 
@@ -62,13 +63,17 @@ public:
 
 class World {
 public:
+    // Runs in the thread's current session; outside any, the world makes a fresh session of its
+    // own, shared by the worlds made while it lives (so a test that builds a world starts clean).
     World();
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world that the game's global lookups use (the last one created that is still alive).
+    // The world that the game's global lookups use: of the current session, the last one created
+    // that is still alive.
     static World* active();
+    Session& session() const { return *session_; }
 
     // Objects. A new object enters the world at once; its hooks run now if it is active.
     SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
@@ -188,6 +193,8 @@ private:
     bool pendingAsync_ = false;
     uint64_t loadCount_ = 0;
     bool inFrame_ = false;
+    std::shared_ptr<Session> ownedSession_;  // null when the session belongs to someone else
+    Session* session_ = nullptr;
     World* previousActive_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Session.h"
 
 extern char** environ;
 
@@ -28,10 +29,7 @@ struct PlatformState {
     std::optional<bool> lastLookup;
     std::chrono::steady_clock::time_point lookedUpAt;
 };
-PlatformState& state() {
-    static PlatformState s;
-    return s;
-}
+PlatformState& state() { return Session::current().slot<PlatformState>(); }
 
 // A default route in the kernel's table means some interface can reach beyond this machine.
 bool hasDefaultRoute() {
@@ -107,10 +105,5 @@ void Platform::startBusyIndicator() { state().busy = true; }
 void Platform::stopBusyIndicator() { state().busy = false; }
 bool Platform::busyIndicatorShown() { return state().busy; }
 Platform::BusyStyle Platform::busyStyle() { return state().style; }
-void Platform::reset() {
-    const bool headless = state().headless;
-    state() = PlatformState{};
-    state().headless = headless;
-}
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-// Application services: quit, open a web page, internet reachability, the busy indicator.
+// Application services: quit, open a web page, internet reachability, the busy indicator. Their
+// state (a quit asked for, the pages opened, the override) is the session's.
 
 #include <optional>
 #include <string>
@@ -29,8 +30,6 @@ public:
     static void stopBusyIndicator();
     static bool busyIndicatorShown();
     static BusyStyle busyStyle();
-
-    static void reset();  // tests
 };
 
 }  // namespace engine

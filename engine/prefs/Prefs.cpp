@@ -1,25 +1,28 @@
 #include "engine/prefs/Prefs.h"
 
+#include <memory>
+
+#include "engine/core/Session.h"
+
 namespace engine {
 namespace {
 
-PrefStore*& installed() {
-    static PrefStore* store = nullptr;
-    return store;
-}
+struct InstalledStore {
+    PrefStore* store = nullptr;
+    std::unique_ptr<PrefStore> inMemory;  // made when read without an installed store
+};
 
-PrefStore& fallback() {
-    static PrefStore store;  // in memory only
-    return store;
-}
+InstalledStore& installed() { return Session::current().slot<InstalledStore>(); }
 
 }  // namespace
 
-void Prefs::use(PrefStore* store) { installed() = store; }
+void Prefs::use(PrefStore* store) { installed().store = store; }
 
 PrefStore& Prefs::store() {
-    PrefStore* s = installed();
-    return s ? *s : fallback();
+    InstalledStore& s = installed();
+    if (s.store) return *s.store;
+    if (!s.inMemory) s.inMemory = std::make_unique<PrefStore>();
+    return *s.inMemory;
 }
 
 std::int32_t Prefs::getInt(std::string_view key, std::int32_t def) { return store().getInt(key, def); }

@@ -1,6 +1,6 @@
 #pragma once
-// The game's global access to saved values: static forwards to the installed PrefStore.
-// Without an installed store an internal in-memory one is used, so code run from tests never
+// The game's access to saved values: static forwards to the store installed in the current
+// session. Without one, the session's own in-memory store is used, so code run from tests never
 // touches a real file by accident.
 
 #include "engine/prefs/PrefStore.h"
@@ -13,8 +13,8 @@ namespace engine {
 
 class Prefs {
 public:
-    // Installs the store game code reads and writes (not owned); nullptr goes back to the
-    // internal in-memory store.
+    // Installs the store game code of this session reads and writes (not owned); nullptr goes
+    // back to the session's in-memory store.
     static void use(PrefStore* store);
     static PrefStore& store();
 

@@ -1,7 +1,9 @@
 #include "engine/scene/Assets.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 #include "engine/core/ProgramPath.h"
 
@@ -9,10 +11,13 @@ namespace engine {
 namespace fs = std::filesystem;
 namespace {
 
+// Process-wide: set at start, before any session runs, and only read after (sessions on other
+// threads read it at once); the first read without a setting builds it, under the lock.
 struct AssetState {
+    std::mutex mutex;
     fs::path override;  // setRoot
     std::vector<fs::path> roots;
-    bool built = false;
+    std::atomic<bool> built{false};
 };
 
 AssetState& state() {
@@ -41,18 +46,22 @@ void rebuild() {
 #ifdef HUNT_ASSETS_DIR
     add(HUNT_ASSETS_DIR);
 #endif
-    s.built = true;
+    s.built.store(true, std::memory_order_release);
 }
 
 }  // namespace
 
 void Assets::setRoot(const fs::path& root) {
+    std::lock_guard lock(state().mutex);
     state().override = root;
     rebuild();
 }
 
 const std::vector<fs::path>& Assets::roots() {
-    if (!state().built) rebuild();
+    if (!state().built.load(std::memory_order_acquire)) {
+        std::lock_guard lock(state().mutex);
+        if (!state().built.load(std::memory_order_relaxed)) rebuild();
+    }
     return state().roots;
 }
 

@@ -8,7 +8,8 @@
 //   4. the build's own assets folder, where it generates sounds and bakes meshes,
 //   5. the source tree's assets.
 // A root that is not a folder is left out (the one `setRoot` names excepted); the first root that
-// holds a file wins.
+// holds a file wins. The folders belong to the process: they are set at start, before any session
+// runs.
 
 #include <filesystem>
 #include <optional>

@@ -3,12 +3,14 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 #include <fmt/format.h>
 
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
+#include "engine/core/Session.h"
 #include "engine/core/World.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneBuilder.h"
@@ -20,10 +22,20 @@ struct Entry {
     std::string file;
     std::string error;
 };
-std::map<std::string, Entry>& cache() {
-    static std::map<std::string, Entry> c;
+// Template files, read once for the process: an entry never changes once made, and sessions on
+// other threads look them up at once.
+struct FileCache {
+    std::mutex mutex;
+    std::map<std::string, Entry> entries;
+};
+FileCache& files() {
+    static FileCache c;
     return c;
 }
+// Templates made in code, each session's own; they stand before the files of the same name.
+struct MadeTemplates {
+    std::map<std::string, Entry> entries;
+};
 bool validName(const std::string& name) {
     // Names come from scene files: keep them inside the templates folder.
     if (name.empty() || name.size() > 100) return false;
@@ -32,12 +44,12 @@ bool validName(const std::string& name) {
     }
     return true;
 }
-}  // namespace
 
-const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string& error, std::string* file) {
-    auto& c = cache();
-    auto it = c.find(name);
-    if (it == c.end()) {
+const Entry& fileEntry(const std::string& name) {
+    FileCache& c = files();
+    std::lock_guard lock(c.mutex);
+    auto it = c.entries.find(name);
+    if (it == c.entries.end()) {
         Entry e;
         if (!validName(name)) {
             e.error = fmt::format("template name '{}' is not a plain name", name);
@@ -48,16 +60,25 @@ const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string&
             std::stringstream text;
             if (in) text << in.rdbuf();
             if (!in) e.error = fmt::format("template '{}' not found ({})", name, e.file);
-            else parse(text.str(), e.file, e.object, e.error);
+            else TemplateLibrary::parse(text.str(), e.file, e.object, e.error);
         }
-        it = c.emplace(name, std::move(e)).first;
+        it = c.entries.emplace(name, std::move(e)).first;
     }
-    if (!it->second.error.empty()) {
-        error = it->second.error;
+    return it->second;
+}
+}  // namespace
+
+const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string& error, std::string* file) {
+    const Entry* e = nullptr;
+    if (auto* made = Session::current().findSlot<MadeTemplates>())
+        if (auto it = made->entries.find(name); it != made->entries.end()) e = &it->second;
+    if (!e) e = &fileEntry(name);
+    if (!e->error.empty()) {
+        error = e->error;
         return nullptr;
     }
-    if (file) *file = it->second.file;
-    return &it->second.object;
+    if (file) *file = e->file;
+    return &e->object;
 }
 
 bool TemplateLibrary::parse(const std::string& text, const std::string& file, nlohmann::json& object,
@@ -80,10 +101,10 @@ bool TemplateLibrary::parse(const std::string& text, const std::string& file, nl
 }
 
 void TemplateLibrary::add(const std::string& name, nlohmann::json object) {
-    cache()[name] = Entry{std::move(object), "template " + name, ""};
+    Session::current().slot<MadeTemplates>().entries[name] = Entry{std::move(object), "template " + name, ""};
 }
 
-void TemplateLibrary::clear() { cache().clear(); }
+void TemplateLibrary::clear() { Session::current().slot<MadeTemplates>().entries.clear(); }
 
 SceneObject* TemplateLibrary::instantiate(World& world, const TemplateRef& ref, glm::vec3 position, glm::quat rotation,
                                           SceneObject* parent) {

@@ -1,6 +1,6 @@
 #pragma once
-// Object templates: assets/templates/NAME.json, parsed once and kept. A template file is
-// {"name": "lion", "object": {...one object as in a scene file...}}.
+// Object templates: assets/templates/NAME.json, parsed once for the process and kept. A template
+// file is {"name": "lion", "object": {...one object as in a scene file...}}.
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -18,7 +18,8 @@ class TemplateLibrary {
 public:
     // The template's object description, or null with the reason in `error`.
     static const nlohmann::json* get(const std::string& name, std::string& error, std::string* file = nullptr);
-    // Templates made in code (tests), or a fixed file for a name.
+    // Templates made in code (tests) for the current session, standing before the file of the
+    // same name; clear() drops them.
     static void add(const std::string& name, nlohmann::json object);
     static void clear();
     // Parses the text of a template file into its object description; false with `error` (naming

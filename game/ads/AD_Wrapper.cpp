@@ -75,17 +75,24 @@ void AD_Wrapper::onDestroy() {
 }
 
 void AD_Wrapper::InitializeADS() {
-    if (auto* ads = controller()) ads->initialize([this] { OnAdsInitialized(); });
+    auto* ads = controller();
+    if (!ads) return;
+    ads->waitForInitReport();  // a report of an earlier start may still read these
+    reportController_ = ads;
+    reportRemote_ = &RemoteConfigHandler::sharedInstance();
+    ads->initialize([this] { OnAdsInitialized(); });
 }
 
 void AD_Wrapper::OnAdsInitialized() {
-    // On the SDK's thread: flags, the SDK setting, the remote switches and load requests only.
+    // On the SDK's thread: flags, the SDK setting, the remote switches and load requests only,
+    // through what InitializeADS handed over (this thread has no session to look them up in).
     adsInitialized = true;
     SetDeviceSettings();
-    auto* ads = controller();
+    auto* ads = reportController_ ? reportController_ : controller();
     if (!ads) return;
     ads->setEventsOnMainThread();
-    if (showAppOpen && !RemoteConfigHandler::remoteRemoveAdsFromAnyThread()) {
+    const auto& remote = reportRemote_ ? *reportRemote_ : RemoteConfigHandler::sharedInstance();
+    if (showAppOpen && !RemoteConfigHandler::remoteRemoveAdsFromAnyThread(remote)) {
         engine::Handle<AD_Wrapper> self(this);
         // Both callbacks run on the main thread, where handles may be read. The switches may have
         // changed while the advert loaded (a fetch arrived): asked again before it shows.

@@ -11,15 +11,21 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SessionInstance.h"
 #include "engine/ui/Text.h"
+#include "game/ads/RemoteConfigHandler.h"
 #include "services/ads/AdTypes.h"
 #include "services/consent/AdConsent.h"
+
+namespace services {
+class AdNetworkController;
+}
 
 namespace game {
 
 class AD_Wrapper : public engine::Component {
 public:
-    static inline engine::Handle<AD_Wrapper> instance;
+    static constexpr engine::SessionInstance<AD_Wrapper> instance{};
     // Written by the SDK's initialisation report, which arrives on a worker thread.
     std::atomic<bool> adsInitialized{false};
     std::atomic<bool> isLowEndDevice{false};
@@ -35,7 +41,7 @@ public:
     void onDestroy() override;
 
     void InitializeADS();
-    void OnAdsInitialized();  // may run on the SDK's worker thread
+    void OnAdsInitialized();  // may run on the SDK's worker thread (after InitializeADS)
     void SetDeviceSettings();
     void OnAppopenClosed();
     void ShowBanner(services::ScreenAnchor position, services::AdSize size);
@@ -64,6 +70,10 @@ private:
 
     int interstitialCallCount = 0;
     bool registered_ = false;
+    // What the initialisation report needs of this session, taken on the main thread by
+    // InitializeADS: the report's thread runs no session of its own.
+    services::AdNetworkController* reportController_ = nullptr;
+    const RemoteConfigHandler::SharedInstance* reportRemote_ = nullptr;
 };
 
 }  // namespace game

@@ -64,7 +64,7 @@ void RemoteConfigHandler::onCreate() {
     }
     registered_ = true;
     Instance = this;
-    shared_.store(this);
+    shared().store(this);
 }
 
 void RemoteConfigHandler::onStart() {
@@ -75,7 +75,7 @@ void RemoteConfigHandler::onDestroy() {
     if (!registered_) return;
     if (auto* config = services::RemoteConfig::current(); config && subscription_) config->unsubscribe(subscription_);
     subscription_ = 0;
-    shared_.store(nullptr);
+    shared().store(nullptr);
     // An initialisation report in flight may be reading the switches.
     if (auto* ads = services::AdNetworkController::current()) ads->waitForInitReport();
     if (Instance.get() == this) Instance.reset();
@@ -133,8 +133,15 @@ bool RemoteConfigHandler::LoadKeyValue(bool defaultVal, const std::string& keyNa
     return config->getBool(keyName, false);
 }
 
-bool RemoteConfigHandler::remoteRemoveAdsFromAnyThread() {
-    const RemoteConfigHandler* h = shared_.load();
+RemoteConfigHandler::SharedInstance& RemoteConfigHandler::shared() {
+    struct Cell {
+        SharedInstance instance{nullptr};
+    };
+    return engine::Session::current().slot<Cell>().instance;
+}
+
+bool RemoteConfigHandler::remoteRemoveAdsFromAnyThread(const SharedInstance& shared) {
+    const RemoteConfigHandler* h = shared.load();
     return h && h->RemoveAds.load();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/SessionInstance.h"
 #include "services/remoteconfig/RemoteConfig.h"
 
 namespace game {
@@ -33,7 +34,7 @@ public:
     struct userAttribute {};
     struct appAttribute {};
 
-    static inline engine::Handle<RemoteConfigHandler> Instance;
+    static constexpr engine::SessionInstance<RemoteConfigHandler> Instance{};
     // The switches are atomic because the ad SDK's initialisation report, on a worker thread,
     // reads RemoveAds; main-thread code uses them as plain bools.
     std::atomic<bool> BannerAd{false};
@@ -62,15 +63,19 @@ public:
     bool CanShowMRECAd() const { return MRECAd; }
     bool CanShowAppOpenAd() const { return AppOpenAd; }
 
-    // The remote RemoveAds of the registered instance, readable from any thread (false with none).
-    static bool remoteRemoveAdsFromAnyThread();
+    // The registered instance of the current session, for other threads: read on the main thread,
+    // the cell is handed to them; it lives as long as the session.
+    using SharedInstance = std::atomic<RemoteConfigHandler*>;
+    static const SharedInstance& sharedInstance() { return shared(); }
+    // The remote RemoveAds of the instance in `shared`, readable from any thread (false with none).
+    static bool remoteRemoveAdsFromAnyThread(const SharedInstance& shared);
     // The first fetch was asked for and has not completed yet: the switches may still change.
     bool awaitingFirstFetch() const { return fetchAsked_ && !fetchCompleted_; }
 
 private:
     bool fetchAsked_ = false;
     bool fetchCompleted_ = false;  // a completion arrived, whether its value could be applied or not
-    static inline std::atomic<RemoteConfigHandler*> shared_{nullptr};  // Instance, for other threads
+    static SharedInstance& shared();
     int subscription_ = 0;
     bool registered_ = false;
 };

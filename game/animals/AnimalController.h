@@ -6,6 +6,7 @@
 // only in their names.
 
 #include "engine/core/Component.h"
+#include "engine/core/SessionInstance.h"
 #include "game/animals/AnimalState.h"
 
 namespace engine {
@@ -47,7 +48,7 @@ public:
     engine::Handle<engine::SceneObject> Target;
     engine::Handle<engine::SceneObject> AttackPoint;
     // The most recently created controller of this class.
-    static inline engine::Handle<AnimalController> instance;
+    static constexpr engine::SessionInstance<AnimalController> instance{};
 
     void onCreate() override;
     void onStart() override;

@@ -48,12 +48,12 @@ void AnimalHealth<S, N>::ApplyDamage(float damage) {
     health -= damage;
     // The player's crosshair marks the hit, and the kill when this was the last of it.
     fpskit::ShotFeedback::confirmHit(health <= 0.f, engine::Time::realtime());
-    static bool warnedController = false;
     if (auto* controller = this->controller()) {
         if (controller->enemyState == AnimalController<S, N>::State::PATROL) controller->chase_Distance = 50.0f;
     } else {
-        warnOnce(warnedController, numbered(namesOf(S).health, N) + ": no live " + numbered(namesOf(S).controller, N) +
-                                       " to alert; skipped");
+        warnOnce(
+            engine::Session::current().slot<Warned>().controller,
+            numbered(namesOf(S).health, N) + ": no live " + numbered(namesOf(S).controller, N) + " to alert; skipped");
     }
     if (health <= 0.f) {
         Die();
@@ -65,17 +65,17 @@ template <Species S, int N>
 void AnimalHealth<S, N>::Die() {
     if (auto* marker = object().template getComponent<services::MinimapMarker>()) marker->RemoveMarker();
     LevelOutcome::addKill();
-    static bool warnedScore = false, warnedLeft = false;
+    Warned& warned = engine::Session::current().slot<Warned>();
     if (auto* score = ScoreScript::instance.get()) {
         score->NewRandomObject();
     } else {
-        warnOnce(warnedScore, "animal died with no ScoreScript in the scene; no kill reward paid");
+        warnOnce(warned.score, "animal died with no ScoreScript in the scene; no kill reward paid");
     }
     if (!onRespawnPath()) {
         if (auto* left = EnemyLeft::instance.get()) {
             left->myenemiesleft -= 1;
         } else {
-            warnOnce(warnedLeft, "animal died with no EnemyLeft in the scene; the kill is not counted");
+            warnOnce(warned.left, "animal died with no EnemyLeft in the scene; the kill is not counted");
         }
     }
     if (auto* agent = navAgent.get()) {

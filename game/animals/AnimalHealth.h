@@ -3,6 +3,7 @@
 // after the player, and on death turns the animal into a falling body that pays the kill reward.
 // One template for all 24 health classes.
 
+#include "engine/core/SessionInstance.h"
 #include "game/animals/AnimalFamily.h"
 #include "game/animals/LivingAnimal.h"
 
@@ -28,7 +29,7 @@ public:
     engine::Handle<engine::NavMeshAgent> navAgent;
     float health = 100.0f;
     bool isDead = false;
-    static inline engine::Handle<AnimalHealth> instance;  // most recently started
+    static constexpr engine::SessionInstance<AnimalHealth> instance{};  // most recently started
     engine::Handle<engine::BoxCollider> boxColl;
     engine::Handle<engine::Rigidbody> rb;
     bool IsRandomEnemy = false;  // a respawning animal of the species' spawn manager
@@ -44,6 +45,12 @@ private:
     engine::Routine StopAnim();
     engine::Routine GenerateEnemy();
     bool onRespawnPath() const { return respawns(S, N) && IsRandomEnemy; }
+    // Which missing instances this class has said so about, once per session.
+    struct Warned {
+        bool controller = false;
+        bool score = false;
+        bool left = false;
+    };
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -24,9 +25,11 @@ namespace {
 float horizontal(glm::vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 // Over the ground, the furthest vertex of a model from its origin (metres, unscaled). Models are
-// built once; so is this.
+// built once for the process; so is this, under a lock, as sessions on other threads ask too.
 float modelReach(const std::string& name) {
+    static std::mutex mutex;
     static std::map<std::string, float> cache;
+    std::lock_guard lock(mutex);
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     float r = 0.f;
     if (const engine::Model* m = engine::ModelLibrary::find(name))

@@ -120,10 +120,11 @@ void collectLivingAnimals(std::vector<engine::SceneObject*>& out) {
 }
 
 void installKitHooks() {
-    fpskit::BotTargets::collect = [](std::vector<engine::SceneObject*>& out) { collectLivingAnimals(out); };
-    fpskit::KitHooks::onWeaponHit = [](const engine::RaycastHit& hit) { routeWeaponHit(hit); };
-    fpskit::KitHooks::onBlast = [](engine::Collider& c, float damage) { routeBlast(c, damage); };
-    fpskit::KitHooks::onPlayerDeath = [] {
+    fpskit::BotTargets::current().collect = [](std::vector<engine::SceneObject*>& out) { collectLivingAnimals(out); };
+    auto& hooks = fpskit::KitHooks::current();
+    hooks.onWeaponHit = [](const engine::RaycastHit& hit) { routeWeaponHit(hit); };
+    hooks.onBlast = [](engine::Collider& c, float damage) { routeBlast(c, damage); };
+    hooks.onPlayerDeath = [] {
         if (auto* gm = GameManager::instance.get()) gm->GameOver();
     };
 }

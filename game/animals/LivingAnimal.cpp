@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/core/Session.h"
+
 namespace game {
 
 namespace {
-std::vector<LivingAnimal*>& list() {
-    static std::vector<LivingAnimal*> animals;
-    return animals;
-}
+struct Enabled {
+    std::vector<LivingAnimal*> animals;
+};
+std::vector<LivingAnimal*>& list() { return engine::Session::current().slot<Enabled>().animals; }
 }  // namespace
 
 LivingAnimal::~LivingAnimal() { leave(); }

@@ -11,7 +11,8 @@ namespace game {
 class LivingAnimal : public engine::Component {
 public:
     ~LivingAnimal() override;
-    // Enabled health components on objects that exist, in the order they were enabled.
+    // Enabled health components on objects that exist, in the order they were enabled (of the
+    // current session).
     static const std::vector<LivingAnimal*>& enabled();
 
     virtual bool dead() const = 0;

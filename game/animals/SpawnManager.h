@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/SessionInstance.h"
 #include "engine/core/Value.h"
 #include "game/animals/AnimalFamily.h"
 
@@ -19,7 +20,7 @@ public:
     int tzZombieCount = 0;                   // animals owed at the next creation pass
     int Initial_tz_Zombie_Countl = 0;        // the scene's count: the cap on what is owed
     float wait_before_spawn_zombie = 10.0f;  // seconds between creation passes
-    static inline engine::Handle<SpawnManager> instance;
+    static constexpr engine::SessionInstance<SpawnManager> instance{};
 
     void onStart() override;
     void SpawnZombies();

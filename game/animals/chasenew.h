@@ -4,6 +4,7 @@
 // level's ground (at the height over it the scene placed it).
 
 #include "engine/core/Component.h"
+#include "engine/core/SessionInstance.h"
 
 namespace engine {
 class Animator;
@@ -17,14 +18,14 @@ public:
     engine::Handle<engine::SceneObject> player;
     float EnemyHealth = 100.0f;
     float Chase_Distancee = 10.0f;  // units
-    static inline engine::Handle<chasenew> instance;
+    static constexpr engine::SessionInstance<chasenew> instance{};
 
     void onStart() override;
     void onFrame() override;
 
 private:
     // Every chaser drives the animator of the one started last.
-    static inline engine::Handle<engine::Animator> anim;
+    static constexpr engine::SessionInstance<engine::Animator, chasenew> anim{};
     engine::Handle<engine::LevelTerrain> terrain_;  // none: it walks on the flat
     float overGround_ = 0.f;                        // its height over the terrain where it started
 };

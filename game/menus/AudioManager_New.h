@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/SessionInstance.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ public:
     std::string gameWinSound = "win";
     std::string bgMusic = "menu_music";
     bool isBGMusicPlaying = false;
-    static inline engine::Handle<AudioManager_New> instance;
+    static constexpr engine::SessionInstance<AudioManager_New> instance{};
 
     void onCreate() override;
     void onEnable() override;

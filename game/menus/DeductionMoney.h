@@ -4,13 +4,14 @@
 // purchase says how it went in `message`: what was bought, or how many coins are missing.
 
 #include "engine/core/Component.h"
+#include "engine/core/SessionInstance.h"
 #include "game/menus/MenuMessage.h"
 
 namespace game {
 
 class DeductionMoney : public engine::Component {
 public:
-    static inline engine::Handle<DeductionMoney> instance;
+    static constexpr engine::SessionInstance<DeductionMoney> instance{};
 
     engine::Handle<engine::SceneObject> GrenadesPanel, HealthPanel, GunPanel;
     bool isGrenade = false, isHealth = false, isGunPanel = false;

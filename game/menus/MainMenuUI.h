@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/SessionInstance.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -19,7 +20,7 @@ class MainMenuUI : public engine::Component {
 public:
     using Object = engine::Handle<engine::SceneObject>;
 
-    static inline engine::Handle<MainMenuUI> instance;
+    static constexpr engine::SessionInstance<MainMenuUI> instance{};
 
     std::string BtnClickClip;
     engine::Handle<engine::AudioSource> srcBtnClick;  // created at start

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/SessionInstance.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -16,7 +17,7 @@ public:
     int enemiesLeft = 0;
     bool killedAllEnemies = false;
     std::vector<engine::Handle<engine::SceneObject>> enemies;
-    static inline engine::Handle<EnemyLeft> instance;
+    static constexpr engine::SessionInstance<EnemyLeft> instance{};
 
     void onCreate() override;
     void onStart() override;

@@ -3,6 +3,7 @@
 // level-end buttons, and the player's loadout from the shop.
 
 #include "engine/core/Component.h"
+#include "engine/core/SessionInstance.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -20,7 +21,7 @@ public:
     engine::Handle<LevelManager> levelManager;
     bool isCompleted = false;
     bool isOver = false;
-    static inline engine::Handle<GameManager> instance;
+    static constexpr engine::SessionInstance<GameManager> instance{};
     engine::Handle<engine::SceneObject> levelComp;
     engine::Handle<engine::SceneObject> GameComp;
     engine::Handle<engine::SceneObject> settingPanel;

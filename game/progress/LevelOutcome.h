@@ -1,24 +1,24 @@
 #pragma once
 // How the level in play stands, as reports and the bot read it. The level controller sets it.
+// Each session has its own.
 
 #include <string>
+
+#include "engine/core/Session.h"
 
 namespace game {
 
 class LevelOutcome {
 public:
     enum class State { Playing, Won, Lost };
-    static State state() { return state_; }
-    static void set(State s) { state_ = s; }
+    static State state() { return held().state; }
+    static void set(State s) { held().state = s; }
     // Animals killed since the level started (for summaries).
-    static int kills() { return kills_; }
-    static void addKill() { ++kills_; }
-    static void startLevel() {
-        state_ = State::Playing;
-        kills_ = 0;
-    }
+    static int kills() { return held().kills; }
+    static void addKill() { ++held().kills; }
+    static void startLevel() { held() = Held{}; }
     static std::string text() {
-        switch (state_) {
+        switch (held().state) {
             case State::Won: return "won";
             case State::Lost: return "lost";
             default: return "playing";
@@ -26,8 +26,11 @@ public:
     }
 
 private:
-    static inline State state_ = State::Playing;
-    static inline int kills_ = 0;
+    struct Held {
+        State state = State::Playing;
+        int kills = 0;
+    };
+    static Held& held() { return engine::Session::current().slot<Held>(); }
 };
 
 }  // namespace game

@@ -2,15 +2,17 @@
 
 #include <optional>
 
+#include "engine/core/Session.h"
 #include "engine/prefs/Prefs.h"
 #include "game/progress/PrefKeys.h"
 
 namespace game {
 namespace {
-std::optional<Preference>& stored() {
-    static std::optional<Preference> p;
-    return p;
-}
+// The last record read, the session's own.
+struct Last {
+    std::optional<Preference> record;
+};
+std::optional<Preference>& stored() { return engine::Session::current().slot<Last>().record; }
 }  // namespace
 
 Preference Preference::Instance() {

@@ -2,15 +2,17 @@
 
 #include <optional>
 
+#include "engine/core/Session.h"
 #include "engine/prefs/Prefs.h"
 #include "game/progress/PrefKeys.h"
 
 namespace game {
 namespace {
-std::optional<Preferences>& stored() {
-    static std::optional<Preferences> p;
-    return p;
-}
+// The last record read, the session's own.
+struct Last {
+    std::optional<Preferences> record;
+};
+std::optional<Preferences>& stored() { return engine::Session::current().slot<Last>().record; }
 }  // namespace
 
 Preferences Preferences::Instance() {

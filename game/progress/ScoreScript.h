@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/SessionInstance.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -18,7 +19,7 @@ public:
     engine::Handle<engine::Text> textScore;
     engine::Handle<engine::Text> textEarned;  // "+581": the balance gained since the level began
     int earned = 0;
-    static inline engine::Handle<ScoreScript> instance;
+    static constexpr engine::SessionInstance<ScoreScript> instance{};
 
     void onStart() override;
     void onFrame() override;

@@ -2,6 +2,7 @@
 // Mirrors the coin balance and the level's animal total on three texts each.
 
 #include "engine/core/Component.h"
+#include "engine/core/SessionInstance.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -16,7 +17,7 @@ public:
     engine::Handle<engine::Text> TotalEnemiess;
     engine::Handle<engine::Text> TotalEnemiess1;
     engine::Handle<engine::Text> TotalEnemiess2;
-    static inline engine::Handle<Statistics> instance;
+    static constexpr engine::SessionInstance<Statistics> instance{};
 
     engine::Handle<engine::Text> Scores1() const { return scores1; }
     void Scores1(engine::Handle<engine::Text> t) { scores1 = t; }

@@ -6,16 +6,20 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
+#include "engine/core/Session.h"
 #include "engine/core/Time.h"
 
 namespace services {
 
 namespace {
-AdNetworkController* g_current = nullptr;
-}
+struct Installed {
+    AdNetworkController* controller = nullptr;
+};
+AdNetworkController*& installed() { return engine::Session::current().slot<Installed>().controller; }
+}  // namespace
 
-AdNetworkController* AdNetworkController::current() { return g_current; }
-void AdNetworkController::use(AdNetworkController* controller) { g_current = controller; }
+AdNetworkController* AdNetworkController::current() { return installed(); }
+void AdNetworkController::use(AdNetworkController* controller) { installed() = controller; }
 
 AdNetworkController::AdNetworkController(TestAdDef def) : sdk_(def) {
     sdk_.setListener([this](const AdEvent& e) { onEvent(e); });
@@ -24,7 +28,7 @@ AdNetworkController::AdNetworkController(TestAdDef def) : sdk_(def) {
 AdNetworkController::~AdNetworkController() {
     sdk_.waitForInitReport();
     if (paused_) resumeGame();
-    if (g_current == this) g_current = nullptr;
+    if (installed() == this) installed() = nullptr;
 }
 
 void AdNetworkController::initialize(std::function<void()> onInitialized) { sdk_.initialize(std::move(onInitialized)); }

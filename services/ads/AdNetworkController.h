@@ -27,7 +27,7 @@ public:
     AdNetworkController(const AdNetworkController&) = delete;
     AdNetworkController& operator=(const AdNetworkController&) = delete;
 
-    // The controller the game uses (installed by the app; may be null).
+    // The controller the game of the current session uses (installed by the app; may be null).
     static AdNetworkController* current();
     static void use(AdNetworkController* controller);
 

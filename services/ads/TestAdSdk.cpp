@@ -1,8 +1,11 @@
 #include "services/ads/TestAdSdk.h"
 
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Session.h"
 
 namespace services {
 
@@ -136,8 +139,12 @@ void TestAdSdk::deliver() {
         return;
     }
     // Before the switch the SDK raises events from a thread of its own; it hands them over and
-    // waits, so that nothing of the caller's runs concurrently with its own frame.
+    // waits, so that nothing of the caller's runs concurrently with its own frame. The listener
+    // runs in the caller's session (time scale, audio pause, log) while the caller waits.
+    engine::Session* session = engine::Session::installed();
     std::thread sdkThread([&] {
+        std::optional<engine::Session::Scope> scope;
+        if (session) scope.emplace(*session);
         for (const auto& e : events) listener_(e);
     });
     sdkThread.join();

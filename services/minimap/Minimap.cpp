@@ -2,19 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/core/Session.h"
 #include "services/minimap/MinimapMarker.h"
 
 namespace services {
 namespace {
-std::vector<engine::Handle<MinimapMarker>>& list() {
-    static std::vector<engine::Handle<MinimapMarker>> l;
-    return l;
-}
-// Entries emptied by remove() and not yet dropped.
-size_t holes = 0;
+struct Markers {
+    std::vector<engine::Handle<MinimapMarker>> list;
+    size_t holes = 0;  // entries emptied by remove() and not yet dropped
+};
+Markers& state() { return engine::Session::current().slot<Markers>(); }
+std::vector<engine::Handle<MinimapMarker>>& list() { return state().list; }
 void prune() {
     std::erase_if(list(), [](const auto& h) { return !h; });
-    holes = 0;
+    state().holes = 0;
 }
 }  // namespace
 
@@ -27,7 +28,7 @@ void Minimap::remove(MinimapMarker* marker) {
     const auto it = std::find(l.begin(), l.end(), engine::Handle<MinimapMarker>(marker));
     if (it == l.end()) return;
     it->reset();
-    if (++holes * 2 > l.size()) prune();
+    if (++state().holes * 2 > l.size()) prune();
 }
 
 std::vector<MinimapMarker*> Minimap::markers() {
@@ -40,11 +41,6 @@ std::vector<MinimapMarker*> Minimap::markers() {
 size_t Minimap::count() {
     prune();
     return list().size();
-}
-
-void Minimap::clear() {
-    list().clear();
-    holes = 0;
 }
 
 }  // namespace services

@@ -1,5 +1,5 @@
 #pragma once
-// The markers currently on the minimap, for the renderer to draw.
+// The markers currently on the minimap (of the current session), for the renderer to draw.
 
 #include <cstddef>
 #include <vector>
@@ -17,7 +17,6 @@ public:
     // Live markers, in the order they were shown; markers of destroyed objects are dropped.
     static std::vector<MinimapMarker*> markers();
     static size_t count();
-    static void clear();
 };
 
 }  // namespace services

@@ -7,12 +7,16 @@
 #include "engine/core/DurableFile.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
+#include "engine/core/Session.h"
 
 namespace services {
 using nlohmann::json;
 
 namespace {
-RemoteConfig* g_current = nullptr;
+struct Installed {
+    RemoteConfig* service = nullptr;
+};
+RemoteConfig*& installed() { return engine::Session::current().slot<Installed>().service; }
 
 // The file's JSON object, or nullopt with the reason ("is not valid JSON"). A file larger than
 // the fetch limit cannot be one of ours.
@@ -50,8 +54,8 @@ const char* toString(FetchStatus status) {
     return "?";
 }
 
-RemoteConfig* RemoteConfig::current() { return g_current; }
-void RemoteConfig::use(RemoteConfig* service) { g_current = service; }
+RemoteConfig* RemoteConfig::current() { return installed(); }
+void RemoteConfig::use(RemoteConfig* service) { installed() = service; }
 
 RemoteConfig::RemoteConfig(RemoteConfigDef def) : def_(std::move(def)) {
     if (def_.fixedDocument) {
@@ -67,7 +71,7 @@ RemoteConfig::~RemoteConfig() {
     // Quitting during a stalled fetch closes its socket instead of waiting out the timeout.
     if (cancel_) cancel_->cancel();
     if (worker_.joinable()) worker_.join();
-    if (g_current == this) g_current = nullptr;
+    if (installed() == this) installed() = nullptr;
 }
 
 std::optional<json> RemoteConfig::parseDocument(std::string_view text, std::string& why) {

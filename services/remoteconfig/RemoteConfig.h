@@ -53,7 +53,7 @@ public:
     RemoteConfig(const RemoteConfig&) = delete;
     RemoteConfig& operator=(const RemoteConfig&) = delete;
 
-    // The service the game uses (installed by the app; may be null).
+    // The service the game of the current session uses (installed by the app; may be null).
     static RemoteConfig* current();
     static void use(RemoteConfig* service);
 

@@ -13,16 +13,8 @@ namespace {
 
 class KeyHintTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Prefs::use(&store);
-        fpskit::HudMessages::reset();
-        fpskit::TouchControls::reset();
-    }
-    void TearDown() override {
-        engine::Prefs::use(nullptr);
-        fpskit::HudMessages::reset();
-        fpskit::TouchControls::reset();
-    }
+    void SetUp() override { engine::Prefs::use(&store); }
+    void TearDown() override { engine::Prefs::use(nullptr); }
     engine::PrefStore store;
 };
 
@@ -50,7 +42,6 @@ TEST_F(KeyHintTest, NotOverTheTouchControlsAndStillOwedAfterThem) {
     EXPECT_FALSE(showKeyHintOnce(0.0));
     EXPECT_EQ(fpskit::HudMessages::current(1.0), "");
     EXPECT_FALSE(engine::Prefs::hasKey(game::keys::KeyHintShown));
-    fpskit::TouchControls::reset();
     fpskit::TouchControls::setMode(fpskit::TouchControlsMode::Never);  // keys and mouse from now on
     EXPECT_TRUE(showKeyHintOnce(2.0));
 }

@@ -15,8 +15,6 @@ namespace {
 
 TEST(MenuWalkerTest, AFullScreenAdvertIsClosedAsAPlayerWouldAndNothingUnderItIsPressed) {
     engine::Log::setEcho(false);
-    engine::Log::clear();
-    engine::Time::reset();
     engine::World world;
     auto* play = world.createObject("Play")->addComponent<engine::Button>();
     play->onClick.push_back({{}, "MainMenuUI", "btn_Play", {}});

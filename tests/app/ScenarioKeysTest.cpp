@@ -35,7 +35,6 @@ std::string runScenario(const std::string& text) {
 class ScenarioKeys : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override { engine::Log::setEcho(false); }
-    void TearDown() override { engine::Log::clear(); }
 };
 
 TEST_P(ScenarioKeys, FailOnTheStepThatHoldsThem) {

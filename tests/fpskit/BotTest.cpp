@@ -43,9 +43,9 @@ TEST_F(BotTest, UsesAHealthPackWhenHurtAndHuntsWhatTheGameLists) {
     auto p = player();
     // The game's animal is no kit Target: only the game's list makes it a target.
     auto* animal = box("Animal", {0, 0.5f, -10}, glm::vec3(1.f), 20);
-    BotTargets::collect = [&](std::vector<engine::SceneObject*>& out) { out.push_back(animal); };
+    BotTargets::current().collect = [&](std::vector<engine::SceneObject*>& out) { out.push_back(animal); };
     int hits = 0;
-    KitHooks::onWeaponHit = [&](const engine::RaycastHit& hit) {
+    KitHooks::current().onWeaponHit = [&](const engine::RaycastHit& hit) {
         if (hit.collider && &hit.collider->object() == animal) ++hits;
     };
     engine::Prefs::setInt(kHealthPacks, 1);
@@ -53,7 +53,7 @@ TEST_F(BotTest, UsesAHealthPackWhenHurtAndHuntsWhatTheGameLists) {
     p.character->hitPoints = 30.f;
     Bot::setEnabled(true);
     seconds(3);
-    BotTargets::collect = nullptr;
+    BotTargets::current().collect = nullptr;
     EXPECT_FLOAT_EQ(p.character->hitPoints, 100.f);
     EXPECT_EQ(engine::Prefs::getInt(kHealthPacks), 0);
     EXPECT_GE(hits, 3);  // it turned round and kept shooting the animal behind it
@@ -133,7 +133,7 @@ protected:
         const float b = glm::radians(bearing);
         target("Mark", {distance * std::sin(b), 0, distance * std::cos(b)}, 1e6f);
         Shooting out;
-        KitHooks::onWeaponHit = [&](const engine::RaycastHit& hit) {
+        KitHooks::current().onWeaponHit = [&](const engine::RaycastHit& hit) {
             if (hit.collider && hit.collider->object().name() == "Mark") ++out.hits;
         };
         frames(1);
@@ -149,7 +149,7 @@ protected:
         const int before = rounds();
         seconds(after);
         out.shots = before - rounds();
-        KitHooks::onWeaponHit = nullptr;
+        KitHooks::current().onWeaponHit = nullptr;
         return out;
     }
 };

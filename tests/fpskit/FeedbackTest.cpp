@@ -61,7 +61,7 @@ TEST_F(FeedbackTest, GroundTakesDustAndTheGamesOwnAnimalsBleedWhenItConfirms) {
 
     // The game confirms from its hit hook when the round reached one of its animals.
     wall->setTag("Lion");
-    KitHooks::onWeaponHit = [&](const engine::RaycastHit& hit) {
+    KitHooks::current().onWeaponHit = [&](const engine::RaycastHit& hit) {
         if (hit.collider && hit.collider->object().tag() == "Lion") ShotFeedback::confirmHit(false, now());
     };
     seconds(0.3);  // the pistol's fire rate

@@ -22,7 +22,7 @@ protected:
     std::vector<std::string> blasted;
     std::vector<float> amounts;
     void recordBlasts() {
-        KitHooks::onBlast = [this](engine::Collider& c, float damage) {
+        KitHooks::current().onBlast = [this](engine::Collider& c, float damage) {
             blasted.push_back(c.object().name());
             amounts.push_back(damage);
         };
@@ -53,7 +53,7 @@ TEST_F(GrenadeTest, KitRulesHurtTargetsAndThePlayerBeforeTheHook) {
     auto* t = target("Dummy", {2, 0, 0});
     frames(1);
     float targetSeen = -1.f;
-    KitHooks::onBlast = [&](engine::Collider& c, float) {
+    KitHooks::current().onBlast = [&](engine::Collider& c, float) {
         if (c.object().name() == "Dummy") targetSeen = t->hitPoints;
     };
     GrenadeProjectile::explode({0, 0.5f, 0}, 5.f, 60.f, 0.5f);

@@ -169,9 +169,9 @@ TEST_F(HudTest, KeyLabelsShowOnlyWhileTheTouchControlsAreHidden) {
         bool touched;
         bool shown;
     };
-    for (const Case c : {Case{TouchControlsMode::Auto, false, true}, Case{TouchControlsMode::Auto, true, false},
-                         Case{TouchControlsMode::Always, false, false}, Case{TouchControlsMode::Never, true, true}}) {
-        TouchControls::reset();
+    // A touch is remembered for the rest of the run: the untouched cases come first.
+    for (const Case c : {Case{TouchControlsMode::Auto, false, true}, Case{TouchControlsMode::Always, false, false},
+                         Case{TouchControlsMode::Auto, true, false}, Case{TouchControlsMode::Never, true, true}}) {
         if (c.touched) TouchControls::noteTouch();
         TouchControls::setMode(c.mode);
         frames(1);

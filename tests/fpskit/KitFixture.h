@@ -34,25 +34,11 @@ inline constexpr const char* kGrenades = "grenades";
 class KitFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
-        engine::Log::clear();
         engine::Random::seed(7);
         engine::Prefs::use(&store);
-        InputActions::reset();
-        KitHooks::reset();
-        ShotFeedback::reset();
-        HudMessages::reset();
-        TouchControls::reset();
-        Bot::setEnabled(false);
     }
-    void TearDown() override {
-        Bot::setEnabled(false);
-        KitHooks::reset();
-        InputActions::reset();
-        engine::Prefs::use(nullptr);
-        engine::Time::reset();
-    }
+    void TearDown() override { engine::Prefs::use(nullptr); }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) world.step(1.0 / 60);

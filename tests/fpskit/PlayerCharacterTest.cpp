@@ -12,7 +12,7 @@ class PlayerCharacterTest : public KitFixture {};
 TEST_F(PlayerCharacterTest, DeathHookRunsEveryFrameFromOneHitPointDown) {
     auto p = player();
     int deaths = 0;
-    KitHooks::onPlayerDeath = [&] { ++deaths; };
+    KitHooks::current().onPlayerDeath = [&] { ++deaths; };
     p.character->hitPoints = 1.01f;
     frames(2);
     EXPECT_EQ(deaths, 0);

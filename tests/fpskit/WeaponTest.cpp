@@ -16,7 +16,7 @@ TEST_F(WeaponTest, FireRayRunsTheHitHookBeforeTheKitsOwnHandling) {
     auto* t = target("Deer", {0, 1.1f, 10});  // centre at eye height, straight ahead
     std::vector<float> seenHitPoints;
     std::vector<std::string> seenTags;
-    KitHooks::onWeaponHit = [&](const engine::RaycastHit& hit) {
+    KitHooks::current().onWeaponHit = [&](const engine::RaycastHit& hit) {
         seenHitPoints.push_back(t->hitPoints);
         seenTags.push_back(hit.collider ? hit.collider->object().name() : "");
     };

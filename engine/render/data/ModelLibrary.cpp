@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -500,7 +501,11 @@ bool ModelLibrary::build(std::string_view name, Model& out) {
 }
 
 const Model* ModelLibrary::find(std::string_view name) {
+    // Built once for the process; sessions on other threads ask at once, and a model never
+    // changes once built.
+    static std::mutex mutex;
     static std::map<std::string, std::unique_ptr<Model>, std::less<>> cache;
+    std::lock_guard lock(mutex);
     if (auto it = cache.find(name); it != cache.end()) return it->second.get();
     auto model = std::make_unique<Model>();
     if (!build(name, *model)) return nullptr;

@@ -43,13 +43,10 @@ class AnimatorComponentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::setEcho(false);
-        Log::clear();
-        Time::reset();
         auto parsed = AnimatorController::parse(kTicker, "ticker.json");
         ASSERT_TRUE(parsed) << parsed.error;
         world.system<AnimatorSystem>().library().add("ticker", parsed.controller);
     }
-    void TearDown() override { Time::reset(); }
 
     void steps(int n, double dt = 0.125) {
         for (int i = 0; i < n; ++i) world.step(dt);

@@ -52,10 +52,7 @@ std::shared_ptr<const AnimatorController> beast() {
 
 class AnimatorStateTest : public testing::Test {
 protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
-    }
+    void SetUp() override { Log::setEcho(false); }
     void TearDown() override { Log::setEcho(true); }
 
     // Runs `steps` updates of `dt` and returns every event called, in order.

@@ -22,9 +22,6 @@ class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::setEcho(false);
-        Log::clear();
-        Time::reset();
-        AudioListener::setPause(false);
         audio = &world.system<AudioSystem>();
         audio->mixer().setLimiter({.enabled = false});  // the sources' own levels, frame by frame
         auto dev = std::make_unique<NullAudioDevice>(audio->mixer(), NullAudioDeviceDef{.capture = false});
@@ -32,10 +29,6 @@ protected:
         audio->useDevice(std::move(dev));
         audio->clips().add(audiotest::constantClip("beep", 0.25f, 4410));   // 0.1 s
         audio->clips().add(audiotest::constantClip("music", 0.1f, 44100));  // 1 s
-    }
-    void TearDown() override {
-        AudioListener::setPause(false);
-        Time::reset();
     }
 
     AudioSource* source(const std::string& name = "Speaker") {

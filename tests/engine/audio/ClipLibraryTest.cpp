@@ -19,13 +19,8 @@ class ClipLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::setEcho(false);
-        Log::clear();
         std::filesystem::create_directories(first.path / "a");
         std::filesystem::create_directories(first.path / "b");
-    }
-    void TearDown() override {
-        Log::clear();
-        Log::setEcho(true);
     }
     void writeClip(const std::filesystem::path& folder, const std::string& name, float value) {
         std::string error;

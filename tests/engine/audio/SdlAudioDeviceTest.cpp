@@ -15,10 +15,7 @@ namespace {
 
 class SdlAudioDeviceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
-    }
+    void SetUp() override { Log::setEcho(false); }
     void TearDown() override {
         ::unsetenv("SDL_AUDIODRIVER");
         Log::setEcho(true);

@@ -33,12 +33,9 @@ public:
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
-        engine::Log::clear();
         events().clear();
     }
-    void TearDown() override { engine::Time::reset(); }
     void frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) world.step(dt);
     }

@@ -8,7 +8,6 @@ using engine::Log;
 
 TEST(Log, ACappedCaptureKeepsTheLatestLinesAndCountsTheRest) {
     Log::setEcho(false);
-    Log::clear();
     Log::setCaptureLimit(10);
     for (int i = 0; i < 25; ++i) Log::info("line " + std::to_string(i));
     EXPECT_LE(Log::lines().size(), 10u);
@@ -16,11 +15,9 @@ TEST(Log, ACappedCaptureKeepsTheLatestLinesAndCountsTheRest) {
     EXPECT_EQ(Log::droppedLines() + Log::lines().size(), 25u);
     Log::clear();
     EXPECT_EQ(Log::droppedLines(), 0u);
-    Log::setCaptureLimit(0);
 }
 
 TEST(Log, AFileThatCannotBeWrittenIsNoticed) {
-    Log::clear();
     ASSERT_TRUE(Log::setFile("/dev/full"));
     Log::setEcho(true);
     Log::info("this line has nowhere to go");
@@ -28,5 +25,4 @@ TEST(Log, AFileThatCannotBeWrittenIsNoticed) {
     Log::setEcho(false);
     ASSERT_TRUE(Log::setFile(""));
     EXPECT_FALSE(Log::fileWriteFailed());
-    Log::clear();
 }

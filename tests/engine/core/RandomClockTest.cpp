@@ -51,27 +51,22 @@ TEST(Clock, ParsesFormatsAndCountsTicks) {
 }
 
 TEST(Clock, SetClockRunsOnWithGameTimeAndCanBeMoved) {
-    engine::Time::reset();
     engine::Clock::set(*engine::Clock::parse("2026-12-24T10:00:00"));
     engine::Time::advance(30.0);
     engine::Clock::advance(3600);
     EXPECT_EQ(engine::Clock::format(engine::Clock::now()), "2026-12-24T11:00:30");
-    engine::Clock::reset();
-    engine::Time::reset();
 }
 
 }  // namespace
 
 TEST(Clock, RefusesStepsThatAreNotNumbersOrTooLarge) {
     // Converting 1e300 seconds to microseconds was undefined behaviour.
-    engine::Clock::reset();
     engine::Clock::set(*engine::Clock::parse("2026-12-24T10:00:00"));
     const auto before = engine::Clock::now();
     for (double bad : {1e300, -1e300, std::nan(""), std::numeric_limits<double>::infinity(), 1.1e10})
         EXPECT_FALSE(engine::Clock::advance(bad)) << bad;
     EXPECT_EQ(engine::Clock::format(engine::Clock::now()), engine::Clock::format(before));
     EXPECT_TRUE(engine::Clock::advance(86400.0 * 365));
-    engine::Clock::reset();
 }
 
 // Steps add up: a scenario may repeat the largest step as often as it likes, and the clock stays
@@ -87,7 +82,6 @@ TEST(Clock, RepeatedLargestStepsStopAtTheEndsOfTheCalendar) {
                           {-engine::Clock::kMaxAdvance, "0001-01-01T00:00:00", "0318-"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
-        engine::Clock::reset();
         engine::Clock::set(*engine::Clock::parse("2026-12-24T10:00:00"));
         int taken = 0;
         for (int i = 0; i < 1000; ++i) taken += engine::Clock::advance(c.step);
@@ -101,5 +95,4 @@ TEST(Clock, RepeatedLargestStepsStopAtTheEndsOfTheCalendar) {
     }
     for (const char* outside : {"0000-12-31T23:59:59", "-001-01-01T00:00:00"})
         EXPECT_FALSE(engine::Clock::parse(outside)) << outside;
-    engine::Clock::reset();
 }

@@ -28,11 +28,7 @@ bool logHas(const std::string& part) {
 
 class LevelTerrainTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Time::reset();
-        engine::Log::setEcho(false);
-        engine::Log::clear();
-    }
+    void SetUp() override { engine::Log::setEcho(false); }
     LevelTerrain* load(const std::string& level) {
         auto* o = world.createUnborn("Level");
         auto* t = o->addComponent<LevelTerrain>();

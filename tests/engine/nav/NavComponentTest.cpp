@@ -19,14 +19,11 @@ using engine::NavMeshAgent;
 class NavAgents : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
-        engine::Log::clear();
         auto mesh = engine::NavMesh::build(navtest::walled(), navtest::settings());
         ASSERT_TRUE(mesh);
         world.system<engine::NavSystem>().setMesh(std::move(*mesh), {});
     }
-    void TearDown() override { engine::Time::reset(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) world.step(1.0 / 60);
     }

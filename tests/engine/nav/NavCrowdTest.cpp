@@ -35,7 +35,6 @@ protected:
         delete mesh_;
         mesh_ = nullptr;
     }
-    void SetUp() override { engine::Log::clear(); }
     static engine::CrowdSettings crowdSettings() {
         engine::CrowdSettings settings;
         settings.threaded = GetParam();

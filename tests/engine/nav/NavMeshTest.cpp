@@ -21,7 +21,6 @@ class NavMeshTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::setEcho(false);
-        engine::Log::clear();
         dir_ = std::filesystem::temp_directory_path() /
                ("hunt_nav_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -31,7 +31,6 @@ public:
 };
 
 TEST(NavSystemThread, SearchesAheadAnswerAsTheFrameWouldWhileItUsesTheMesh) {
-    engine::Time::reset();
     engine::Log::setEcho(false);
     engine::World world;
     auto& nav = world.system<engine::NavSystem>();
@@ -107,7 +106,6 @@ TEST(NavSystemThread, SearchesAheadAnswerAsTheFrameWouldWhileItUsesTheMesh) {
     for (NavMeshAgent* a : agents) a->setDestinationNear(target(1, 7), kReach);
     world.destroyNow(&agents[7]->object());
     world.step(1.0 / 60);
-    engine::Time::reset();
 }
 
 }  // namespace

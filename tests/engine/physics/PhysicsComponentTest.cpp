@@ -27,12 +27,7 @@ const glm::vec3 kDown{0, -1, 0};
 
 class PhysicsComponents : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Time::reset();
-        engine::Log::setEcho(false);
-        engine::Log::clear();
-    }
-    void TearDown() override { engine::Time::reset(); }
+    void SetUp() override { engine::Log::setEcho(false); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) world.step(1.0 / 60);
     }

@@ -16,11 +16,7 @@ using ::testing::UnorderedElementsAreArray;
 
 class PhysicsWorldTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
-    }
-    void TearDown() override { Log::clear(); }
+    void SetUp() override { Log::setEcho(false); }
 
     ColliderId box(glm::vec3 at, glm::vec3 half, int layer, uint64_t user, bool trigger = false, BodyId body = {}) {
         ColliderDef d;

@@ -18,7 +18,6 @@ public:
 
 TEST(Platform, OnlyPlainWebAddressesAreOpened) {
     engine::Log::setEcho(false);
-    engine::Platform::reset();
     engine::Platform::setHeadless(true);
     EXPECT_TRUE(engine::Platform::openUrl("https://hunt-game.example/privacy"));
     EXPECT_TRUE(engine::Platform::openUrl("http://hunt-game.example/store?id=1"));
@@ -38,8 +37,6 @@ TEST(Platform, ReachabilityFollowsTheOverride) {
 }
 
 TEST(Platform, BusyIndicatorGoesHalfASecondAfterTheNextLoad) {
-    engine::Time::reset();
-    engine::Platform::reset();
     engine::World world;
     EmptyScenes scenes;
     world.setSceneLoader(&scenes);
@@ -55,7 +52,6 @@ TEST(Platform, BusyIndicatorGoesHalfASecondAfterTheNextLoad) {
     EXPECT_TRUE(engine::Platform::busyIndicatorShown());
     for (int i = 0; i < 10; ++i) world.step(1.0 / 60);
     EXPECT_FALSE(engine::Platform::busyIndicatorShown());
-    engine::Time::reset();
 }
 
 }  // namespace

@@ -11,8 +11,7 @@ using namespace prefs_test;
 class PrefsFacade : public TempDirTest {
 protected:
     void TearDown() override {
-        Prefs::use(nullptr);
-        Prefs::deleteAll();
+        Prefs::use(nullptr);  // before the test's store goes
         TempDirTest::TearDown();
     }
 };

@@ -48,7 +48,6 @@ class TempDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::setEcho(false);
-        engine::Log::clear();
         dir_ = makeTempDir();
         file_ = dir_ / "prefs.json";
         bak_ = dir_ / "prefs.json.bak";
@@ -56,7 +55,6 @@ protected:
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir_, ec);
-        engine::Log::clear();
     }
 
     fs::path dir_;

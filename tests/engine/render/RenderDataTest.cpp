@@ -230,7 +230,6 @@ TEST(MeshBuilderTest, NormalsFaceOutwardEvenWhenMirrored) {
 
 TEST(CameraTest, TheHighestDepthActiveCameraDraws) {
     engine::Log::setEcho(false);
-    engine::Time::reset();
     engine::World world;
     EXPECT_EQ(engine::Camera::current(world), nullptr);
     auto* a = world.createObject("A")->addComponent<engine::Camera>();

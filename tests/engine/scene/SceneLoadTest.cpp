@@ -56,9 +56,6 @@ class SceneLoad : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::setEcho(false);
-        engine::Log::clear();
-        engine::Time::reset();
-        engine::TemplateLibrary::clear();
         engine::TemplateLibrary::add("crate", json::parse(R"({"name": "Crate", "tag": "Loot",
             "components": [{"type": "Probe", "fields": {"target": {"ref": "Lid"}}}],
             "children": [{"name": "Lid"}]})"));

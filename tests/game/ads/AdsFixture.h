@@ -3,6 +3,7 @@
 // game's ad components, as the app wires them.
 
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,12 @@ struct AdsSetup {
 
 class AdsFixture : public ::testing::Test {
 protected:
+    // A session of its own, so that a test may start again from nothing (TearDown, then SetUp).
     void SetUp() override {
-        engine::Time::reset();
+        session = std::make_unique<engine::Session>();
+        running.emplace(*session);
         engine::Log::setEcho(false);
-        engine::Log::clear();
-        engine::Platform::reset();
         engine::Platform::setReachableOverride(true);
-        engine::Prefs::use(nullptr);
-        engine::Prefs::deleteAll();
-        engine::AudioListener::setPause(false);
         adDef.latency = 0.0;
         adDef.rewardedLength = 0.0;
         adDef.fullScreenLength = 100.0;
@@ -49,8 +47,8 @@ protected:
         world.reset();
         ads.reset();
         config.reset();
-        engine::Time::reset();
-        engine::AudioListener::setPause(false);
+        running.reset();
+        session.reset();
     }
 
     // Builds the services and the world; `document` stands in for every fetch.
@@ -117,6 +115,8 @@ protected:
     }
     bool showing(services::AdKind kind) const { return ads->showing() && ads->showing()->kind == kind; }
 
+    std::unique_ptr<engine::Session> session;
+    std::optional<engine::Session::Scope> running;
     services::TestAdDef adDef;
     std::unique_ptr<services::RemoteConfig> config;
     std::unique_ptr<services::AdNetworkController> ads;

@@ -49,7 +49,6 @@ TEST_F(AnimalDeath, FourHitsKillAndTheDeathRunsOnce) {
 
 // The crosshair answers: a mark for every hit on an animal, the kill mark for the last one.
 TEST_F(AnimalDeath, HitsAndTheKillAreConfirmedToTheCrosshair) {
-    fpskit::ShotFeedback::reset();
     auto* cow = spawn("cow", {15, 0, 15});
     frames(1);
     auto* health = cow->getComponent<CowHealth>();
@@ -58,9 +57,10 @@ TEST_F(AnimalDeath, HitsAndTheKillAreConfirmedToTheCrosshair) {
     EXPECT_EQ(fpskit::ShotFeedback::marker(now), fpskit::HitMarker::Hit);
     health->ApplyDamage(80.f);
     EXPECT_EQ(fpskit::ShotFeedback::marker(now), fpskit::HitMarker::Kill);
-    fpskit::ShotFeedback::reset();
+    seconds(1.0);  // the kill mark has faded
+    const double later = engine::Time::realtime();
     health->ApplyDamage(25.f);  // the dead take no more, and mark nothing
-    EXPECT_EQ(fpskit::ShotFeedback::marker(now), fpskit::HitMarker::None);
+    EXPECT_EQ(fpskit::ShotFeedback::marker(later), fpskit::HitMarker::None);
 }
 
 TEST_F(AnimalDeath, BoarStopsItsAnimatorSoonerAndTheBodyFalls) {

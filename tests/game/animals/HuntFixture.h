@@ -29,9 +29,7 @@ namespace hunt_test {
 class HuntFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
-        engine::Log::clear();
         engine::Random::seed(11);
         engine::Prefs::use(&store);
         game::installKitHooks();
@@ -49,11 +47,7 @@ protected:
         world.enter(player);
         place(player, {0, 0, 0});
     }
-    void TearDown() override {
-        fpskit::KitHooks::reset();
-        engine::Prefs::use(nullptr);
-        engine::Time::reset();
-    }
+    void TearDown() override { engine::Prefs::use(nullptr); }
     // A point on the ground near (x, z).
     glm::vec3 ground(float x, float z) {
         const auto hit = engine::NavMeshQuery::samplePosition({x, 0.f, z}, 20.f);

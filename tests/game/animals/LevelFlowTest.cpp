@@ -196,7 +196,6 @@ TEST_F(LevelFlow, SettingsDuringTheCompletePanelResumeTimeThenPauseTheAudio) {
     EXPECT_FALSE(engine::AudioListener::pause());
     seconds(2.1);
     EXPECT_TRUE(engine::AudioListener::pause());
-    engine::AudioListener::setPause(false);
 }
 
 TEST_F(LevelFlow, CountdownShowsEachSecondAndWinsAtMinusOne) {

@@ -82,11 +82,8 @@ TEST(CaptionWords, SpeciesComesFromEveryHitTagOfTheFamily) {
 class SoundCaptionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
-        engine::Log::clear();
         engine::Prefs::use(&store);
-        fpskit::TouchControls::reset();
         world.system<engine::AudioSystem>().clips().add(audiotest::constantClip("call", 0.1f, 441));
         player = world.createObject("Player");
         player->setTag("Player");
@@ -104,10 +101,7 @@ protected:
         }
         world.enter(root);
     }
-    void TearDown() override {
-        engine::Prefs::use(nullptr);
-        engine::Time::reset();
-    }
+    void TearDown() override { engine::Prefs::use(nullptr); }
     engine::AudioSource* animal(const std::string& tag, glm::vec3 at) {
         auto* o = world.createObject(tag);
         o->setTag(tag);

@@ -21,10 +21,7 @@ namespace {
 class Layout : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
-        engine::Log::clear();
-        engine::Input::reset();
         Prefs::use(&store);
         auto* panel = world.createObject("Panel");
         panel->addComponent<engine::Canvas>();

@@ -11,12 +11,7 @@ namespace effects_test {
 
 class EffectsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Time::reset();
-        engine::Log::setEcho(false);
-        engine::Log::clear();
-    }
-    void TearDown() override { engine::Time::reset(); }
+    void SetUp() override { engine::Log::setEcho(false); }
     void frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) world.step(dt);
     }

@@ -182,7 +182,6 @@ TEST_F(EffectsTest, SpinnersTurnPerSecondOrPerFrameAboutTheirAxes) {
         {"CameraRotator x field yaws", 60, 1.0, {0, 1, 0}, 30.f},
     };
     for (const auto& c : cases) {
-        engine::Time::reset();
         engine::World w;
         auto* o = w.createObject("o");
         const std::string name = c.name;

@@ -18,9 +18,7 @@ namespace {
 class AdRewards : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
-        engine::Platform::reset();
         Prefs::use(&store);
         Prefs::setInt("AcceptPrivacy", 1);
         auto* menuObject = world.createObject("Menu");
@@ -35,10 +33,7 @@ protected:
         }
         world.step(1.0 / 60);
     }
-    void TearDown() override {
-        engine::Platform::reset();
-        Prefs::use(nullptr);
-    }
+    void TearDown() override { Prefs::use(nullptr); }
     // Which result panel shows; the others are hidden.
     engine::SceneObject* shownResult() const {
         engine::SceneObject* shown = nullptr;

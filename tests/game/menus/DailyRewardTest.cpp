@@ -28,16 +28,11 @@ TEST(DailyRewardCountdown, HoursAndMinutesAreTruncatedAndSecondsRounded) {
 class Chest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
-        engine::Log::clear();
         Prefs::use(&store);
         Clock::set(*Clock::parse("2026-12-24T10:00:00"));
     }
-    void TearDown() override {
-        Prefs::use(nullptr);
-        Clock::reset();
-    }
+    void TearDown() override { Prefs::use(nullptr); }
     // The daily bonus panel: the chest button and its timer text.
     void build(float msToWait = 86400000.f) {
         money = world.createObject("Menu")->addComponent<game::DeductionMoney>();

@@ -21,7 +21,6 @@ namespace {
 class MenuReach : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
         engine::Prefs::use(&store);
         world.setSceneLoader(&scenes);

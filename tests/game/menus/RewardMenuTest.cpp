@@ -29,15 +29,10 @@ namespace {
 class Menu : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
-        engine::Log::clear();
         Prefs::use(&store);
     }
-    void TearDown() override {
-        Prefs::use(nullptr);
-        engine::Time::reset();
-    }
+    void TearDown() override { Prefs::use(nullptr); }
     game::AudioManager_New* player() {
         auto* o = world.createObject("Audio");
         sound = world.createObject("Sound", o)->addComponent<engine::AudioSource>();

@@ -17,7 +17,6 @@ namespace {
 class Shop : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
         Prefs::use(&store);
         auto* shop = world.createObject("Shop");

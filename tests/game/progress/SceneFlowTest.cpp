@@ -31,18 +31,11 @@ public:
 class SceneFlow : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
-        engine::Log::clear();
-        engine::Platform::reset();
         Prefs::use(&store);
         world.setSceneLoader(&loader);
     }
-    void TearDown() override {
-        Prefs::use(nullptr);
-        engine::Platform::reset();
-        engine::Time::reset();
-    }
+    void TearDown() override { Prefs::use(nullptr); }
     void run(double seconds) {
         for (int i = 0; i < int(seconds * 60 + 0.5); ++i) world.step(1.0 / 60);
     }

@@ -19,19 +19,14 @@ namespace {
 class ScoreHud : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
-        engine::Log::clear();
         Prefs::use(&store);
         auto* hud = world.createObject("Hud");
         coins = world.createObject("Coins", hud)->addComponent<engine::Text>();
         score = hud->addComponent<game::ScoreScript>();
         score->textScore = coins;
     }
-    void TearDown() override {
-        Prefs::use(nullptr);
-        engine::Time::reset();
-    }
+    void TearDown() override { Prefs::use(nullptr); }
     engine::SceneObject* feedback(const char* name) {
         auto* o = world.createObject(name);
         o->setActive(false);

@@ -14,16 +14,7 @@ using services::AdNetworkController;
 
 class AdNetworkControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Log::setEcho(false);
-        engine::Log::clear();
-        engine::Time::reset();
-        engine::AudioListener::setPause(false);
-    }
-    void TearDown() override {
-        engine::Time::reset();
-        engine::AudioListener::setPause(false);
-    }
+    void SetUp() override { engine::Log::setEcho(false); }
     // Started and switched to main-thread events, as the facade leaves it; without the frequency
     // cap unless a test sets one.
     void ready(AdNetworkController& ads, services::FrequencyCapDef cap = services::kNoFrequencyCap) {

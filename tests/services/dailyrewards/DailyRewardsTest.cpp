@@ -21,18 +21,12 @@ const char* kStart = "2026-12-24T10:00:00";
 class Calendar : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Log::setEcho(false);
-        engine::Log::clear();
         Prefs::use(&store);
         Clock::set(*Clock::parse(kStart));
         rewards = make();
     }
-    void TearDown() override {
-        Prefs::use(nullptr);
-        Clock::reset();
-        engine::Time::reset();
-    }
+    void TearDown() override { Prefs::use(nullptr); }
     DailyRewards* make() {
         auto* d = world.createObject("Daily Rewards")->addComponent<DailyRewards>();
         for (int day = 1; day <= 7; ++day) d->rewards.push_back({day * 10, "coins", "coin"});

@@ -13,9 +13,6 @@ namespace {
 
 class MinimapList : public ::testing::Test {
 protected:
-    void SetUp() override { Minimap::clear(); }
-    void TearDown() override { Minimap::clear(); }
-
     std::vector<MinimapMarker*> spawn(int n) {
         std::vector<MinimapMarker*> out;
         for (int i = 0; i < n; ++i) out.push_back(world.createObject("Animal")->addComponent<MinimapMarker>());

@@ -152,7 +152,6 @@ class RemoteConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::setEcho(false);
-        engine::Log::clear();
         dir_ = fs::temp_directory_path() / ("hunt-remoteconfig-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);

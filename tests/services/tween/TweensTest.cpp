@@ -15,11 +15,7 @@ namespace {
 
 class TweensTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Time::reset();
-        engine::Log::setEcho(false);
-    }
-    void TearDown() override { engine::Time::reset(); }
+    void SetUp() override { engine::Log::setEcho(false); }
     void frames(int n, double dt = 0.1) {
         for (int i = 0; i < n; ++i) world.step(dt);
     }

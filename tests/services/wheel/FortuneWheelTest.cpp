@@ -19,7 +19,6 @@ namespace {
 class Wheel : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::reset();
         engine::Random::seed(7);
         auto* o = world.createObject("Wheel");
         face = world.createObject("Face", o);
@@ -33,7 +32,6 @@ protected:
         };
         step(1);
     }
-    void TearDown() override { engine::Time::reset(); }
     void step(int frames) {
         for (int i = 0; i < frames; ++i) world.step(1.0 / 60);
     }

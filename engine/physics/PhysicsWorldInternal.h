@@ -219,7 +219,7 @@ struct PhysicsWorld::Impl {
     std::vector<RawRayHit> rayScratch;
     std::vector<std::pair<const btDbvtNode*, btScalar>> rayStack;  // nodes still to visit, with entry distance
     PhysicsWorld::RayWork rayWork;
-    // Colliders added to the query tree since the last query. Bullet's tree grows by one-at-a-time
+    // Colliders added to the query tree since the last step or query. Bullet's tree grows by one-at-a-time
     // insertion, which leaves it loose after a level loads thousands at once; queries then visit far
     // more nodes than they need. A rebuild from the top after such a bulk load keeps rays and
     // overlaps near the tree's depth; the few colliders switched on and off during play (attack

@@ -175,6 +175,76 @@ void Mixer::setLimiter(LimiterDef def) {
     limiter_ = std::move(fresh);
 }
 
+namespace {
+
+float value(float s) { return s; }
+float value(int16_t s) { return static_cast<float>(s) * AudioClip::kPcm16Scale; }
+
+// A voice's samples added into `out` (stereo), from `position` on, in whichever form the clip
+// keeps them.
+template <class Sample>
+void mixSamples(const Sample* s, size_t stride, size_t length, double step, float gainLeft, float gainRight,
+                double& position, bool loop, bool& ended, float* out, int frames) {
+    const double end = static_cast<double>(length);
+    if (step == 1.0 && position == std::floor(position)) {
+        // A clip at the output's rate, on a whole frame: no interpolation, and the samples the
+        // general loop would give (its fraction is 0), in runs the compiler can vectorise.
+        size_t at = static_cast<size_t>(position);
+        int i = 0;
+        while (i < frames) {
+            if (at >= length) {
+                if (!loop) break;
+                at = 0;
+            }
+            const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(frames - i), length - at));
+            float* o = out + 2 * static_cast<size_t>(i);
+            const Sample* in = s + at * stride;
+            if (stride == 2) {
+                for (int k = 0; k < n; ++k) {
+                    o[2 * k] += value(in[2 * k]) * gainLeft;
+                    o[2 * k + 1] += value(in[2 * k + 1]) * gainRight;
+                }
+            } else {
+                for (int k = 0; k < n; ++k) {
+                    o[2 * k] += value(in[k]) * gainLeft;
+                    o[2 * k + 1] += value(in[k]) * gainRight;
+                }
+            }
+            i += n;
+            at += static_cast<size_t>(n);
+        }
+        position = static_cast<double>(at);
+        if (!loop && position >= end) ended = true;
+        return;
+    }
+    for (int i = 0; i < frames; ++i) {
+        if (position >= end) {
+            if (!loop) {
+                ended = true;
+                return;
+            }
+            position = std::fmod(position, end);
+        }
+        const size_t i0 = static_cast<size_t>(position);
+        const float frac = static_cast<float>(position - static_cast<double>(i0));
+        size_t i1 = i0 + 1;
+        if (i1 >= length) i1 = loop ? 0 : i0;
+        const float l0 = value(s[i0 * stride]), l1 = value(s[i1 * stride]);
+        const float left = l0 + (l1 - l0) * frac;
+        float right = left;
+        if (stride == 2) {
+            const float r0 = value(s[i0 * stride + 1]), r1 = value(s[i1 * stride + 1]);
+            right = r0 + (r1 - r0) * frac;
+        }
+        out[2 * i] += left * gainLeft;
+        out[2 * i + 1] += right * gainRight;
+        position += step;
+    }
+    if (!loop && position >= end) ended = true;
+}
+
+}  // namespace
+
 void Mixer::mixVoice(Voice& voice, const Channel* channel, float* out, int frames) {
     const AudioClip& clip = *voice.clip;
     const size_t length = clip.frames();
@@ -200,63 +270,13 @@ void Mixer::mixVoice(Voice& voice, const Channel* channel, float* out, int frame
 
     const float gainLeft = gain * std::min(1.0f, 1.0f - pan);
     const float gainRight = gain * std::min(1.0f, 1.0f + pan);
-    const float* s = clip.samples.data();
     const size_t stride = static_cast<size_t>(clip.channels);
-    if (step == 1.0 && voice.position == std::floor(voice.position)) {
-        // A clip at the output's rate, on a whole frame: no interpolation, and the samples the
-        // general loop would give (its fraction is 0), in runs the compiler can vectorise.
-        size_t at = static_cast<size_t>(voice.position);
-        int i = 0;
-        while (i < frames) {
-            if (at >= length) {
-                if (!voice.loop) break;
-                at = 0;
-            }
-            const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(frames - i), length - at));
-            float* o = out + 2 * static_cast<size_t>(i);
-            const float* in = s + at * stride;
-            if (stride == 2) {
-                for (int k = 0; k < n; ++k) {
-                    o[2 * k] += in[2 * k] * gainLeft;
-                    o[2 * k + 1] += in[2 * k + 1] * gainRight;
-                }
-            } else {
-                for (int k = 0; k < n; ++k) {
-                    o[2 * k] += in[k] * gainLeft;
-                    o[2 * k + 1] += in[k] * gainRight;
-                }
-            }
-            i += n;
-            at += static_cast<size_t>(n);
-        }
-        voice.position = static_cast<double>(at);
-        if (!voice.loop && voice.position >= end) voice.ended = true;
-        return;
-    }
-    for (int i = 0; i < frames; ++i) {
-        if (voice.position >= end) {
-            if (!voice.loop) {
-                voice.ended = true;
-                return;
-            }
-            voice.position = std::fmod(voice.position, end);
-        }
-        const size_t i0 = static_cast<size_t>(voice.position);
-        const float frac = static_cast<float>(voice.position - static_cast<double>(i0));
-        size_t i1 = i0 + 1;
-        if (i1 >= length) i1 = voice.loop ? 0 : i0;
-        const float l0 = s[i0 * stride], l1 = s[i1 * stride];
-        const float left = l0 + (l1 - l0) * frac;
-        float right = left;
-        if (stride == 2) {
-            const float r0 = s[i0 * stride + 1], r1 = s[i1 * stride + 1];
-            right = r0 + (r1 - r0) * frac;
-        }
-        out[2 * i] += left * gainLeft;
-        out[2 * i + 1] += right * gainRight;
-        voice.position += step;
-    }
-    if (!voice.loop && voice.position >= end) voice.ended = true;
+    if (clip.pcm16.empty())
+        mixSamples(clip.samples.data(), stride, length, step, gainLeft, gainRight, voice.position, voice.loop,
+                   voice.ended, out, frames);
+    else
+        mixSamples(clip.pcm16.data(), stride, length, step, gainLeft, gainRight, voice.position, voice.loop,
+                   voice.ended, out, frames);
 }
 
 void Mixer::mix(float* out, int frames) {

@@ -125,17 +125,17 @@ std::shared_ptr<const AudioClip> WavFile::parse(std::span<const unsigned char> b
     clip->channels = channels;
     clip->sampleRate = static_cast<int>(sampleRate);
     const size_t count = dataSize / bytesPerSample;
+    if (pcm16) {
+        clip->pcm16.resize(count);
+        for (size_t i = 0; i < count; ++i) clip->pcm16[i] = static_cast<int16_t>(u16(data + i * bytesPerSample));
+        return clip;
+    }
     clip->samples.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        const unsigned char* p = data + i * bytesPerSample;
-        if (pcm16) {
-            clip->samples[i] = static_cast<float>(static_cast<int16_t>(u16(p))) / 32768.0f;
-        } else {
-            const uint32_t raw = u32(p);
-            float v;
-            std::memcpy(&v, &raw, sizeof v);
-            clip->samples[i] = std::isfinite(v) ? v : 0.0f;  // one NaN would poison the whole mix
-        }
+        const uint32_t raw = u32(data + i * bytesPerSample);
+        float v;
+        std::memcpy(&v, &raw, sizeof v);
+        clip->samples[i] = std::isfinite(v) ? v : 0.0f;  // one NaN would poison the whole mix
     }
     return clip;
 }
@@ -166,7 +166,7 @@ bool WavFile::write(const std::filesystem::path& path, const AudioClip& clip, Wa
     putTag(out, "data");
     put32(out, dataSize);
     for (size_t i = 0; i < frames * static_cast<size_t>(clip.channels); ++i) {
-        const float s = clip.samples[i];
+        const float s = clip.sample(i);
         if (format == WavFormat::Pcm16) {
             // The same scale as reading (x / 32768), so a round trip is exact to half a step.
             const float c = std::isfinite(s) ? s : 0.0f;

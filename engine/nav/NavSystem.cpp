@@ -165,6 +165,9 @@ void NavSystem::searchAhead() {
     const auto share = static_cast<std::size_t>(searchShare());
     ahead_.clear();
     aheadTaken_ = 0;
+    aheadReady_ = 0;
+    aheadDone_.store(0, std::memory_order_relaxed);
+    aheadStop_.store(false, std::memory_order_relaxed);
     for (const Search& s : searches_) {
         if (ahead_.size() >= share) break;
         if (s.agent->nearPending_ && s.agent->nearSerial_ == s.serial)
@@ -176,29 +179,41 @@ void NavSystem::searchAhead() {
     // Only reads the mesh, as the frame's own searches do meanwhile; ahead_ is the job's until
     // finishSearchAhead.
     searchJob_.run([this, mesh, crowd] {
-        for (Ahead& a : ahead_) {
+        for (std::size_t i = 0; i < ahead_.size(); ++i) {
+            if (aheadStop_.load(std::memory_order_relaxed)) break;
+            Ahead& a = ahead_[i];
             a.hit = NavMeshQuery::samplePosition(mesh, a.point, a.maxDistance);
             if (crowd) a.snapped = crowd->snap(a.hit.point);
+            aheadDone_.store(i + 1, std::memory_order_release);
         }
     });
 }
 
 void NavSystem::finishSearchAhead(bool keep) {
+    if (!keep) aheadStop_.store(true, std::memory_order_relaxed);
     searchJob_.wait();
+    aheadReady_ = aheadDone_.load(std::memory_order_acquire);
     if (keep) return;
     ahead_.clear();
     aheadTaken_ = 0;
+    aheadReady_ = 0;
 }
 
 bool NavSystem::takeSearchAhead() {
-    if (!searchJob_.finished()) return false;
-    finishSearchAhead(true);
-    return true;
+    if (searchJob_.finished()) {
+        finishSearchAhead(true);
+        return true;
+    }
+    // A thread that has slept long (two pinned cores shared with the crowd's step) would only
+    // search again what the frame now searches itself: it stops, and its answers so far are used.
+    aheadStop_.store(true, std::memory_order_relaxed);
+    aheadReady_ = searchJob_.running() ? aheadDone_.load(std::memory_order_acquire) : 0;
+    return false;
 }
 
 const NavSystem::Ahead* NavSystem::foundAhead(glm::vec3 point, float maxDistance) {
     // In request order, skipping requests dropped since (superseded, or their agent destroyed).
-    for (std::size_t i = aheadTaken_; i < ahead_.size(); ++i) {
+    for (std::size_t i = aheadTaken_; i < aheadReady_; ++i) {
         if (ahead_[i].point != point || ahead_[i].maxDistance != maxDistance) continue;
         aheadTaken_ = i + 1;
         return &ahead_[i];
@@ -217,7 +232,7 @@ void NavSystem::beforeFrame(World&) {
     // left of the share serves this frame's new requests at once.
     searchesLeft_ = searchShare();
     // A thread that has slept long may not be done with searches started late last frame: the
-    // frame then makes its share itself rather than wait for it to wake.
+    // frame then makes the rest of its share itself rather than wait for it to wake.
     const bool taken = takeSearchAhead();
     while (!searches_.empty() && searchesLeft_ > 0) {
         const Search s = searches_.front();
@@ -226,7 +241,7 @@ void NavSystem::beforeFrame(World&) {
         if (!a->nearPending_ || a->nearSerial_ != s.serial) continue;  // superseded
         --searchesLeft_;
         a->nearPending_ = false;
-        const Ahead* found = taken ? foundAhead(s.point, s.maxDistance) : nullptr;
+        const Ahead* found = foundAhead(s.point, s.maxDistance);
         if (found) a->takeNear(found->hit, crowd_ ? &found->snapped : nullptr);
         else a->searchNear(s.point, s.maxDistance);
     }

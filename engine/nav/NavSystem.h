@@ -2,6 +2,7 @@
 // The world's navigation: the scene's mesh (set by LevelTerrain) and the crowd of its agents.
 // beforeFrame moves the crowd by the scaled frame time and writes agents to their objects.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -68,8 +69,10 @@ private:
     void searchAhead();
     // Waits for those searches; `keep` false also drops their answers (the mesh is going).
     void finishSearchAhead(bool keep);
-    // Takes the answers if the searches are done; false (the frame searches itself) while the
-    // thread is still at them.
+    // Takes the answers if the searches are done and returns true. While the thread is still at
+    // them it is told to stop after the search in hand, the frame takes the answers already found
+    // and searches for the rest itself, and false is returned (the thread stays the thread's until
+    // a later frame finds it done).
     bool takeSearchAhead();
     // The answer found ahead for a waiting request, if it was among them.
     struct Ahead;
@@ -100,7 +103,10 @@ private:
     // Searched by searchJob_ while it runs, then read by the frame in request order.
     std::vector<Ahead> ahead_;
     std::size_t aheadTaken_ = 0;
-    BackgroundJob searchJob_;  // last: it ends first, before the mesh it reads
+    std::size_t aheadReady_ = 0;             // the frame may read ahead_[0, aheadReady_)
+    std::atomic<std::size_t> aheadDone_{0};  // answers the thread has written, in order
+    std::atomic<bool> aheadStop_{false};     // the frame took over: no further searches
+    BackgroundJob searchJob_;                // last: it ends first, before the mesh it reads
 };
 
 }  // namespace engine

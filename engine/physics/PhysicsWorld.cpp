@@ -49,6 +49,9 @@ void PhysicsWorld::step(float dt) {
         Log::error(fmt::format("physics: step: time step {} s is not a time; nothing moves", dt));
         return;
     }
+    // A level's colliders arrive in one sync; their tree is rebuilt here, in the frame that loaded
+    // them, rather than by whichever query comes first (at 250 animals a 1.3 ms frame of its own).
+    w.tidyQueryTree();
     if (dt == 0) return;
     const float fixed = w.def.fixedStep;
     w.accumulator += dt;

@@ -175,12 +175,21 @@ struct RawRayHit {
 namespace engine {
 
 struct PhysicsWorld::Impl {
+    static btDefaultCollisionConstructionInfo smallPools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
     using ColliderRec = physics_detail::ColliderRec;
     using BodyRec = physics_detail::BodyRec;
     using RawRayHit = physics_detail::RawRayHit;
 
     PhysicsWorldDef def;
-    btDefaultCollisionConfiguration config;
+    // Bullet's default pools hold 4,096 contact manifolds and 4,096 pair algorithms (4.4 MB,
+    // every page written when the pool is made); past a pool's end it takes each one from the heap,
+    // so small pools only move the rare crowded moment's manifolds there.
+    btDefaultCollisionConfiguration config{smallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -210,7 +219,7 @@ struct PhysicsWorld::Impl {
     std::vector<RawRayHit> rayScratch;
     std::vector<std::pair<const btDbvtNode*, btScalar>> rayStack;  // nodes still to visit, with entry distance
     PhysicsWorld::RayWork rayWork;
-    // Colliders added to the query tree since the last query. Bullet's tree grows by one-at-a-time
+    // Colliders added to the query tree since the last step or query. Bullet's tree grows by one-at-a-time
     // insertion, which leaves it loose after a level loads thousands at once; queries then visit far
     // more nodes than they need. A rebuild from the top after such a bulk load keeps rays and
     // overlaps near the tree's depth; the few colliders switched on and off during play (attack

@@ -48,13 +48,13 @@ TEST_F(ClipLibraryTest, LoadsByNameOnFirstUseSearchingFoldersInOrder) {
     auto coin = library.get("coin");
     ASSERT_TRUE(coin);
     EXPECT_EQ(coin->name, "coin");
-    EXPECT_NEAR(coin->samples[0], 0.25f, 1e-4f) << "the first folder wins";
+    EXPECT_NEAR(coin->sample(0), 0.25f, 1e-4f) << "the first folder wins";
     EXPECT_EQ(library.get("coin"), coin) << "loaded once, then shared";
 
     writeClip(b(), "click", 0.5f);  // appears after the library was made: loading is lazy
     auto click = library.get("click");
     ASSERT_TRUE(click);
-    EXPECT_NEAR(click->samples[0], 0.5f, 1e-4f);
+    EXPECT_NEAR(click->sample(0), 0.5f, 1e-4f);
     EXPECT_EQ(warnings(), 0u);
 }
 

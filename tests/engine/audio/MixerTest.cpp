@@ -239,3 +239,35 @@ TEST(Mixer, PlayRecordKeepsOnlyTheLatestPlays) {
     EXPECT_TRUE(none.play(constantClip("coin", 0.1f, 32)));
     EXPECT_TRUE(none.played().empty());
 }
+
+// A 16-bit file's clip keeps its samples as stored; mixed, it must give exactly what its samples
+// as floats give, on the straight path and the interpolating one, mono and stereo, looping past
+// its end.
+TEST(Mixer, SixteenBitClipMixesLikeItsFloats) {
+    struct Case {
+        int channels;
+        int rate;
+    };
+    for (const Case c : {Case{1, 44100}, Case{2, 44100}, Case{1, 22050}, Case{2, 32000}}) {
+        SCOPED_TRACE(::testing::Message() << c.channels << " channels at " << c.rate << " Hz");
+        auto stored = std::make_shared<AudioClip>();
+        stored->name = "pcm";
+        stored->channels = c.channels;
+        stored->sampleRate = c.rate;
+        for (int i = 0; i < 97 * c.channels; ++i)
+            stored->pcm16.push_back(static_cast<int16_t>(i * 677 % 65536 - 32768));
+        auto asFloats = std::make_shared<AudioClip>(*stored);
+        asFloats->samples = stored->floats();
+        asFloats->pcm16.clear();
+        ASSERT_EQ(asFloats->frames(), stored->frames());
+
+        std::vector<float> a(2 * 300), b(2 * 300);
+        Mixer ma(kDry), mb(kDry);
+        ma.play(stored, 0.7f, true);
+        mb.play(asFloats, 0.7f, true);
+        ma.mix(a.data(), 300);
+        mb.mix(b.data(), 300);
+        EXPECT_EQ(a, b);
+        EXPECT_NE(a, std::vector<float>(a.size(), 0.0f));
+    }
+}

@@ -82,13 +82,14 @@ TEST_F(Soundgen, WritesEveryGameSoundAudibleUnclippedAndSmall) {
         float peak = 0.0f;
         double energy = 0.0, sum = 0.0;
         size_t fullScale = 0;
-        for (float s : clip->samples) {
+        const std::vector<float> samples = clip->floats();
+        for (float s : samples) {
             peak = std::max(peak, std::abs(s));
             energy += static_cast<double>(s) * s;
             sum += s;
             fullScale += std::abs(s) >= 32767.0f / 32768.0f;
         }
-        const double n = static_cast<double>(clip->samples.size());
+        const double n = static_cast<double>(samples.size());
         EXPECT_GT(peak, 0.1f) << "too quiet";  // levels are set by loudness (tests/tools/soundgen)
         EXPECT_EQ(fullScale, 0u) << "clipped";
         EXPECT_GT(std::sqrt(energy / n), 0.02) << "mostly silence";
@@ -114,7 +115,7 @@ TEST_F(Soundgen, MusicLoopsWithoutAJumpAtTheSeam) {
         std::string error;
         auto clip = WavFile::read(dir.path / (std::string(name) + ".wav"), error);
         ASSERT_TRUE(clip) << error;
-        const auto& s = clip->samples;
+        const std::vector<float> s = clip->floats();
         // The step from the last sample to the first is no bigger than steps inside the music.
         double largestStep = 0.0;
         for (size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, double(std::abs(s[i] - s[i - 1])));
@@ -182,7 +183,7 @@ TEST_F(Soundgen, ShotsOverMusicAndCallsStayUnderFullScale) {
     const size_t delay = static_cast<size_t>(mixer.limiterDelayFrames());
     const float headroom = std::pow(10.0f, LimiterDef{}.headroomDb / 20.0f);
     for (size_t i = delay; i < mixed.size() / 2; ++i) {
-        const float expected = tune->samples[i - delay] * 0.5f * headroom;
+        const float expected = tune->sample(i - delay) * 0.5f * headroom;
         ASSERT_NEAR(mixed[2 * i], expected, 1e-6f) << "frame " << i;
         ASSERT_NEAR(mixed[2 * i + 1], expected, 1e-6f) << "frame " << i;
     }

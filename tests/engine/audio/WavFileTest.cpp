@@ -70,9 +70,9 @@ TEST(WavFile, RoundTripKeepsSamplesChannelsAndRate) {
         EXPECT_EQ(back->name, "shot_a");
         EXPECT_EQ(back->channels, c.channels);
         EXPECT_EQ(back->sampleRate, c.rate);
-        ASSERT_EQ(back->samples.size(), clip.samples.size());
+        ASSERT_EQ(back->sampleCount(), clip.samples.size());
         for (size_t i = 0; i < clip.samples.size(); ++i)
-            ASSERT_NEAR(back->samples[i], clip.samples[i], c.tolerance) << i;
+            ASSERT_NEAR(back->sample(i), clip.samples[i], c.tolerance) << i;
     }
 }
 
@@ -160,5 +160,5 @@ TEST(WavFile, NonFiniteFloatSamplesBecomeSilence) {
     ASSERT_TRUE(WavFile::write(dir.path / "n.wav", clip, WavFormat::Float32, error));
     auto back = WavFile::read(dir.path / "n.wav", error);
     ASSERT_TRUE(back) << error;
-    EXPECT_EQ(back->samples, (std::vector<float>{0.5f, 0.0f, 0.0f, -0.5f}));
+    EXPECT_EQ(back->floats(), (std::vector<float>{0.5f, 0.0f, 0.0f, -0.5f}));
 }

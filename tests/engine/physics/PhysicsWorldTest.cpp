@@ -359,6 +359,22 @@ TEST_F(PhysicsWorldTest, BodyFallsOnceItStopsBeingKinematic) {
     EXPECT_NEAR(hit->point.y, 1.0f, 0.05f);
 }
 
+// More resting contacts than Bullet's contact pool holds: those past its end come from the heap
+// and hold their bodies up just the same.
+TEST_F(PhysicsWorldTest, MoreContactsThanThePoolHoldAllRest) {
+    box({0, -0.5f, 0}, {60, 0.5f, 60}, 0, 100);  // ground, top at y = 0
+    std::vector<BodyId> crates;
+    for (int i = 0; i < 400; ++i) {
+        const glm::vec3 at(static_cast<float>(i % 20) * 3.0f - 30.0f, 2.0f, static_cast<float>(i / 20) * 3.0f - 30.0f);
+        BodyId b = world.addBody(bodyDef(10, false, at));
+        ASSERT_TRUE(b);
+        ASSERT_TRUE(box({0, 0, 0}, glm::vec3(0.5f), 1, 1000 + static_cast<uint64_t>(i), false, b));
+        crates.push_back(b);
+    }
+    for (int i = 0; i < 180; ++i) world.step(1.0f / 60.0f);
+    for (BodyId b : crates) ASSERT_NEAR(world.bodyPose(b).position.y, 0.5f, 0.05f);
+}
+
 TEST_F(PhysicsWorldTest, GravityFlagAndForces) {
     BodyId floating = world.addBody(bodyDef(2, false, {0, 10, 0}, false));
     BodyId pushed = world.addBody(bodyDef(2, false, {10, 10, 0}, false));

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include <glm/mat4x4.hpp>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/DecorativeMotion.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/data/Camera.h"
@@ -14,6 +16,7 @@
 #include "engine/render/data/ModelLibrary.h"
 #include "engine/render/data/ModelRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasBounds.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteRenderer.h"
@@ -45,6 +48,21 @@ struct Digest {
     }
 };
 
+// A shown, all but opaque plain panel over the whole of its canvas (a shop's backdrop): the world
+// behind shows only as a shade, and only at its rounded corners.
+bool coversCanvas(const engine::SceneObject& o) {
+    const auto* image = o.getComponent<engine::Image>();
+    if (!image || !image->enabled() || !image->sprite.empty() || image->color.a < RedrawGate::kHidingAlpha ||
+        (image->filled && image->fillAmount < 1.f))
+        return false;
+    const engine::Canvas* canvas = engine::CanvasBounds::canvasOf(o);
+    engine::CanvasBox box;
+    if (!canvas || !engine::CanvasBounds::box(o, box)) return false;
+    const glm::vec2 end = box.min + box.size;
+    return box.min.x <= 0.f && box.min.y <= 0.f && end.x >= canvas->referenceResolution.x &&
+           end.y >= canvas->referenceResolution.y;
+}
+
 }  // namespace
 
 uint64_t RedrawGate::signature(const engine::World& world, glm::ivec2 windowSize, Motion& motion) {
@@ -53,6 +71,24 @@ uint64_t RedrawGate::signature(const engine::World& world, glm::ivec2 windowSize
     motion = Motion::Still;
     const auto* player = fpskit::PlayerCharacter::current.get();
     if (engine::Platform::busyIndicatorShown() || (player && player->isActiveAndEnabled())) motion = Motion::Live;
+    // What moves only as decoration, and whether a panel hides the world behind the UI.
+    std::unordered_set<const engine::SceneObject*> decorative;
+    bool worldHidden = false;
+    world.forEachObject([&](engine::SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (const auto& c : o.components())
+            if (const auto* m = dynamic_cast<const engine::DecorativeMotion*>(c.get()))
+                if (const engine::SceneObject* moved = m->decorativelyMoved(); moved && moved->activeInHierarchy())
+                    decorative.insert(moved);
+        if (!worldHidden) worldHidden = coversCanvas(o);
+    });
+    auto decorated = [&](const engine::SceneObject* o) {
+        for (; o; o = o->parent())
+            if (decorative.count(o)) return true;
+        return false;
+    };
+    bool ambient = false, decorating = false, decoratingWorld = false;
+
     world.forEachObject([&](engine::SceneObject& o) {
         if (!o.activeInHierarchy()) return;
         bool drawn = false;
@@ -66,8 +102,8 @@ uint64_t RedrawGate::signature(const engine::World& world, glm::ivec2 windowSize
             d.add(m->scale);
             // An animal breathes on its own; one driven by an animator walks, runs and falls.
             if (const auto* model = engine::ModelLibrary::find(m->model); model && model->animal) {
-                const bool animated = o.getComponent<engine::Animator>() != nullptr;
-                motion = std::max(motion, animated ? Motion::Live : Motion::Ambient);
+                if (o.getComponent<engine::Animator>()) motion = Motion::Live;
+                else ambient = true;
             }
             drawn = true;
         }
@@ -79,10 +115,15 @@ uint64_t RedrawGate::signature(const engine::World& world, glm::ivec2 windowSize
             d.add(l->glow);
             drawn = true;
         }
+        // A decorative motion's place, size and turn are left out: only its own rate draws them.
+        const bool moving = !decorative.empty() && decorated(&o);
         engine::CanvasBox box;
         if (engine::CanvasBounds::box(o, box)) {
-            d.add(box.min);
-            d.add(box.size);
+            if (moving) decorating = true;
+            else {
+                d.add(box.min);
+                d.add(box.size);
+            }
             if (const auto* i = o.getComponent<engine::Image>(); i && i->enabled()) {
                 d.add(i->sprite);
                 d.add(static_cast<int>(i->icon));
@@ -106,9 +147,13 @@ uint64_t RedrawGate::signature(const engine::World& world, glm::ivec2 windowSize
         if (drawn) {
             // Which object it is, so that showing or hiding one changes the digest.
             d.add(&o);
-            d.add(o.worldMatrix());
+            if (!moving) d.add(o.worldMatrix());
+            else if (!engine::CanvasBounds::canvasOf(o)) decoratingWorld = true;
         }
     });
+    // Breathing animals and a turning display behind a panel that hides the world show nothing.
+    if (!worldHidden && (ambient || decoratingWorld)) decorating = true;
+    if (decorating) motion = std::max(motion, Motion::Ambient);
     if (const auto* ads = services::AdNetworkController::current()) {
         for (const services::PlacedAd& p : ads->placed()) {
             d.add(p.kind);

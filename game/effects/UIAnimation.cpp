@@ -62,6 +62,15 @@ void UIAnimation::onFrame() {
     if (glm::dot(tr.localRotation, target) > 0.999999f) SwapRotations();
 }
 
+const engine::SceneObject* UIAnimation::decorativelyMoved() const {
+    const auto* rect = rectTransform.get();
+    if (!enabled() || !rect) return nullptr;
+    const bool swings = (animatePosition && posSpeed > 0.f && startPosition != endPosition) ||
+                        (animateScale && scaleSpeed > 0.f && startScale != endScale) ||
+                        (animateRotation && rotSpeed > 0.f && startRotation != endRotation);
+    return swings ? &rect->object() : nullptr;
+}
+
 void UIAnimation::SwapPositions() { std::swap(startPosition, endPosition); }
 void UIAnimation::SwapScales() { std::swap(startScale, endScale); }
 void UIAnimation::SwapRotations() { std::swap(startRotation, endRotation); }

@@ -5,11 +5,12 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/DecorativeMotion.h"
 #include "engine/ui/RectTransform.h"
 
 namespace game {
 
-class UIAnimation : public engine::Component {
+class UIAnimation : public engine::Component, public engine::DecorativeMotion {
 public:
     engine::Handle<engine::RectTransform> rectTransform;
     glm::vec3 startPosition{0.f}, endPosition{0.f};
@@ -25,6 +26,8 @@ public:
     void SwapScales();
     void SwapRotations();
     static glm::vec3 DegreesToRadians(glm::vec3 degrees);
+    // A channel with a speed and two different ends swings for ever; one without is settled.
+    const engine::SceneObject* decorativelyMoved() const override;
 };
 
 }  // namespace game

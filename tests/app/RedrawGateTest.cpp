@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "app/RedrawGate.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/DecorativeMotion.h"
 #include "engine/core/World.h"
 #include "engine/render/data/Camera.h"
 #include "engine/render/data/ModelRenderer.h"
@@ -16,6 +19,14 @@
 
 namespace app {
 namespace {
+
+// Grows its object a little every frame for as long as it swings, as a menu's pulsing button does.
+class Pulse : public engine::Component, public engine::DecorativeMotion {
+public:
+    bool swinging = true;
+    void step() { object().transform().localScale *= 1.01f; }
+    const engine::SceneObject* decorativelyMoved() const override { return swinging ? &object() : nullptr; }
+};
 
 class RedrawGateTest : public ::testing::Test {
 protected:
@@ -77,6 +88,69 @@ TEST_F(RedrawGateTest, AStillScreenIsRefreshedNowAndThenAndAnimalsMove) {
     // One with an animator walks and runs: every frame.
     stag->addComponent<engine::Animator>();
     EXPECT_EQ(drawnOf(5), 5);
+}
+
+TEST_F(RedrawGateTest, DecorationDrawsAtItsOwnLowerRateAndNewsAtOnce) {
+    auto* pulse = panel->addComponent<Pulse>();
+    auto drawnWhilePulsing = [&](int frames) {
+        int drawn = 0;
+        for (int i = 0; i < frames; ++i) {
+            pulse->step();
+            drawn += still() ? 0 : 1;
+        }
+        return drawn;
+    };
+    EXPECT_FALSE(still()) << "the pulse began";
+    EXPECT_EQ(drawnWhilePulsing(3 * RedrawGate::kAmbientEvery), 3) << "the panel and its label grow every frame";
+    text->text = "PLAY!";
+    EXPECT_FALSE(still()) << "a text changed on the pulsing panel";
+    EXPECT_TRUE(gate.shouldDraw(world, size, true)) << "input";
+    tree->transform().localPosition.z += 0.5f;
+    EXPECT_FALSE(still()) << "something else moved";
+    // At rest the panel's place and size count again: a move is news, stillness is skipped.
+    pulse->swinging = false;
+    EXPECT_FALSE(still()) << "the pulse stopped";
+    EXPECT_TRUE(still());
+    pulse->step();
+    EXPECT_FALSE(still()) << "a settled panel moved";
+    // A turning display in the world likewise.
+    auto* gun = world.createObject("Gun");
+    gun->addComponent<engine::ModelRenderer>()->model = "sniper";
+    gun->addComponent<Pulse>();
+    EXPECT_FALSE(still());
+    int drawn = 0;
+    for (int i = 0; i < 2 * RedrawGate::kAmbientEvery; ++i) {
+        gun->transform().localRotation = glm::angleAxis(0.01f * float(i), glm::vec3(0.f, 1.f, 0.f));
+        drawn += still() ? 0 : 1;
+    }
+    EXPECT_EQ(drawn, 2);
+}
+
+// A shop's backdrop over the whole screen hides the world: its breathing animals and its turning
+// display ask for no frames; a see-through or smaller panel does not hide them.
+TEST_F(RedrawGateTest, DecorationOfTheWorldBehindAFullScreenPanelAsksForNoFrames) {
+    world.createObject("Stag")->addComponent<engine::ModelRenderer>()->model = "stag";
+    auto* rect = panel->getComponent<engine::RectTransform>();
+    auto* image = panel->getComponent<engine::Image>();
+    rect->sizeDelta = {1280.f, 720.f};
+    panel->transform().localPosition = {640.f, 360.f, 0.f};
+    struct Case {
+        const char* what;
+        float alpha;
+        glm::vec2 size;
+        int drawn;  // in 3 * kMaxSkipped frames
+    };
+    const int frames = 3 * RedrawGate::kMaxSkipped;
+    for (const Case c : {Case{"an all but opaque backdrop", 0.97f, {1280.f, 720.f}, 2},
+                         Case{"a see-through one", 0.5f, {1280.f, 720.f}, frames / RedrawGate::kAmbientEvery},
+                         Case{"a smaller one", 1.f, {1000.f, 720.f}, frames / RedrawGate::kAmbientEvery}}) {
+        image->color.a = c.alpha;
+        rect->sizeDelta = c.size;
+        still();  // the change itself
+        int drawn = 0;
+        for (int i = 0; i < frames; ++i) drawn += still() ? 0 : 1;
+        EXPECT_EQ(drawn, c.drawn) << c.what;
+    }
 }
 
 // The window draws the test adverts over the world; they count in the digest like the rest, so a

@@ -81,6 +81,35 @@ TEST_F(EffectsTest, UIAnimationWithNoSpeedNeverMovesAndOnTheEndSwapsEveryFrame) 
     expectVec(a->endPosition, vec3(1, 0, 0));
 }
 
+// The window shows a swinging element at a lower rate; one that has come to rest draws as usual.
+TEST_F(EffectsTest, UIAnimationSaysWhetherItSwingsForEver) {
+    auto* o = world.createObject("o");
+    auto* a = o->addComponent<game::UIAnimation>();
+    EXPECT_EQ(a->decorativelyMoved(), nullptr) << "no element to move";
+    a->rectTransform = o->addComponent<engine::RectTransform>();
+    struct Case {
+        const char* what;
+        bool animate;
+        float speed;
+        vec3 end;
+        bool swings;
+    };
+    for (const Case c :
+         {Case{"a pulse", true, 0.5f, vec3(1.1f), true}, Case{"switched off", false, 0.5f, vec3(1.1f), false},
+          Case{"no speed", true, 0.f, vec3(1.1f), false}, Case{"both ends alike", true, 0.5f, vec3(1.f), false}}) {
+        a->startScale = vec3(1.f);
+        a->endScale = c.end;
+        a->scaleSpeed = c.speed;
+        a->animateScale = c.animate;
+        EXPECT_EQ(a->decorativelyMoved(), c.swings ? o : nullptr) << c.what;
+    }
+    a->animateScale = true;
+    a->endScale = vec3(1.1f);
+    a->scaleSpeed = 0.5f;
+    a->setEnabled(false);
+    EXPECT_EQ(a->decorativelyMoved(), nullptr) << "disabled";
+}
+
 TEST_F(EffectsTest, UIAnimationTurnsAlongTheShortArcAtItsSpeedThenTurnsBack) {
     auto* o = world.createObject("o");
     auto* a = o->addComponent<game::UIAnimation>();

@@ -253,8 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Canvas/Settings/MusicState", "Music: on"},
                    {"Canvas/Settings/MusicVolumeLabel", "Music volume: 100%"},
                    {"Canvas/Settings/InvertLook", "Invert look: off"}}},
-        // The control layout shows the buttons it moves: fire where it was dragged,
-        // crouch where the scene has it.
+        // The control layout shows the buttons it moves: fire where it was dragged (slid just
+        // off the movement stick it was dropped on), crouch where the scene has it.
         PanelCase{"customization",
                   {{"Canvas/Customization/Save", kGreen}},
                   {"Canvas/Pause", "Canvas/Settings", "Canvas/HUD"},

@@ -27,10 +27,11 @@ std::optional<Box> boxOf(const engine::SceneObject& o) {
 }
 
 // What shows of a kept-clear tree: its pictures and its texts with words. The controls of play
-// (their appliers) follow the layout being made, so they are not in the way of it; a panel as big
-// as the canvas is a backdrop, not something to keep clear of.
+// (their appliers) follow the layout being made, so they are not in the way of it; what is
+// switched off (a kill message, the caption lines until an animal calls) comes and goes over the
+// play; a panel as big as the canvas is a backdrop, not something to keep clear of.
 void collect(const engine::SceneObject& o, glm::vec2 canvas, std::vector<Box>& out) {
-    if (o.getComponent<ControlPlacement>()) return;
+    if (o.getComponent<ControlPlacement>() || !o.activeSelf()) return;
     const auto* text = o.getComponent<engine::Text>();
     const bool shows = o.getComponent<engine::Image>() || (text && !text->text.empty());
     if (auto box = boxOf(o); box && shows) {

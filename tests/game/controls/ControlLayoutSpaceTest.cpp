@@ -43,6 +43,9 @@ protected:
         element("Plate", hud, plate)->addComponent<engine::Image>();
         element("Crosshair", hud, crosshair)->addComponent<engine::Text>()->text = "+";
         element("Gun", hud, {{900, 500}, {200, 40}})->addComponent<engine::Text>();  // no words yet
+        auto* niceShot = element("NiceShot", hud, {{300, 500}, {500, 60}});          // a kill message, off now
+        niceShot->addComponent<engine::Text>()->text = "Nice shot!";
+        niceShot->setActive(false);
         auto* playFire = element("PlayFire", hud, {{200, 200}, {140, 140}});
         playFire->addComponent<engine::Image>();
         playFire->addComponent<game::Fire_Drop>()->button = playFire;
@@ -99,7 +102,7 @@ TEST_F(LayoutSpace, ADropOnTakenSpaceSlidesJustOffItAndIsSavedThere) {
     }
 }
 
-TEST_F(LayoutSpace, FreeSpaceAnEmptyTextAndAFollowingPlayButtonDoNotMoveTheDrop) {
+TEST_F(LayoutSpace, FreeSpaceAnEmptyOrHiddenTextAndAFollowingPlayButtonDoNotMoveTheDrop) {
     for (glm::vec2 to : {glm::vec2(300, 500), glm::vec2(900, 500), glm::vec2(200, 200)}) {
         drag(fire, to);
         EXPECT_EQ(saved(), to);

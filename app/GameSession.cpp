@@ -17,6 +17,7 @@
 #include "game/ads/RemoteConfigHandler.h"
 #include "game/animals/HitRouting.h"
 #include "game/progress/GameSetup.h"
+#include "game/progress/PlayerSettings.h"
 #include "services/ads/AdsPump.h"
 #include "services/remoteconfig/RemoteConfigPump.h"
 
@@ -75,6 +76,7 @@ GameSession::GameSession(const Options& options, Store store)
     world_->system<engine::BusyIndicatorSystem>();
     world_->system<services::RemoteConfigPump>();
     world_->system<services::AdsPump>();
+    game::PlayerSettings::applyAudio(*world_);  // the stored volumes, before the first sound
 }
 
 GameSession::~GameSession() {

@@ -47,6 +47,7 @@
 #include "fpskit/TouchControls.h"
 #include "fpskit/VirtualJoystick.h"
 #include "fpskit/WeaponPickup.h"
+#include "game/progress/PlayerSettings.h"
 #include "game/progress/PrefKeys.h"
 #include "services/minimap/Minimap.h"
 #include "services/minimap/MinimapMarker.h"
@@ -107,7 +108,8 @@ public:
                 break;
             case Type::MouseMove:
                 if (window.relativeMouse())
-                    InputActions::addLook({e.move.x * kLookDegreesPerPixel, -e.move.y * kLookDegreesPerPixel});
+                    InputActions::addLook(game::PlayerSettings::look(
+                        {e.move.x * kLookDegreesPerPixel, -e.move.y * kLookDegreesPerPixel}));
                 break;
             case Type::MouseDown:
                 if (!window.relativeMouse()) {

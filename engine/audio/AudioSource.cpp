@@ -36,6 +36,10 @@ void AudioSource::syncFields() {
         m.setMuted(channel_, mute);
         appliedMute_ = mute;
     }
+    if (static_cast<int>(music) != appliedMusic_) {
+        m.setBus(channel_, music ? Bus::Music : Bus::Effects);
+        appliedMusic_ = music;
+    }
     if (static_cast<int>(loop) != appliedLoop_) {
         if (main_) m.setLoop(main_, loop);
         appliedLoop_ = loop;
@@ -133,6 +137,7 @@ const Registration<AudioSource> reg("AudioSource", [](auto& t) {
         .field("loop", &AudioSource::loop)
         .field("mute", &AudioSource::mute)
         .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("music", &AudioSource::music)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop);
 });

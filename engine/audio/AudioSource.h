@@ -19,6 +19,7 @@ public:
     bool loop = false;         // the main clip starts over at its end
     bool mute = false;         // voices go on playing silently, so unmuting resumes in place
     bool playOnAwake = false;  // play() whenever the source is enabled on an active object
+    bool music = false;        // on the mixer's music bus (the music volume); otherwise on effects
 
     ~AudioSource() override;
 
@@ -63,6 +64,7 @@ private:
     float appliedVolume_ = -1.f;
     int appliedMute_ = -1;
     int appliedLoop_ = -1;
+    int appliedMusic_ = -1;
     bool warnedInactive_ = false;
     bool listed_ = false;  // in the system's list of sounding sources
     friend class AudioSystem;

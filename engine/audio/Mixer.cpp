@@ -42,6 +42,27 @@ void Mixer::setVolume(ChannelId channel, float volume) {
         it->second.volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 4.0f) : 0.0f;
 }
 
+void Mixer::setBus(ChannelId channel, Bus bus) {
+    std::lock_guard lock(mutex_);
+    if (auto it = channels_.find(channel.value); it != channels_.end()) it->second.bus = bus;
+}
+
+Bus Mixer::bus(ChannelId channel) const {
+    std::lock_guard lock(mutex_);
+    auto it = channels_.find(channel.value);
+    return it != channels_.end() ? it->second.bus : Bus::Effects;
+}
+
+void Mixer::setBusVolume(Bus bus, float volume) {
+    std::lock_guard lock(mutex_);
+    busVolume_[static_cast<int>(bus)] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
+
+float Mixer::busVolume(Bus bus) const {
+    std::lock_guard lock(mutex_);
+    return busVolume_[static_cast<int>(bus)];
+}
+
 float Mixer::volume(ChannelId channel) const {
     std::lock_guard lock(mutex_);
     auto it = channels_.find(channel.value);
@@ -254,8 +275,10 @@ void Mixer::mixVoice(Voice& voice, const Channel* channel, float* out, int frame
     float gain = voice.volume * def_.masterVolume;
     float pan = 0.0f;
     if (channel) {
-        gain *= channel->volume;
+        gain *= channel->volume * busVolume_[static_cast<int>(channel->bus)];
         pan = channel->pan;
+    } else {
+        gain *= busVolume_[static_cast<int>(Bus::Effects)];
     }
 
     if (silent || gain == 0.0f) {

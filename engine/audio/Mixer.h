@@ -19,6 +19,10 @@
 
 namespace engine {
 
+// What a channel's gain is also scaled by: the music, or every other sound (the player's two
+// volume settings).
+enum class Bus : uint8_t { Effects, Music };
+
 struct MixerDef {
     int sampleRate = 44100;     // Hz, of the output stream
     int maxVoices = 64;         // voices at once; past it a new effect replaces the oldest effect
@@ -47,6 +51,10 @@ public:
     void setVolume(ChannelId channel, float volume);  // linear gain, clamped to [0, 4]
     float volume(ChannelId channel) const;
     void setPan(ChannelId channel, float pan);  // -1 left .. 1 right
+    void setBus(ChannelId channel, Bus bus);    // a new channel is on Effects
+    Bus bus(ChannelId channel) const;
+    void setBusVolume(Bus bus, float volume);  // linear gain, clamped to [0, 1]; 1 at first
+    float busVolume(Bus bus) const;
     // A channel that ignores the global pause keeps sounding while it is set (menu clicks).
     void setIgnorePause(ChannelId channel, bool ignore);
     void stopChannel(ChannelId channel);
@@ -93,6 +101,7 @@ private:
         bool ignorePause = false;
         float volume = 1.0f;
         float pan = 0.0f;
+        Bus bus = Bus::Effects;
     };
     struct Voice {
         VoiceId id;
@@ -119,6 +128,7 @@ private:
     uint32_t nextVoice_ = 1;
     uint64_t streamFrames_ = 0;
     bool paused_ = false;
+    float busVolume_[2] = {1.0f, 1.0f};  // by Bus
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 
@@ -179,6 +180,18 @@ void UiRenderer::drawImage(ImDrawList* dl, const Image& image, glm::vec2 min, gl
         dl->AddRect(a, b, IM_COL32(0, 0, 0, 60), rounding, 0, std::max(1.f, 1.5f * scale));
 }
 
+void UiRenderer::drawSlider(ImDrawList* dl, const Slider& slider, glm::vec2 min, glm::vec2 max) {
+    // The track's left part filled up to the knob; the knob a disc as tall as the track, ringed
+    // dark so it shows on a light fill too.
+    const float h = max.y - min.y, r = h * 0.5f;
+    const float x = min.x + r + (max.x - min.x - h) * slider.fraction();
+    const float cy = (min.y + max.y) * 0.5f, inset = h * 0.3f;
+    if (x > min.x)
+        dl->AddRectFilled(ImVec2(min.x, min.y + inset), ImVec2(x, max.y - inset), color(slider.fillColor), r);
+    dl->AddCircleFilled(ImVec2(x, cy), r, color(slider.knobColor), 32);
+    dl->AddCircle(ImVec2(x, cy), r, IM_COL32(0, 0, 0, 150), 32, std::max(1.f, h * 0.06f));
+}
+
 void UiRenderer::drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas, glm::vec2 window,
                           const UiOverlay& overlay, glm::vec2 mouse, Hit& hit) {
     if (!obj.activeInHierarchy()) return;
@@ -203,6 +216,8 @@ void UiRenderer::drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas
             picture.color = sprite->color;
             drawImage(dl, picture, min, max, layout.scale());
         }
+        if (const auto* slider = obj.getComponent<Slider>(); slider && slider->enabled())
+            drawSlider(dl, *slider, min, max);
         if (std::abs(turn) > 1e-4f)
             turnVertices(dl, firstVertex, ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f), turn);
         if (button && button->enabled()) {

@@ -20,6 +20,7 @@ namespace engine {
 class Canvas;
 class Image;
 class SceneObject;
+class Slider;
 class World;
 
 struct UiOverlay {
@@ -57,6 +58,7 @@ private:
     void drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas, glm::vec2 window, const UiOverlay& overlay,
                   glm::vec2 mouse, Hit& hit);
     void drawImage(ImDrawList* dl, const Image& image, glm::vec2 min, glm::vec2 max, float scale);
+    void drawSlider(ImDrawList* dl, const Slider& slider, glm::vec2 min, glm::vec2 max);
     void drawOverlays(ImDrawList* dl, World& world, glm::vec2 window, const UiOverlay& overlay);
     void drawMarker(ImDrawList* dl, glm::vec2 centre, const UiOverlay& overlay, float scale);
     void drawDamageMarks(ImDrawList* dl, glm::vec2 centre, const UiOverlay& overlay, float scale);

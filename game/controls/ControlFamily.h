@@ -16,6 +16,7 @@ public:
     void onStart() override { SetKey(); }
     void onFrame() override { SetKey(); }
     void onDrag(const engine::PointerEvent& e) override {
+        if (e.phase == engine::PointerEvent::Phase::Begin) beginDrag();
         if (e.phase == engine::PointerEvent::Phase::Move) dragTo(keys);
     }
     void SetKey() { apply(keys, false); }

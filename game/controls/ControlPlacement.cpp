@@ -8,6 +8,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/controls/ControlLayoutSpace.h"
 #include "game/progress/PrefKeys.h"
 
 namespace game {
@@ -67,10 +68,18 @@ void ControlPlacement::apply(const ControlKeys& c, bool logFlag) {
     if (auto* b = button.get()) b->setPosition({ButtonPosition[0], ButtonPosition[1], ButtonPosition[2]});
 }
 
+void ControlPlacement::beginDrag() { dragStart_ = object().position(); }
+
 void ControlPlacement::dragTo(const ControlKeys& c) {
     rememberScenePosition();
     const glm::vec2 pointer = engine::Input::pointerPosition();
-    object().setPosition(keptOnCanvas(object(), glm::vec3(pointer, 0.f)));
+    glm::vec3 to = keptOnCanvas(object(), glm::vec3(pointer, 0.f));
+    const auto* canvas = canvasAbove(object());
+    if (const auto* space = ControlLayoutSpace::above(object()); space && canvas) {
+        const auto free = space->freePlace(object(), glm::vec2(to), canvas->referenceResolution);
+        to = free ? glm::vec3(*free, 0.f) : dragStart_.value_or(object().position());
+    }
+    object().setPosition(to);
     Prefs::setString(flagKey(c), "true");
     auto* b = button.get();
     const glm::vec3 p = b ? b->position() : object().position();

@@ -4,6 +4,7 @@
 // putting it back where its scene had it when the layout is reset.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,10 @@ public:
 protected:
     // Before the first frame and every frame: the saved position, when the control is customized.
     void apply(const ControlKeys& c, bool logFlag);
-    // A drag event: follow the pointer (kept whole on the canvas) and save the place at once.
+    // A press on the button: where it goes back to when a drag finds no free place.
+    void beginDrag();
+    // A drag event: follow the pointer (kept whole on the canvas, and off the other controls and
+    // the HUD when a ControlLayoutSpace holds the editors) and save the place at once.
     void dragTo(const ControlKeys& c);
 
 private:
@@ -49,6 +53,7 @@ private:
 
     bool sceneKnown_ = false;
     glm::vec3 scenePosition_{0.f};
+    std::optional<glm::vec3> dragStart_;
 };
 
 }  // namespace game

@@ -16,6 +16,11 @@ int toggle(const char* key, int current) {
     return next;
 }
 
+// On exactly when the stored value is 1, as the picture shows it.
+void say(engine::Text* label, const char* name, int state) {
+    if (label) label->text = std::string(name) + (state == 1 ? ": on" : ": off");
+}
+
 }  // namespace
 
 void SettingsMenuListener::onEnable() {
@@ -44,6 +49,7 @@ void SettingsMenuListener::UpdateSoundToggleUI() {
         i->sprite = soundState == 1 ? soundOnSprite : soundOffSprite;
         i->icon = soundState == 1 ? soundOnIcon : soundOffIcon;
     }
+    say(soundLabel.get(), "Effects", soundState);
 }
 
 void SettingsMenuListener::UpdateMusicToggleUI() {
@@ -51,12 +57,15 @@ void SettingsMenuListener::UpdateMusicToggleUI() {
         i->sprite = musicState == 1 ? musicOnSprite : musicOffSprite;
         i->icon = musicState == 1 ? musicOnIcon : musicOffIcon;
     }
+    say(musicLabel.get(), "Music", musicState);
 }
 
 namespace {
 const engine::Registration<SettingsMenuListener> reg("SettingsMenuListener", [](auto& t) {
     t.field("soundToggleImage", &SettingsMenuListener::soundToggleImage)
         .field("musicToggleImage", &SettingsMenuListener::musicToggleImage)
+        .field("soundLabel", &SettingsMenuListener::soundLabel)
+        .field("musicLabel", &SettingsMenuListener::musicLabel)
         .field("soundOnSprite", &SettingsMenuListener::soundOnSprite)
         .field("soundOffSprite", &SettingsMenuListener::soundOffSprite)
         .field("musicOnSprite", &SettingsMenuListener::musicOnSprite)

@@ -1,10 +1,12 @@
 #pragma once
-// The sound and music switches of the reward menu's settings panel.
+// The sound and music switches of the reward menu's settings panel. Besides its picture each
+// switch says its state in words, in the names the other screens use: "Effects: on", "Music: off".
 
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
@@ -12,6 +14,8 @@ class SettingsMenuListener : public engine::Component {
 public:
     engine::Handle<engine::Image> soundToggleImage;
     engine::Handle<engine::Image> musicToggleImage;
+    engine::Handle<engine::Text> soundLabel;  // the switches' words; optional
+    engine::Handle<engine::Text> musicLabel;
     std::string soundOnSprite = "sound_on_check";
     std::string soundOffSprite = "sound_off_close";
     std::string musicOnSprite = "music_on_check";

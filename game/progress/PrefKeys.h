@@ -58,6 +58,13 @@ inline constexpr const char* DailyRewardsLastDay = "DailyRewardsLastDay";      /
 // Captions of the animals' calls (int): 1 shown, 0 not; absent, the player has not chosen, and
 // they show while level 1 is played only (CaptionsSetting).
 inline constexpr const char* Captions = "captions";
+// The player's settings (PlayerSettings): the music and effects volumes (float, 0 to 1; absent
+// 1), the mouse-look multiplier (float, 0.25 to 3; absent 1) and the inverted look (int 1 on;
+// absent off).
+inline constexpr const char* MusicVolume = "musicVolume";
+inline constexpr const char* EffectsVolume = "effectsVolume";
+inline constexpr const char* MouseSensitivity = "mouseSensitivity";
+inline constexpr const char* InvertLook = "invertLook";
 // Level N won at least once: "levelWon<N>" (int 1), for the level selection's ticks
 // (game/progress/LevelsWon.h).
 inline constexpr const char* LevelWonPrefix = "levelWon";

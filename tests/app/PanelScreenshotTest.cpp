@@ -49,6 +49,7 @@ constexpr Rgb kBlue{38, 89, 115};        // (0.15, 0.35, 0.45)
 constexpr Rgb kDarkButton{60, 72, 90};   // the HUD's pause button, (0.1, 0.1, 0.1) at 0.6 alpha over the sky
 constexpr Rgb kTouchButton{26, 43, 21};  // a touch button, dark and see-through over the grass
 constexpr Rgb kSteel{44, 78, 101};       // a layout editor's button, steel blue at 0.75 alpha over the grass
+constexpr Rgb kIdle{56, 61, 69};         // the half of a two-button switch that does not hold: (0.22, 0.24, 0.27)
 constexpr Rgb kSlate{56, 64, 77};        // the menus' BACK buttons: (0.22, 0.25, 0.3)
 constexpr Rgb kNavy{33, 77, 128};        // the shop's tabs: (0.13, 0.3, 0.5)
 constexpr Rgb kCrimson{140, 46, 38};     // TEAM HUNT: (0.55, 0.18, 0.15)
@@ -236,17 +237,24 @@ INSTANTIATE_TEST_SUITE_P(
         PanelCase{"pause",
                   {{"Canvas/Pause/Resume", kGreen}, {"Canvas/Pause/Settings", kGreen}, {"Canvas/Pause/Menu", kGreen}}},
         // The settings take the pause panel's place: its title and buttons do not
-        // show through.
+        // show through. The music plays, so MUSIC ON is lit and MUSIC OFF greyed.
         PanelCase{"settings",
                   {{"Canvas/Settings/SoundOn", kGreen},
-                   {"Canvas/Settings/SoundOff", kRed},
+                   {"Canvas/Settings/SoundOff", kIdle},
                    {"Canvas/Settings/Customize", kGreen},
                    {"Canvas/Settings/TouchControls", kBlue},
                    {"Canvas/Settings/Captions", kBlue},
+                   {"Canvas/Settings/InvertLook", kBlue},
                    {"Canvas/Settings/Back", kGreen}},
-                  {"Canvas/Pause"}},
-        // The control layout shows the buttons it moves: fire where it was dragged,
-        // crouch where the scene has it.
+                  {"Canvas/Pause"},
+                  {},
+                  {{700, 505, Hue::Green, "the music volume's track, filled up to the knob"},
+                   {1082, 505, Hue::Light, "the music volume's knob, at the right end"}},
+                  {{"Canvas/Settings/MusicState", "Music: on"},
+                   {"Canvas/Settings/MusicVolumeLabel", "Music volume: 100%"},
+                   {"Canvas/Settings/InvertLook", "Invert look: off"}}},
+        // The control layout shows the buttons it moves: fire where it was dragged (slid just
+        // off the movement stick it was dropped on), crouch where the scene has it.
         PanelCase{"customization",
                   {{"Canvas/Customization/Save", kGreen}},
                   {"Canvas/Pause", "Canvas/Settings", "Canvas/HUD"},

@@ -271,3 +271,27 @@ TEST(Mixer, SixteenBitClipMixesLikeItsFloats) {
         EXPECT_NE(a, std::vector<float>(a.size(), 0.0f));
     }
 }
+
+TEST(Mixer, TheMusicAndEffectsBusesScaleOnlyTheirOwnChannels) {
+    Mixer mixer(kDry);
+    const ChannelId music = mixer.createChannel(), effects = mixer.createChannel();
+    mixer.setBus(music, Bus::Music);
+    mixer.setPan(music, -1.0f);  // music on the left, effects on the right: read apart
+    mixer.setPan(effects, 1.0f);
+    EXPECT_EQ(mixer.bus(effects), Bus::Effects) << "a new channel is an effect";
+    mixer.play(constantClip("song", 0.8f, 100), 1.0f, true, music);
+    mixer.play(constantClip("shot", 0.6f, 100), 1.0f, false, effects);
+
+    mixer.setBusVolume(Bus::Music, 0.5f);
+    mixer.setBusVolume(Bus::Effects, 2.0f);  // clamped to 1: a setting never boosts
+    std::vector<float> out(2);
+    mixer.mix(out.data(), 1);
+    EXPECT_FLOAT_EQ(out[0], 0.4f);
+    EXPECT_FLOAT_EQ(out[1], 0.6f);
+    EXPECT_FLOAT_EQ(mixer.busVolume(Bus::Effects), 1.0f);
+
+    mixer.setBusVolume(Bus::Effects, 0.0f);
+    mixer.mix(out.data(), 1);
+    EXPECT_FLOAT_EQ(out[0], 0.4f);
+    EXPECT_FLOAT_EQ(out[1], 0.0f);
+}

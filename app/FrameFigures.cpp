@@ -49,11 +49,11 @@ std::optional<std::string> FrameFigures::add(const FrameSample& frame, double no
     seconds_.push_back(row);
     second_.clear();
     secondStart_ = now;
-    return fmt::format("stats: {:.0f} fps, frame {:.2f} ms (99th percentile {:.2f} ms), {} draw calls, {} triangles, "
-                       "render scale {:.2f} ({})",
-                       row["fps"].get<double>(), row["frameMs"].get<double>(), row["p99Ms"].get<double>(),
-                       row["drawCalls"].get<long>(), row["triangles"].get<long>(), row["renderScale"].get<double>(),
-                       frame.quality);
+    return fmt::format(
+        "stats: {:.0f} fps, frame {:.2f} ms (99th percentile {:.2f} ms), {} draw calls, {} triangles, "
+        "render scale {:.2f} ({})",
+        row["fps"].get<double>(), row["frameMs"].get<double>(), row["p99Ms"].get<double>(),
+        row["drawCalls"].get<long>(), row["triangles"].get<long>(), row["renderScale"].get<double>(), frame.quality);
 }
 
 nlohmann::json FrameFigures::report() const {

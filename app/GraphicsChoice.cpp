@@ -18,8 +18,8 @@ engine::GraphicsQuality GraphicsChoice::current() {
     }
     if (const auto quality = engine::parseGraphicsQuality(word)) return *quality;
     if (!warned_)
-        engine::Log::warn(fmt::format("render: {} is \"{}\", not auto, low, medium or high; drawing at auto", where,
-                                      word));
+        engine::Log::warn(
+            fmt::format("render: {} is \"{}\", not auto, low, medium or high; drawing at auto", where, word));
     warned_ = true;
     return engine::GraphicsQuality::Auto;
 }

@@ -67,7 +67,8 @@ SceneTarget::~SceneTarget() {
 
 glm::ivec2 SceneTarget::scaledSize(glm::ivec2 window, float scale) {
     scale = std::clamp(scale, 0.f, 1.f);
-    return {std::max(1, int(std::lround(float(window.x) * scale))), std::max(1, int(std::lround(float(window.y) * scale)))};
+    return {std::max(1, int(std::lround(float(window.x) * scale))),
+            std::max(1, int(std::lround(float(window.y) * scale)))};
 }
 
 void SceneTarget::begin(glm::ivec2 size) {

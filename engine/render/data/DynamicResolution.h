@@ -9,10 +9,10 @@ struct DynamicResolutionDef {
     float minScale = 0.5f;
     float maxScale = 1.f;
     float step = 0.125f;
-    double period = 1.0;       // seconds of frames behind each decision
-    double downAbove = 1.05;   // of the frame time: slower than this on average steps down
-    double upBelow = 0.65;     // faster than this steps up ...
-    int calmPeriods = 2;       // ... for this many periods in a row
+    double period = 1.0;      // seconds of frames behind each decision
+    double downAbove = 1.05;  // of the frame time: slower than this on average steps down
+    double upBelow = 0.65;    // faster than this steps up ...
+    int calmPeriods = 2;      // ... for this many periods in a row
 };
 
 class DynamicResolution {

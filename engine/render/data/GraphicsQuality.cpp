@@ -30,8 +30,9 @@ const char* graphicsQualityName(GraphicsQuality quality) {
 
 GraphicsPreset graphicsPreset(GraphicsQuality chosen, bool softwareRenderer) {
     GraphicsPreset p;
-    const GraphicsQuality level =
-        chosen == GraphicsQuality::Auto ? (softwareRenderer ? GraphicsQuality::Low : GraphicsQuality::High) : chosen;
+    const GraphicsQuality level = chosen == GraphicsQuality::Auto
+                                      ? (softwareRenderer ? GraphicsQuality::Low : GraphicsQuality::High)
+                                      : chosen;
     p.quality = level;
     p.dynamicResolution = chosen == GraphicsQuality::Auto;
     switch (level) {

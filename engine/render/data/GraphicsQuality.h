@@ -16,14 +16,14 @@ const char* graphicsQualityName(GraphicsQuality quality);
 
 struct GraphicsPreset {
     GraphicsQuality quality = GraphicsQuality::High;  // what "auto" became, or the choice itself
-    float renderScale = 1.f;         // of the window's size, for the 3D scene (the HUD stays sharp)
-    bool shadows = true;             // contact shadows under animals and trees
-    bool multisample = true;         // where the window has samples
-    bool pixelFog = true;            // fog worked out per pixel; else per vertex, cheaper
-    bool pixelSky = true;            // the sky per pixel; else on a screen grid, cheaper
-    bool smoothUpscale = true;       // the scaled scene filtered up; else each pixel widened (cheaper)
-    float drawDistance = 1.f;        // of the camera's far clip, for models
-    bool dynamicResolution = false;  // the render scale follows the frame rate ("auto")
+    float renderScale = 1.f;                          // of the window's size, for the 3D scene (the HUD stays sharp)
+    bool shadows = true;                              // contact shadows under animals and trees
+    bool multisample = true;                          // where the window has samples
+    bool pixelFog = true;                             // fog worked out per pixel; else per vertex, cheaper
+    bool pixelSky = true;                             // the sky per pixel; else on a screen grid, cheaper
+    bool smoothUpscale = true;                        // the scaled scene filtered up; else each pixel widened (cheaper)
+    float drawDistance = 1.f;                         // of the camera's far clip, for models
+    bool dynamicResolution = false;                   // the render scale follows the frame rate ("auto")
 };
 
 GraphicsPreset graphicsPreset(GraphicsQuality chosen, bool softwareRenderer);

@@ -124,6 +124,8 @@ const std::vector<OptionSpec> kOptions = {
              return std::string("--max-fps takes a number of frames per second from 0 (no cap) to 1000");
          return o.maxFps = n, std::string();
      }},
+    {"--stats", nullptr, "window: print the frame figures once a second (and put them in --report)",
+     [](const std::string&, Options& o) { return o.stats = true, std::string(); }},
     {"--script", "FILE", "run a scenario's steps (on a store in memory), then open the window there",
      [](const std::string& v, Options& o) { return o.scriptFile = v, std::string(); }},
     {"--screenshot", "PNG", "save the first picture (after --script, its last) and quit",
@@ -175,6 +177,7 @@ const std::vector<CommandSpec> kCommands = {
       {"--seconds", nullptr},
       {"--report", nullptr},
       {"--max-fps", nullptr},
+      {"--stats", nullptr},
       {"--script", nullptr},
       {"--screenshot", nullptr},
       {"--assets", nullptr}},

@@ -29,6 +29,7 @@ struct Options {
     std::optional<std::string> remoteConfigUrl;  // where the remote configuration is fetched from
     std::optional<std::string> screenshot;       // windowed: save a PNG of the first frames and quit
     std::optional<int> maxFps;                   // windowed frame cap; 0 leaves it to vsync alone
+    bool stats = false;                          // windowed: frame figures once a second
     std::optional<std::string> scriptFile;       // windowed: a scenario whose steps run before the window takes over
     // hunt script
     std::optional<std::string> scenarioFile;

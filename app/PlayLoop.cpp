@@ -37,7 +37,7 @@ void PlayLoop::step(double dt) {
 
 void PlayLoop::shown() { firstFrames_.shown(stepped_); }
 
-int PlayLoop::finish(const std::vector<const engine::SceneObject*>& hidden) {
+int PlayLoop::finish(const std::vector<const engine::SceneObject*>& hidden, const nlohmann::json& frameStats) {
     const Options& o = session_.options();
     int code = 0;
     if (o.reportFile) {
@@ -49,7 +49,8 @@ int PlayLoop::finish(const std::vector<const engine::SceneObject*>& hidden) {
         // Full-screen adverts the player sat through, and the requests the network's cap refused.
         report["ads"] = session_.ads().fullScreenShown();
         report["adsRefusedByCap"] = session_.ads().cappedRequests();
-        if (!writeReportFile(*o.reportFile, report)) code = 1;  // says which file and why
+        if (!frameStats.is_null()) report["stats"] = frameStats;  // the window's --stats
+        if (!writeReportFile(*o.reportFile, report)) code = 1;    // says which file and why
     }
     if (!session_.store().flush()) {
         std::fprintf(stderr, "hunt: progress was not saved: %s\n", session_.store().saveProblem().c_str());

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/LaunchTime.h"
 #include "app/MenuWalker.h"
 
@@ -44,7 +46,7 @@ public:
     // The end of the run: the report (`--report`, with the buttons that show, `hidden` left out),
     // the save and the log file. Returns the exit code, 1 when any of them failed (each failure
     // said on stderr with the file and the cause).
-    int finish(const std::vector<const engine::SceneObject*>& hidden = {});
+    int finish(const std::vector<const engine::SceneObject*>& hidden = {}, const nlohmann::json& frameStats = {});
 
 private:
     GameSession& session_;

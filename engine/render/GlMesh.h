@@ -16,6 +16,7 @@ public:
 
     void draw() const;
     bool empty() const { return count_ == 0; }
+    int triangles() const { return count_ / 3; }
 
 private:
     uint32_t vao_ = 0, vbo_ = 0, ibo_ = 0;

@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GlApi.h"
+#include "engine/render/data/GraphicsQuality.h"
 
 namespace engine {
 
@@ -45,10 +46,7 @@ std::unique_ptr<RenderWindow> RenderWindow::open(const RenderWindowDef& def, std
         } else {
             SDL_GL_MakeCurrent(w->window_, w->gl_);
             const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-            const bool software = renderer.find("llvmpipe") != std::string::npos ||
-                                  renderer.find("softpipe") != std::string::npos ||
-                                  renderer.find("swrast") != std::string::npos;
-            if (!software || def.multisampleInSoftware) break;
+            if (!isSoftwareRenderer(renderer) || def.multisampleInSoftware) break;
             why = "software renderer " + renderer;
         }
         Log::info(fmt::format("render: no {}x multisampling ({}); the window opens without", samples, why));
@@ -79,6 +77,7 @@ std::unique_ptr<RenderWindow> RenderWindow::open(const RenderWindowDef& def, std
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     w->samples_ = samples;
+    w->renderer_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log::info(std::string("render: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + fmt::format(", {}x multisampling", samples));
     return w;
@@ -213,6 +212,8 @@ bool RenderWindow::keyHeld(Key key) const {
     return SDL_GetKeyboardState(nullptr)[code] != 0;
 }
 
+bool RenderWindow::softwareRenderer() const { return isSoftwareRenderer(renderer_); }
+
 bool RenderWindow::vsync() const { return SDL_GL_GetSwapInterval() != 0; }
 
 int RenderWindow::refreshRate() const {
@@ -237,6 +238,10 @@ void RenderWindow::drawGui() {
     ImGui::Render();
     const glm::ivec2 s = size();
     glViewport(0, 0, s.x, s.y);
+    const ImDrawData* data = ImGui::GetDrawData();
+    guiDrawCalls_ = 0;
+    guiTriangles_ = data ? data->TotalIdxCount / 3 : 0;
+    for (int i = 0; data && i < data->CmdListsCount; ++i) guiDrawCalls_ += data->CmdLists[i]->CmdBuffer.Size;
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 

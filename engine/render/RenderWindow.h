@@ -52,9 +52,14 @@ public:
     // Writes what is in the back buffer now (call before endFrame shows it) as a PNG.
     bool saveScreenshot(const std::string& path, std::string& error) const;
 
-    int multisamples() const { return samples_; }  // what the driver gave
-    bool vsync() const;                            // the driver paces the frames with the display
-    int refreshRate() const;                       // of the display, in Hz; 0 when unknown
+    int multisamples() const { return samples_; }              // what the driver gave
+    const std::string& renderer() const { return renderer_; }  // GL_RENDERER
+    bool softwareRenderer() const;                             // rasterises on the CPU
+    // Draw calls and triangles of the last drawGui.
+    int guiDrawCalls() const { return guiDrawCalls_; }
+    long guiTriangles() const { return guiTriangles_; }
+    bool vsync() const;       // the driver paces the frames with the display
+    int refreshRate() const;  // of the display, in Hz; 0 when unknown
     // The video driver shows nothing on screen (SDL fell back to its offscreen or dummy driver for
     // want of a display) and the user did not choose it with SDL_VIDEODRIVER.
     bool invisible() const;
@@ -66,6 +71,9 @@ private:
     bool imgui_ = false;
     bool relativeMouse_ = false;
     int samples_ = 0;
+    std::string renderer_;
+    int guiDrawCalls_ = 0;
+    long guiTriangles_ = 0;
 };
 
 }  // namespace engine

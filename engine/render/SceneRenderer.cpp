@@ -12,12 +12,14 @@
 #include "engine/core/World.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/GlMesh.h"
+#include "engine/render/GlslSource.h"
 #include "engine/render/data/Camera.h"
 #include "engine/render/data/Light.h"
 #include "engine/render/data/MeshBuilder.h"
 #include "engine/render/data/ModelLibrary.h"
 #include "engine/render/data/ModelPose.h"
 #include "engine/render/data/ModelRenderer.h"
+#include "engine/render/data/ViewFrustum.h"
 
 namespace engine {
 
@@ -49,35 +51,40 @@ namespace {
 
 // The fog colour is worked out per vertex: it changes slowly across a triangle, and per pixel it
 // cost a software renderer a quarter of its frame.
-const char* kMeshVertex = "#version 330 core\n" HUNT_SKY_GLSL R"(
+const char* kMeshVertex = HUNT_SKY_GLSL R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
+uniform mat3 uNormalMatrix;  // of uModel, worked out once a draw rather than once a vertex
 uniform vec3 uCamPos;
+uniform float uFogDensity;
 out vec3 vNormal;
 out vec3 vColor;
 out vec3 vWorld;
 out vec3 vFogColor;
+out float vFog;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(transpose(inverse(uModel))) * aNormal;
+    vNormal = uNormalMatrix * aNormal;
     vColor = aColor;
     vec3 view = world.xyz - uCamPos;
     float d = length(view);
     vec3 dir = d > 0.0 ? view / d : vec3(0.0, 0.0, 1.0);
     vFogColor = skyColor(normalize(vec3(dir.x, dir.y * 0.25, dir.z)));
+    vFog = clamp(1.0 - exp(-(d * uFogDensity) * (d * uFogDensity)), 0.0, 1.0);
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
+const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec3 vColor;
 in vec3 vWorld;
 in vec3 vFogColor;
+in float vFog;
 uniform vec4 uTint;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -102,13 +109,17 @@ void main() {
         fragColor = vec4(base, uTint.a);
         return;
     }
+#ifdef VERTEX_FOG
+    float fog = vFog;
+#else
     float d = length(vWorld - uCamPos);
     float fog = 1.0 - exp(-(d * uFogDensity) * (d * uFogDensity));
+#endif
     fragColor = vec4(mix(lit, vFogColor, clamp(fog, 0.0, 1.0)), uTint.a);
 }
 )";
 
-const char* kSkyVertex = R"(#version 330 core
+const char* kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
@@ -117,7 +128,7 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = "#version 330 core\n" HUNT_SKY_GLSL R"(
+const char* kSkyFragment = HUNT_SKY_GLSL R"(
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
@@ -133,8 +144,41 @@ void main() {
 }
 )";
 
-uint32_t compile(GLenum type, const char* src, const char* what) {
+// The sky worked out at the corners of a screen grid instead of per pixel: a software renderer
+// spent a fifth of its frame on the sky alone. Only the sun's disc stays per pixel.
+const char* kGridSkyVertex = HUNT_SKY_GLSL R"(
+layout(location = 0) in vec2 aNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+out vec3 vColor;
+out vec3 vDir;
+void main() {
+    vec4 far = uInvViewProj * vec4(aNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    vColor = skyColor(dir);
+    vDir = dir;
+    gl_Position = vec4(aNdc, 0.999, 1.0);
+}
+)";
+
+const char* kGridSkyFragment = R"(
+in vec3 vColor;
+in vec3 vDir;
+uniform vec3 uSunColor;
+uniform vec3 uLightDir;
+out vec4 fragColor;
+void main() {
+    float sun = dot(normalize(vDir), -uLightDir);
+    fragColor = vec4(mix(vColor, uSunColor * 1.25, smoothstep(0.99955, 0.9998, sun)), 1.0);
+}
+)";
+
+// Corners of the sky's screen grid, two triangles a cell.
+constexpr int kSkyColumns = 32, kSkyRows = 18;
+
+uint32_t compile(GLenum type, const std::string& source, const char* what) {
     const GLuint s = glCreateShader(type);
+    const char* src = source.c_str();
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -176,7 +220,7 @@ Mesh shadowDisc() {
 
 struct SceneRenderer::Program {
     uint32_t id = 0;
-    Program(const char* vs, const char* fs, const char* what) {
+    Program(const std::string& vs, const std::string& fs, const char* what) {
         const uint32_t v = compile(GL_VERTEX_SHADER, vs, what), f = compile(GL_FRAGMENT_SHADER, fs, what);
         id = glCreateProgram();
         glAttachShader(id, v);
@@ -200,6 +244,9 @@ struct SceneRenderer::Program {
     void set(const char* name, glm::vec3 v) const { glUniform3f(at(name), v.x, v.y, v.z); }
     void set(const char* name, glm::vec4 v) const { glUniform4f(at(name), v.x, v.y, v.z, v.w); }
     void set(const char* name, float v) const { glUniform1f(at(name), v); }
+    void set(const char* name, const glm::mat3& m) const {
+        glUniformMatrix3fv(at(name), 1, GL_FALSE, glm::value_ptr(m));
+    }
 };
 
 struct SceneRenderer::LevelMeshesGpu {
@@ -209,9 +256,31 @@ struct SceneRenderer::LevelMeshesGpu {
 };
 
 SceneRenderer::SceneRenderer()
-    : program_(std::make_unique<Program>(kMeshVertex, kMeshFragment, "mesh")),
-      sky_(std::make_unique<Program>(kSkyVertex, kSkyFragment, "sky")) {
+    : pixelFog_(std::make_unique<Program>(glslSource(kMeshVertex), glslSource(kMeshFragment), "mesh")),
+      vertexFog_(std::make_unique<Program>(glslSource(kMeshVertex), glslSource(kMeshFragment, "#define VERTEX_FOG 1\n"),
+                                           "mesh (fog per vertex)")),
+      program_(pixelFog_.get()),
+      sky_(std::make_unique<Program>(glslSource(kSkyVertex), glslSource(kSkyFragment), "sky")),
+      gridSky_(std::make_unique<Program>(glslSource(kGridSkyVertex), glslSource(kGridSkyFragment), "sky (grid)")) {
     glGenVertexArrays(1, &skyVao_);
+    std::vector<glm::vec2> grid;
+    for (int row = 0; row < kSkyRows; ++row)
+        for (int col = 0; col < kSkyColumns; ++col) {
+            auto at = [](int c, int r) {
+                return glm::vec2(-1.f + 2.f * float(c) / kSkyColumns, -1.f + 2.f * float(r) / kSkyRows);
+            };
+            grid.insert(grid.end(), {at(col, row), at(col + 1, row), at(col + 1, row + 1), at(col, row),
+                                     at(col + 1, row + 1), at(col, row + 1)});
+        }
+    gridSkyVertices_ = int(grid.size());
+    glGenVertexArrays(1, &gridSkyVao_);
+    glGenBuffers(1, &gridSkyVbo_);
+    glBindVertexArray(gridSkyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, gridSkyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(grid.size() * sizeof(glm::vec2)), grid.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+    glBindVertexArray(0);
     Mesh sphere, cube;
     MeshBuilder(sphere).sphere(MeshBuilder::place(glm::vec3(0.f), glm::vec3(1.f)), glm::vec3(1.f), 10, 6);
     MeshBuilder(cube).box(MeshBuilder::place(glm::vec3(0.f), glm::vec3(1.f)), glm::vec3(1.f));
@@ -222,6 +291,8 @@ SceneRenderer::SceneRenderer()
 
 SceneRenderer::~SceneRenderer() {
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (gridSkyVao_) glDeleteVertexArrays(1, &gridSkyVao_);
+    if (gridSkyVbo_) glDeleteBuffers(1, &gridSkyVbo_);
 }
 
 const std::vector<std::unique_ptr<GlMesh>>& SceneRenderer::gpuModel(const Model& model) {
@@ -245,8 +316,8 @@ void SceneRenderer::drawModel(const Model& model, const glm::mat4& world, const 
     const auto& parts = gpuModel(model);
     program_->set("uTint", tint);
     for (size_t i = 0; i < model.parts.size(); ++i) {
-        program_->set("uModel", world * pose.partMatrix(model.parts[i]));
-        parts[i]->draw();
+        setModel(world * pose.partMatrix(model.parts[i]));
+        draw(*parts[i]);
     }
 }
 
@@ -271,9 +342,9 @@ void SceneRenderer::drawShadow(glm::vec3 at, float radius, float strength, glm::
         m = glm::rotate(m, std::atan2(-away.y, away.x), glm::vec3(0.f, 1.f, 0.f));
     }
     m = glm::scale(m, glm::vec3(radius * stretch, 1.f, radius));
-    program_->set("uModel", m);
+    setModel(m);
     program_->set("uTint", glm::vec4(1.f, 1.f, 1.f, strength));
-    shadowDisc_->draw();
+    draw(*shadowDisc_);
 }
 
 void SceneRenderer::drawEffects(const std::vector<EffectShape>& effects) {
@@ -283,22 +354,37 @@ void SceneRenderer::drawEffects(const std::vector<EffectShape>& effects) {
     glDepthMask(GL_FALSE);  // puffs see each other through
     for (const EffectShape& e : effects) {
         program_->set("uUnlit", e.glow ? 1.f : 0.f);
-        program_->set("uModel", e.world);
+        setModel(e.world);
         program_->set("uTint", e.color);
-        (e.kind == EffectShape::Kind::Cube ? cube_ : sphere_)->draw();
+        draw(*(e.kind == EffectShape::Kind::Cube ? cube_ : sphere_));
     }
     program_->set("uUnlit", 0.f);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
+void SceneRenderer::draw(const GlMesh& mesh) {
+    if (mesh.empty()) return;
+    mesh.draw();
+    ++figures_.drawCalls;
+    figures_.triangles += mesh.triangles();
+}
+
+void SceneRenderer::setModel(const glm::mat4& model) {
+    program_->set("uModel", model);
+    program_->set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(model))));
+}
+
 bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneView& view) {
     seconds_ = static_cast<float>(Time::realtime());
+    figures_ = {};
+    program_ = quality_.pixelFog ? pixelFog_.get() : vertexFog_.get();
     glViewport(0, 0, viewport.x, viewport.y);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
-    glEnable(GL_MULTISAMPLE);
+    if (quality_.multisample) glEnable(GL_MULTISAMPLE);
+    else glDisable(GL_MULTISAMPLE);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     const Camera* camera = Camera::current(world);
@@ -338,12 +424,21 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
 
     // Sky first, behind everything (depth writes off).
     glDepthMask(GL_FALSE);
-    glUseProgram(sky_->id);
-    sky_->set("uInvViewProj", glm::inverse(viewProj));
-    sky_->set("uCamPos", eye);
-    setSky(*sky_);
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    const Program& sky = quality_.pixelSky ? *sky_ : *gridSky_;
+    glUseProgram(sky.id);
+    sky.set("uInvViewProj", glm::inverse(viewProj));
+    sky.set("uCamPos", eye);
+    setSky(sky);
+    if (quality_.pixelSky) {
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++figures_.triangles;
+    } else {
+        glBindVertexArray(gridSkyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, gridSkyVertices_);
+        figures_.triangles += gridSkyVertices_ / 3;
+    }
+    ++figures_.drawCalls;
     glDepthMask(GL_TRUE);
 
     glUseProgram(program_->id);
@@ -377,13 +472,13 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
             gpu->obstacles = std::make_unique<GlMesh>(obstacles);
         }
         gpu->seen = true;
-        program_->set("uModel", glm::mat4(1.f));
+        setModel(glm::mat4(1.f));
         program_->set("uTint", glm::vec4(1.f));
-        if (gpu->terrain) gpu->terrain->draw();
-        gpu->obstacles->draw();
+        if (gpu->terrain) draw(*gpu->terrain);
+        draw(*gpu->obstacles);
         if (level.height && !ground) ground = level.height;
         for (const auto& o : level.obstacles)
-            if (o.kind == "tree") {
+            if (quality_.shadows && o.kind == "tree") {
                 const float y = level.height ? level.height(o.centre.x, o.centre.z) : o.centre.y - o.half.y;
                 shadows.push_back(
                     {{o.centre.x, y, o.centre.z}, std::max(1.4f, std::max(o.half.x, o.half.z) * 2.6f), 0.5f});
@@ -396,6 +491,8 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
             if (std::find(view.hidden.begin(), view.hidden.end(), o) != view.hidden.end()) return true;
         return false;
     };
+    const ViewFrustum frustum(viewProj);
+    const float drawDistance = camera->farClip * std::clamp(quality_.drawDistance, 0.f, 1.f);
     for (const ModelRenderer* r : world.findObjectsOfType<ModelRenderer>(false)) {
         if (!r->isActiveAndEnabled() || hidden(&r->object())) continue;
         const Model* model = ModelLibrary::find(r->model);
@@ -406,6 +503,14 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
             continue;
         }
         glm::mat4 m = glm::scale(r->object().worldMatrix(), r->scale);
+        // Out of view or past the draw distance: a sphere round the whole model (from its origin,
+        // wherever in it that lies) with room for a flinch and a contact shadow.
+        const glm::vec3 at(m[3]);
+        const float reach = glm::length(model->size * glm::abs(r->scale)) + 1.f;
+        if (!frustum.mayShow(at, reach) || glm::length(at - eye) > drawDistance + reach) {
+            ++figures_.modelsCulled;
+            continue;
+        }
         for (const Flinch& f : view.flinches) {
             if (!sameOrBelow(f.object, &r->object()) || f.amount <= 0.f) continue;
             // Jerked back along the shot and rocked away from it, easing out.
@@ -419,7 +524,7 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
             break;
         }
         drawModel(*model, m, r->color, &r->object());
-        if (model->animal) {
+        if (model->animal && quality_.shadows) {
             const glm::vec3 feet = r->object().position();
             const float y = ground ? ground(feet.x, feet.z) : feet.y;
             // A body in the air (falling or jumping) casts a fainter, wider shadow.
@@ -439,7 +544,8 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.f, -4.f);
         program_->set("uShadow", 1.f);
-        for (const Shadow& sh : shadows) drawShadow(sh.at, sh.radius, sh.strength, lightDir);
+        for (const Shadow& sh : shadows)
+            if (frustum.mayShow(sh.at, sh.radius * kLongestShadow)) drawShadow(sh.at, sh.radius, sh.strength, lightDir);
         program_->set("uShadow", 0.f);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthMask(GL_TRUE);

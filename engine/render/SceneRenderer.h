@@ -74,6 +74,22 @@ struct LevelView {
     std::vector<DrawnObstacle> obstacles;
 };
 
+// What the scene draws, from the player's Graphics choice.
+struct SceneQuality {
+    bool shadows = true;       // contact shadows
+    bool multisample = true;   // where the framebuffer has samples
+    bool pixelFog = true;      // fog per pixel; else per vertex (cheaper on a software renderer)
+    bool pixelSky = true;      // the sky per pixel; else at the corners of a screen grid (cheaper)
+    float drawDistance = 1.f;  // of the camera's far clip: models beyond it are left out
+};
+
+// The last frame's work, for the frame figures.
+struct SceneFigures {
+    int drawCalls = 0;
+    long triangles = 0;
+    int modelsCulled = 0;  // left out as out of view or too far
+};
+
 class SceneRenderer {
 public:
     SceneRenderer();
@@ -88,22 +104,32 @@ public:
     // The levels of the world (each active LevelTerrain).
     static std::vector<LevelView> levels(const World& world);
 
+    void setQuality(const SceneQuality& quality) { quality_ = quality; }
+    const SceneFigures& figures() const { return figures_; }
+
 private:
     struct Program;
     struct LevelMeshesGpu;
     void drawModel(const Model& model, const glm::mat4& world, const glm::vec4& tint, const SceneObject* animated);
     void drawShadow(glm::vec3 at, float radius, float strength, glm::vec3 lightDir);
     void drawEffects(const std::vector<EffectShape>& effects);
+    void draw(const GlMesh& mesh);
+    void setModel(const glm::mat4& model);
     const std::vector<std::unique_ptr<GlMesh>>& gpuModel(const Model& model);
 
-    std::unique_ptr<Program> program_;
+    std::unique_ptr<Program> pixelFog_, vertexFog_;
+    Program* program_ = nullptr;  // the one of the two this frame draws with
     std::unique_ptr<Program> sky_;
-    uint32_t skyVao_ = 0;
+    std::unique_ptr<Program> gridSky_;
+    uint32_t skyVao_ = 0, gridSkyVao_ = 0, gridSkyVbo_ = 0;
+    int gridSkyVertices_ = 0;
     std::unique_ptr<GlMesh> sphere_, cube_, shadowDisc_;
     std::map<const Model*, std::vector<std::unique_ptr<GlMesh>>> models_;
     std::map<std::pair<uint32_t, uint32_t>, std::unique_ptr<LevelMeshesGpu>> levels_;
     std::unordered_set<std::string> warned_;
     float seconds_ = 0.f;
+    SceneQuality quality_;
+    SceneFigures figures_;
 };
 
 }  // namespace engine

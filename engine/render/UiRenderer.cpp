@@ -385,6 +385,9 @@ void UiRenderer::drawOverlays(ImDrawList* dl, World&, glm::vec2 w, const UiOverl
     for (const SceneObject* o : overlay.fullscreen) {
         if (!o || !o->activeInHierarchy()) continue;
         if (const auto* image = o->getComponent<Image>(); image && image->enabled()) {
+            // A faded-out overlay still covers every pixel: a software renderer would blend
+            // the whole window for nothing.
+            if (image->color.a <= 0.f) continue;
             if (image->icon == Icon::None) {
                 // A vignette reads as pain better than a flat sheet: solid edges, lighter middle.
                 const ImU32 edge = color(image->color), mid = color(image->color, 0.35f);

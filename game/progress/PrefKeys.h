@@ -49,6 +49,9 @@ inline constexpr const char* Sword2Unlock = "sword2Unlock";
 // shown (int; the window's app/KeyHint writes it).
 inline constexpr const char* TouchControls = "touchControls";
 inline constexpr const char* KeyHintShown = "keyHintShown";
+// The window's "Graphics" setting (text "auto", "low", "medium" or "high"; absent auto): render
+// scale, shadows, multisampling, fog and draw distance (engine::GraphicsQuality).
+inline constexpr const char* Graphics = "graphics";
 
 // Kept by the services under their own names (services::AdConsent::kPrefKey, DailyRewards).
 inline constexpr const char* AdConsent = "adConsent";                          // int: 1 agreed, 0 declined

@@ -51,7 +51,8 @@ Shot screenshot(const std::string& scene) {
     const fs::path dir = fs::temp_directory_path() / ("hunt_screenshot_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path shot = dir / "shot.png", settings = dir / "settings.json", log = dir / "log.txt";
-    std::ofstream(settings) << R"({"startScene": ")" << scene << R"("})";
+    // Pinned to the full picture: the checks look at single pixels.
+    std::ofstream(settings) << R"({"graphics": "high", "startScene": ")" << scene << R"("})";
     const std::string cmd =
         "cd '" + std::string(HUNT_SOURCE_DIR) +
         "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1600x900x24' '" +
@@ -142,14 +143,13 @@ TEST(WindowScreenshotTest, RadarMarksDifferByShape) {
     EXPECT_EQ(shot.log.find("error: "), std::string::npos) << shot.log;
 }
 
-TEST(WindowScreenshotTest, DrawsTheSceneAndSavesAPng) {
-    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+void drawsTheShowcase(const std::string& graphics) {
     const fs::path dir = fs::temp_directory_path() / ("hunt_screenshot_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path shot = dir / "shot.png", settings = dir / "settings.json", log = dir / "log.txt";
     {
         std::ofstream s(settings);
-        s << R"({"startScene": "tests/fixtures/scenes/render_showcase.json"})";
+        s << R"({"graphics": ")" << graphics << R"(", "startScene": "tests/fixtures/scenes/render_showcase.json"})";
     }
     // The scene names its level by a path from the source tree. Mesa and X keep allocations alive
     // to the end of the process; those are not our leaks.
@@ -182,6 +182,15 @@ TEST(WindowScreenshotTest, DrawsTheSceneAndSavesAPng) {
     EXPECT_EQ(output.find("error: "), std::string::npos) << output;  // the engine log's error lines
     stbi_image_free(pixels);
     fs::remove_all(dir);
+}
+
+// At every Graphics level the scene fills the window: at "low" drawn smaller and widened.
+TEST(WindowScreenshotTest, DrawsTheSceneAndSavesAPng) {
+    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    for (const char* graphics : {"high", "low"}) {
+        SCOPED_TRACE(graphics);
+        drawsTheShowcase(graphics);
+    }
 }
 
 }  // namespace

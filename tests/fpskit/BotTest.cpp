@@ -1,5 +1,7 @@
 #include "tests/fpskit/KitFixture.h"
 
+#include "fpskit/WeaponShot.h"
+
 #include <glm/geometric.hpp>
 
 #include "engine/anim/Animator.h"
@@ -45,7 +47,9 @@ TEST_F(BotTest, UsesAHealthPackWhenHurtAndHuntsWhatTheGameLists) {
     auto* animal = box("Animal", {0, 0.5f, -10}, glm::vec3(1.f), 20);
     BotTargets::current().collect = [&](std::vector<engine::SceneObject*>& out) { out.push_back(animal); };
     int hits = 0;
-    KitHooks::current().onWeaponHit = [&](const engine::RaycastHit& hit) {
+    KitHooks::current().onWeaponShot = [&](const WeaponShot& shot) {
+        if (!shot.hit) return;
+        const engine::RaycastHit& hit = *shot.hit;
         if (hit.collider && &hit.collider->object() == animal) ++hits;
     };
     engine::Prefs::setInt(kHealthPacks, 1);
@@ -133,7 +137,9 @@ protected:
         const float b = glm::radians(bearing);
         target("Mark", {distance * std::sin(b), 0, distance * std::cos(b)}, 1e6f);
         Shooting out;
-        KitHooks::current().onWeaponHit = [&](const engine::RaycastHit& hit) {
+        KitHooks::current().onWeaponShot = [&](const WeaponShot& shot) {
+            if (!shot.hit) return;
+            const engine::RaycastHit& hit = *shot.hit;
             if (hit.collider && hit.collider->object().name() == "Mark") ++out.hits;
         };
         frames(1);
@@ -149,7 +155,7 @@ protected:
         const int before = rounds();
         seconds(after);
         out.shots = before - rounds();
-        KitHooks::current().onWeaponHit = nullptr;
+        KitHooks::current().onWeaponShot = nullptr;
         return out;
     }
 };

@@ -91,9 +91,13 @@ void blastAll(engine::SceneObject& o, float damage, std::index_sequence<I...>) {
 
 bool routeWeaponHit(const engine::RaycastHit& hit, float damage) {
     if (!hit.collider) return false;
+    // A hit zone is untagged (the game counts animals by their tags) and routes as the body it
+    // belongs to, its parent.
+    engine::SceneObject* hitObject = &hit.collider->object();
+    if (hitObject->getComponent<fpskit::HitZone>() && hitObject->parent()) hitObject = hitObject->parent();
     // Every class compares on its own; the tags are distinct, so at most one matches.
-    const std::string tag = hit.collider->object().tag();
-    return hitAll(tag, hit.collider->object(), damage, std::make_index_sequence<kTagOrder.size()>{});
+    const std::string tag = hitObject->tag();
+    return hitAll(tag, *hitObject, damage, std::make_index_sequence<kTagOrder.size()>{});
 }
 
 void routeWeaponShot(const fpskit::WeaponShot& shot) {

@@ -19,8 +19,8 @@ inline constexpr float kWeaponHitDamage = 25.0f;
 inline constexpr int kAnimalLayer = 20;
 
 // Weapon ray hit: by the hit collider's tag, `damage` to the matching health class on the animal
-// that was hit (the class's current instance only when the tagged object has none). True when it
-// hurt a living animal.
+// that was hit (the class's current instance only when the tagged object has none); a hit zone's
+// collider counts as its parent's. True when it hurt a living animal.
 bool routeWeaponHit(const engine::RaycastHit& hit, float damage = kWeaponHitDamage);
 // A round the player fired: its hit routed as above, with the weapon's damage times its hit
 // zone's multiplier (a body hit is the plain 25), as the kill shot of an animal it kills; and

@@ -70,7 +70,8 @@ void VitalZones::onStart() {
     anim_ = object().getComponent<engine::Animator>();
     for (const auto& vital : model_->vitals) {
         auto* zone = world().createObject(objectName(vital.vital), &object());
-        zone->setTag(object().tag());
+        // Untagged, so that counts of the animals by tag stay true; the routing finds the animal
+        // as the zone's parent.
         zone->setLayer(object().layer());
         auto* sphere = zone->addComponent<engine::SphereCollider>();
         sphere->isTrigger = true;

@@ -2,8 +2,8 @@
 // An animal's head, heart and lungs as hit zones of their own. Before its first frame it gives the
 // animal one child object per vital of its model (engine::ModelLibrary): a trigger sphere placed
 // and sized as the model's vital is drawn, and a fpskit::HitZone with this component's multiplier
-// for it (the species' templates set them). The zones carry the animal's tag and layer, so that
-// a round that meets one first routes to the animal as a body hit does. While the animal crouches
+// for it (the species' templates set them). The zones are on the animal's layer but untagged; a
+// round that meets one first routes to the animal (the zone's parent) as a body hit does. While the animal crouches
 // to spring or strikes, the zones follow the drawn pose; otherwise they keep the model's rest.
 
 #include <vector>

@@ -12,7 +12,7 @@
 namespace game {
 
 // The species as the record names them, in the order of the animal family's table.
-inline constexpr std::array<const char*, 8> kRecordSpecies = {"Bear", "Boar", "Cow",  "Elephant",
+inline constexpr std::array<const char*, 8> kRecordSpecies = {"Bear", "Boar",  "Cow",  "Elephant",
                                                               "Lion", "Rhino", "Stag", "Wolf"};
 
 struct HuntRecord {

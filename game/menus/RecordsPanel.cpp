@@ -36,12 +36,11 @@ RecordsPanel::Lines RecordsPanel::linesFor(const HuntRecord& r) {
     }
     const long long kills = r.totalKills();
     out.labels = "Kills\nVital kills\nLongest shot\nAccuracy\nLevels won\nTime played";
-    out.values = fmt::format("{}\n{}\n{}\n{}\n{}\n{}", kills, percent(r.vitalKills, kills),
-                             r.longestShot > 0.f ? fmt::format("{:.0f} m", std::round(r.longestShot)) : "–",
-                             r.shots > 0 ? fmt::format("{} ({} of {})", percent(r.hits, r.shots),
-                                                       std::min(r.hits, r.shots), r.shots)
-                                         : "–",
-                             r.wins, duration(r.secondsPlayed));
+    out.values = fmt::format(
+        "{}\n{}\n{}\n{}\n{}\n{}", kills, percent(r.vitalKills, kills),
+        r.longestShot > 0.f ? fmt::format("{:.0f} m", std::round(r.longestShot)) : "–",
+        r.shots > 0 ? fmt::format("{} ({} of {})", percent(r.hits, r.shots), std::min(r.hits, r.shots), r.shots) : "–",
+        r.wins, duration(r.secondsPlayed));
     return out;
 }
 

@@ -13,11 +13,11 @@ namespace game {
 
 class RecordsPanel : public engine::Component {
 public:
-    engine::Handle<engine::SceneObject> panel;   // shown by Show, hidden by Hide
-    engine::Handle<engine::Text> speciesText;    // one line a species: "Bear"
-    engine::Handle<engine::Text> killsText;      // beside it, its kills: "3"
-    engine::Handle<engine::Text> labelsText;     // the summary's names: "Kills", "Vital kills"...
-    engine::Handle<engine::Text> valuesText;     // beside them, the values
+    engine::Handle<engine::SceneObject> panel;  // shown by Show, hidden by Hide
+    engine::Handle<engine::Text> speciesText;   // one line a species: "Bear"
+    engine::Handle<engine::Text> killsText;     // beside it, its kills: "3"
+    engine::Handle<engine::Text> labelsText;    // the summary's names: "Kills", "Vital kills"...
+    engine::Handle<engine::Text> valuesText;    // beside them, the values
 
     void Show();
     void Hide();

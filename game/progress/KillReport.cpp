@@ -12,7 +12,7 @@ namespace game {
 
 namespace {
 constexpr float kRowGap = 21.f;      // canvas px from the middle to each of the two rows
-constexpr float kColumnGap = 115.f;  // canvas px from the middle to the reward and to the bonus
+constexpr float kColumnGap = 100.f;  // canvas px from the middle to the reward and to the bonus
 constexpr float kOneRow = 46.f;      // canvas px: the plate's height for one row, and two
 constexpr float kTwoRows = 92.f;
 

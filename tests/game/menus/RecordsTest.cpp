@@ -31,7 +31,7 @@ TEST_F(Records, KillsRoundsAndTheLongestShotAddUpAndStopAtTheLimit) {
     ShotReport body;
     body.distance = 20.f;
     HuntRecords::addKill(0, &heart);
-    HuntRecords::addKill(0, &body);   // shorter: the longest stays
+    HuntRecords::addKill(0, &body);    // shorter: the longest stays
     HuntRecords::addKill(7, nullptr);  // a blast: a kill, no shot
     HuntRecords::addShot(true);
     HuntRecords::addShot(false);
@@ -80,14 +80,16 @@ TEST(RecordsScreen, SaysWhatTheRecordHolds) {
         const char* values;
     } cases[] = {
         {"a new hunter", {}, "0\n–\n–\n–\n0\n0 min"},
-        {"seconds only", [] {
+        {"seconds only",
+         [] {
              HuntRecord r;
              r.secondsPlayed = 40;
              r.shots = 3;
              return r;
          }(),
          "0\n–\n–\n0% (0 of 3)\n0\nunder 1 min"},
-        {"a seasoned one", [] {
+        {"a seasoned one",
+         [] {
              HuntRecord r;
              r.kills = {1, 2, 0, 0, 0, 0, 0, 1};
              r.vitalKills = 1;

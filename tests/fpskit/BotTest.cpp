@@ -1,14 +1,15 @@
 #include "tests/fpskit/KitFixture.h"
 
-#include "fpskit/WeaponShot.h"
-
 #include <glm/geometric.hpp>
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
 #include "fpskit/AmmoCrate.h"
 #include "fpskit/BotSystem.h"
 #include "fpskit/BotTargets.h"
+#include "fpskit/HitZone.h"
+#include "fpskit/WeaponShot.h"
 
 namespace fpskit::test {
 namespace {
@@ -270,6 +271,44 @@ INSTANTIATE_TEST_SUITE_P(Skills, BotTell,
                          ::testing::Values(TellCase{BotSkill::Expert, 4.5f, 100.f},
                                            TellCase{BotSkill::Average, 3.f, 5.f},
                                            TellCase{BotSkill::Novice, 0.f, 2.5f}));
+
+// A target with a small zone above its body: a bot that goes for zones puts its rounds there, one
+// that does not aims at the body's middle and never touches it.
+class BotZoneAim : public BotSkillTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(BotZoneAim, AimsAtAHitZoneForItsShareOfTargets) {
+    const float share = GetParam();
+    floor();
+    auto p = player();
+    p.pistol->ammo = 1000;
+    Target* mark = target("Mark", {0, 0, 10}, 1e6f);
+    auto* head = world.createUnborn("Head", &mark->object());
+    head->transform().localPosition = {0, 1.25f, 0.f};
+    head->addComponent<engine::SphereCollider>()->radius = 0.2f;
+    head->addComponent<HitZone>()->zone = "head";
+    world.enter(head);
+    int zoneHits = 0, hits = 0;
+    KitHooks::current().onWeaponShot = [&](const WeaponShot& shot) {
+        if (!shot.hit) return;
+        ++hits;
+        if (shot.zone) ++zoneHits;
+    };
+    frames(1);
+    Bot::setSkill(BotSkill::Expert);
+    Bot::settings().vitalAim = share;
+    Bot::setEnabled(true);
+    seconds(3);
+    Bot::setEnabled(false);
+    KitHooks::current().onWeaponShot = nullptr;
+    ASSERT_GE(hits, 5);
+    if (share > 0.f) {
+        EXPECT_EQ(zoneHits, hits);
+    } else {
+        EXPECT_EQ(zoneHits, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, BotZoneAim, ::testing::Values(1.f, 0.f));
 
 }  // namespace
 }  // namespace fpskit::test

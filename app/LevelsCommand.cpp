@@ -122,6 +122,8 @@ LevelRun playLevel(const Options& base, int level, const std::string& skill, uin
     r.seconds = engine::Time::realtime() - start;
     if (auto* player = fpskit::PlayerCharacter::current.get()) r.hitPointsLeft = std::max(player->hitPoints, 0.f);
     r.packsUsed = kStartPacks - engine::Prefs::getInt(game::keys::GiveHealth, 0);
+    r.kills = game::LevelOutcome::kills();
+    r.vitalKills = game::LevelOutcome::vitalKills();
     return r;
 }
 
@@ -131,16 +133,20 @@ std::string levelsTable(const std::vector<LevelRow>& rows, int seeds) {
         "Made by `hunt levels --seeds {}`: the bot plays every level headless once per seed (1 to {}) at each "
         "skill, from a fresh store with {} health packs and {} grenades and the starting rifle. A run that is "
         "still going after {:.0f} s of game time counts as not won, and as unfinished. Time and hit points left "
-        "(of 100) are medians over the won runs; packs are health packs used per run, on average.\n\n"
-        "| Level | Place | Skill | Won | Win rate | Unfinished | Median time (s) | Median hit points left | Packs used |\n"
-        "|---:|---|---|---:|---:|---:|---:|---:|---:|\n",
+        "(of 100) are medians over the won runs; packs are health packs used per run, on average; vital kills are the "
+        "share of all the row's kills made by a round through a head, heart or lungs.\n\n"
+        "| Level | Place | Skill | Won | Win rate | Unfinished | Median time (s) | Median hit points left | Packs used "
+        "| Vital kills |\n"
+        "|---:|---|---|---:|---:|---:|---:|---:|---:|---:|\n",
         seeds, seeds, kStartPacks, kStartGrenades, kTimeLimit);
     for (const LevelRow& row : rows) {
         std::vector<double> times;
         std::vector<float> hp;
-        int wins = 0, unfinished = 0, packs = 0;
+        int wins = 0, unfinished = 0, packs = 0, kills = 0, vital = 0;
         for (const LevelRun& r : row.runs) {
             packs += r.packsUsed;
+            kills += r.kills;
+            vital += r.vitalKills;
             if (!r.finished) ++unfinished;
             if (!r.won) continue;
             ++wins;
@@ -148,10 +154,11 @@ std::string levelsTable(const std::vector<LevelRow>& rows, int seeds) {
             hp.push_back(r.hitPointsLeft);
         }
         const size_t n = row.runs.size();
-        md += fmt::format("| {} | {} | {} | {}/{} | {:.0f}% | {} | {} | {} | {:.1f} |\n", row.level, row.place,
+        md += fmt::format("| {} | {} | {} | {}/{} | {:.0f}% | {} | {} | {} | {:.1f} | {} |\n", row.level, row.place,
                           row.skill, wins, n, n ? 100.0 * wins / n : 0.0, unfinished,
                           times.empty() ? "–" : fmt::format("{:.1f}", median(times)),
-                          hp.empty() ? "–" : fmt::format("{:.0f}", median(hp)), n ? double(packs) / n : 0.0);
+                          hp.empty() ? "–" : fmt::format("{:.0f}", median(hp)), n ? double(packs) / n : 0.0,
+                          kills ? fmt::format("{:.0f}%", 100.0 * vital / kills) : "–");
     }
     return md;
 }

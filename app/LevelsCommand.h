@@ -16,6 +16,8 @@ struct LevelRun {
     double seconds = 0.0;   // game time from the level's start to its end (or the time limit)
     float hitPointsLeft = 0.f;
     int packsUsed = 0;
+    int kills = 0;       // animals the bot killed
+    int vitalKills = 0;  // of those, by a round through a vital zone
 };
 
 struct LevelRow {
@@ -28,7 +30,7 @@ struct LevelRow {
 // Plays `level` once with the bot at `skill`, headless, from the kit every run starts with.
 LevelRun playLevel(const Options& base, int level, const std::string& skill, uint64_t seed);
 // The table: win rate, runs left unfinished at the time limit, median time and hit points left over
-// won runs, health packs used per run.
+// won runs, health packs used per run, the share of kills made through a vital zone.
 std::string levelsTable(const std::vector<LevelRow>& rows, int seeds);
 int runLevels(const Options& o);
 

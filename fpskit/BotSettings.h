@@ -9,6 +9,7 @@ struct BotSettings {
     float aimTolerance = 1.5f;        // degrees off target that still fires
     float aimError = 0.f;             // degrees: how far off its aim may wander (drawn again now and then)
     float aimErrorSeconds = 0.6f;     // seconds between new aim errors
+    float vitalAim = 0.f;             // share of targets it aims at one of their hit zones, not the middle
     float reactionSeconds = 0.f;      // seconds a target must be in sight before the bot turns to it
     bool usesHealthPacks = true;      // whether it uses a health pack when hurt
     float healBelow = 0.5f;           // share of the start hit points below which a pack is used

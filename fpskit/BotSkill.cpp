@@ -19,8 +19,12 @@ std::optional<BotSkill> parseBotSkill(std::string_view name) {
 BotSettings botSettingsFor(BotSkill skill) {
     BotSettings s;  // the defaults are the expert's
     switch (skill) {
-        case BotSkill::Expert: s.usesCover = true; break;
+        case BotSkill::Expert:
+            s.usesCover = true;
+            s.vitalAim = 0.8f;
+            break;
         case BotSkill::Average:
+            s.vitalAim = 0.5f;
             s.engageDistance = 15.f;
             s.turnRate = 120.f;
             s.aimError = 3.f;
@@ -36,6 +40,7 @@ BotSettings botSettingsFor(BotSkill skill) {
             s.reactionSeconds = 1.0f;
             s.healBelow = 0.7f;
             s.usesCover = false;
+            s.vitalAim = 0.2f;
             s.grenadeCooldown = 15.f;
             break;
     }

@@ -16,6 +16,7 @@
 #include "fpskit/AmmoCrate.h"
 #include "fpskit/Bot.h"
 #include "fpskit/BotTargets.h"
+#include "fpskit/HitZone.h"
 #include "fpskit/InputActions.h"
 #include "fpskit/KitQueries.h"
 #include "fpskit/PlayerCharacter.h"
@@ -37,9 +38,21 @@ constexpr float kHeardWithin = 4.f;    // metres: closer than this a target is n
 // The animal animator's crouch before the first bite of an attack (assets/anim/animal.json).
 constexpr const char* kWindUpState = "windup";
 
-glm::vec3 aimPoint(engine::SceneObject& target) {
+glm::vec3 aimPoint(engine::SceneObject& target, const HitZone* zone) {
+    if (const engine::Collider* c = zone ? zone->collider() : nullptr) return colliderCentre(*c);
     if (auto* c = target.getComponentInChildren<engine::Collider>()) return colliderCentre(*c);
     return target.position() + glm::vec3(0.f, 0.5f, 0.f);
+}
+
+// Whether the bot goes for one of the target's hit zones (its skill's share of targets, drawn
+// once a target) and which; none for the middle of the body. A target without zones draws nothing.
+HitZone* chooseAimZone(const engine::SceneObject& target, float share) {
+    static thread_local std::vector<HitZone*> zones;
+    zones.clear();
+    target.getComponentsInChildren<HitZone>(zones, false);
+    std::erase_if(zones, [](const HitZone* z) { return !z->collider(); });
+    if (zones.empty() || share <= 0.f || engine::Random::range(0.f, 1.f) >= share) return nullptr;
+    return zones[static_cast<size_t>(engine::Random::range(0, static_cast<int>(zones.size())))];
 }
 
 glm::vec3 flat(glm::vec3 v) { return {v.x, 0.f, v.z}; }
@@ -82,6 +95,7 @@ void BotSystem::onSceneUnloaded(engine::World&) {
     release();
     noticed_.clear();
     target_.reset();
+    aimZone_.reset();
     guide_.reset();
 }
 
@@ -205,7 +219,10 @@ void BotSystem::beforeFrame(engine::World& world) {
             nearest = t;
         }
     }
-    if (nearest != target_.get()) seenFor_ = tellFor_ = 0.f;
+    if (nearest != target_.get()) {
+        seenFor_ = tellFor_ = 0.f;
+        aimZone_ = nearest ? chooseAimZone(*nearest, s.vitalAim) : nullptr;
+    }
     target_ = nearest;
     if (!nearest) {
         InputActions::setHeld(Action::Fire, false);
@@ -216,7 +233,7 @@ void BotSystem::beforeFrame(engine::World& world) {
     // Aim.
     engine::SceneObject& eye = movement->eyeObject();
     const glm::vec3 eyePos = eye.position();
-    const glm::vec3 aim = aimPoint(*nearest);
+    const glm::vec3 aim = aimPoint(*nearest, aimZone_.get());
     const glm::vec3 d = aim - eyePos;
     const float dist = std::max(glm::length(d), 1e-3f);
     if (s.aimError > 0.f) {

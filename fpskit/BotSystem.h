@@ -1,7 +1,8 @@
 #pragma once
 // Drives the input actions for the bot each frame, before the frame hooks read them: picks the
 // nearest living target, walks to it over the navigation mesh (a hidden guide agent finds the
-// way), turns to aim, fires, reloads, heals when hurt and throws a grenade at a group.
+// way), turns to aim (at one of its hit zones for the skill's share of targets), fires, reloads,
+// heals when hurt and throws a grenade at a group.
 
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 namespace fpskit {
 
+class HitZone;
 class PlayerCharacter;
 class PlayerMovement;
 class PlayerWeapons;
@@ -36,6 +38,7 @@ private:
     bool resupply(engine::World& world, PlayerMovement& movement, const PlayerWeapons& weapons, float dt);
 
     engine::Handle<engine::SceneObject> target_;
+    engine::Handle<HitZone> aimZone_;  // the target's zone it aims at, or none for the body's middle
     engine::Handle<engine::SceneObject> guide_;
     bool driving_ = false;
     float repathIn_ = 0.f;

@@ -17,6 +17,7 @@
 #include "fpskit/KitQueries.h"
 #include "fpskit/ShotFeedback.h"
 #include "fpskit/Target.h"
+#include "fpskit/WeaponShot.h"
 
 namespace fpskit {
 
@@ -61,18 +62,18 @@ bool Weapon::fire(glm::vec3 origin, glm::vec3 direction, const engine::SceneObje
     direction = glm::normalize(direction);
     --magazine;
     cooldown_ = fireRate > 0.f ? 1.f / fireRate : 0.f;
-    auto hit = raycastIgnoring(origin, direction, range, shooter);
+    WeaponShot shot = traceShot(origin, direction, range, shooter);
+    shot.weapon = this;
     ShotFeedback::beginShot();
-    if (hit) {
-        // The game's routing sees the hit first; the kit's handling runs afterwards unchanged.
-        if (auto& onHit = KitHooks::current().onWeaponHit) onHit(*hit);
-        applyHit(*hit, direction);
-    }
-    ShotFeedback::endShot(origin, hit ? &*hit : nullptr, engine::Time::realtime());
+    // The game sees every round first (its routing takes the hit); the kit's handling runs
+    // afterwards unchanged.
+    if (auto& onShot = KitHooks::current().onWeaponShot) onShot(shot);
+    if (shot.hit) applyHit(*shot.hit, direction, shot.damageMultiplier());
+    ShotFeedback::endShot(origin, shot.hit ? &*shot.hit : nullptr, engine::Time::realtime());
     return true;
 }
 
-void Weapon::applyHit(const engine::RaycastHit& hit, glm::vec3 direction) const {
+void Weapon::applyHit(const engine::RaycastHit& hit, glm::vec3 direction, float damageMultiplier) const {
     auto& w = world();
     auto* impact = w.createObject("BulletImpact");
     impact->setPosition(hit.point);
@@ -80,7 +81,7 @@ void Weapon::applyHit(const engine::RaycastHit& hit, glm::vec3 direction) const 
     w.destroy(impact, kImpactSeconds);
     if (hit.rigidbody && impactForce > 0.f) hit.rigidbody->addForceAtPosition(direction * impactForce, hit.point);
     if (!hit.collider) return;
-    if (auto* target = findInParents<Target>(&hit.collider->object())) target->ApplyDamage(damage);
+    if (auto* target = findInParents<Target>(&hit.collider->object())) target->ApplyDamage(damage * damageMultiplier);
 }
 
 bool Weapon::throwGrenade(glm::vec3 origin, glm::vec3 forward, engine::SceneObject* thrower) {

@@ -58,11 +58,12 @@ public:
     void tick(float dt);
     // Starts a reload when the magazine has room and rounds are in reserve.
     bool startReload();
-    // One shot along a ray (a gun with a loaded round, ready). Runs the weapon-hit hook, then the
-    // kit's handling, for the hit. Returns whether a round was fired.
+    // One shot along a ray (a gun with a loaded round, ready). Runs the weapon-shot hook, then the
+    // kit's handling of the hit. Returns whether a round was fired.
     bool fire(glm::vec3 origin, glm::vec3 direction, const engine::SceneObject* shooter);
-    // The kit's own handling of a ray hit: impact effect, force on a rigid body, damage to a Target.
-    void applyHit(const engine::RaycastHit& hit, glm::vec3 direction) const;
+    // The kit's own handling of a ray hit: impact effect, force on a rigid body, damage (times the
+    // hit zone's multiplier) to a Target.
+    void applyHit(const engine::RaycastHit& hit, glm::vec3 direction, float damageMultiplier = 1.f) const;
     // Throws one grenade (grenade weapon with ammo, ready) and takes one from the stored count.
     bool throwGrenade(glm::vec3 origin, glm::vec3 forward, engine::SceneObject* thrower);
 

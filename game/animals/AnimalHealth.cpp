@@ -12,12 +12,28 @@
 #include "game/animals/AnimalController.h"
 #include "game/animals/SpawnManager.h"
 #include "game/progress/EnemyLeft.h"
+#include "game/progress/HuntRecords.h"
+#include "game/progress/KillReport.h"
 #include "game/progress/LevelOutcome.h"
 #include "game/progress/ScoreScript.h"
 #include "services/minimap/MinimapMarker.h"
 
 namespace game {
 namespace {
+
+// The hunter's record names the species in the family's order.
+constexpr bool sameWord(const char* record, const char* model) {
+    for (; *record && *model; ++record, ++model)
+        if ((*record | 0x20) != *model) return false;
+    return *record == *model;
+}
+static_assert(kRecordSpecies.size() == kSpeciesCount);
+static_assert([] {
+    for (size_t i = 0; i < kSpecies.size(); ++i)
+        if (!sameWord(kRecordSpecies[i], kSpecies[i].model)) return false;
+    return true;
+}());
+
 // A class's current instance may be missing when a scene is set up without it; say so once.
 void warnOnce(bool& flag, const std::string& what) {
     if (flag) return;
@@ -66,11 +82,14 @@ void AnimalHealth<S, N>::Die() {
     if (auto* marker = object().template getComponent<services::MinimapMarker>()) marker->RemoveMarker();
     LevelOutcome::addKill();
     Warned& warned = engine::Session::current().slot<Warned>();
-    if (auto* score = ScoreScript::instance.get()) {
+    auto* score = ScoreScript::instance.get();
+    if (score) {
         score->NewRandomObject();
     } else {
         warnOnce(warned.score, "animal died with no ScoreScript in the scene; no kill reward paid");
     }
+    // The record, the kill shot and its bonus, the HUD's report.
+    KillReport::killed(static_cast<size_t>(S), score);
     if (!onRespawnPath()) {
         if (auto* left = EnemyLeft::instance.get()) {
             left->myenemiesleft -= 1;

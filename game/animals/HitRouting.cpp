@@ -11,10 +11,15 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "fpskit/BotTargets.h"
+#include "fpskit/HitZone.h"
 #include "fpskit/KitHooks.h"
 #include "fpskit/PlayerCharacter.h"
+#include "fpskit/Weapon.h"
+#include "fpskit/WeaponShot.h"
 #include "game/animals/AnimalHealth.h"
 #include "game/progress/GameManager.h"
+#include "game/progress/HuntRecords.h"
+#include "game/progress/ShotReport.h"
 
 namespace game {
 namespace {
@@ -35,27 +40,32 @@ AnimalHealth<S, N>* healthOfHit(engine::SceneObject* o) {
     return nullptr;
 }
 
+// Whether the hit hurt a living animal.
 template <Species S, int N>
-void hitByTag(const std::string& tag, engine::SceneObject& hitObject) {
+bool hitByTag(const std::string& tag, engine::SceneObject& hitObject, float damage) {
     static const std::string classTag = hitTag(S, N);
-    if (tag != classTag) return;
+    if (tag != classTag) return false;
     // The animal that was hit takes the damage, so a herd of one class can be hunted one by one;
     // a tagged collider without a health component of its own falls back to the class's newest.
     auto* h = healthOfHit<S, N>(&hitObject);
     if (!h) h = AnimalHealth<S, N>::instance.get();
+    bool hurt = false;
     if (h) {
-        h->ApplyDamage(kWeaponHitDamage);
+        hurt = !h->isDead;
+        h->ApplyDamage(damage);
     } else {
         engine::Log::debug("hit on \"" + classTag + "\" with no live " + numbered(namesOf(S).health, N));
     }
     if constexpr (S == Species::Elephant) engine::Log::debug("Health Decreasing");
+    return hurt;
 }
 
 template <Species S>
-void hitSpecies(const std::string& tag, engine::SceneObject& o) {
-    hitByTag<S, 1>(tag, o);
-    hitByTag<S, 2>(tag, o);
-    hitByTag<S, 3>(tag, o);
+bool hitSpecies(const std::string& tag, engine::SceneObject& o, float damage) {
+    const bool first = hitByTag<S, 1>(tag, o, damage);
+    const bool second = hitByTag<S, 2>(tag, o, damage);
+    const bool third = hitByTag<S, 3>(tag, o, damage);
+    return first || second || third;
 }
 
 template <Species S>
@@ -66,8 +76,10 @@ void blastSpecies(engine::SceneObject& o, float damage) {
 }
 
 template <size_t... I>
-void hitAll(const std::string& tag, engine::SceneObject& o, std::index_sequence<I...>) {
-    (hitSpecies<kTagOrder[I]>(tag, o), ...);
+bool hitAll(const std::string& tag, engine::SceneObject& o, float damage, std::index_sequence<I...>) {
+    bool hurt = false;
+    ((hurt = hitSpecies<kTagOrder[I]>(tag, o, damage) || hurt), ...);
+    return hurt;
 }
 
 template <size_t... I>
@@ -77,11 +89,34 @@ void blastAll(engine::SceneObject& o, float damage, std::index_sequence<I...>) {
 
 }  // namespace
 
-void routeWeaponHit(const engine::RaycastHit& hit) {
-    if (!hit.collider) return;
+bool routeWeaponHit(const engine::RaycastHit& hit, float damage) {
+    if (!hit.collider) return false;
+    // A hit zone is untagged (the game counts animals by their tags) and routes as the body it
+    // belongs to, its parent.
+    engine::SceneObject* hitObject = &hit.collider->object();
+    if (hitObject->getComponent<fpskit::HitZone>() && hitObject->parent()) hitObject = hitObject->parent();
     // Every class compares on its own; the tags are distinct, so at most one matches.
-    const std::string tag = hit.collider->object().tag();
-    hitAll(tag, hit.collider->object(), std::make_index_sequence<kTagOrder.size()>{});
+    const std::string tag = hitObject->tag();
+    return hitAll(tag, *hitObject, damage, std::make_index_sequence<kTagOrder.size()>{});
+}
+
+void routeWeaponShot(const fpskit::WeaponShot& shot) {
+    bool hurt = false;
+    if (shot.hit && shot.hit->collider) {
+        ShotReport report;
+        report.origin = shot.origin;
+        report.direction = shot.direction;
+        report.point = shot.hit->point;
+        report.distance = shot.hit->distance;
+        report.zone = shot.zone ? shotZoneNamed(shot.zone->zone) : ShotZone::Body;
+        if (shot.weapon) report.weapon = shot.weapon->shownName();
+        report.frame = shot.frame;
+        // A kill while the round is routed is this round's.
+        ShotReports::beginShot(report);
+        hurt = routeWeaponHit(*shot.hit, kWeaponHitDamage * shot.damageMultiplier());
+        ShotReports::endShot();
+    }
+    HuntRecords::addShot(hurt);
 }
 
 void routeBlast(engine::Collider& collider, float damage) {
@@ -122,7 +157,7 @@ void collectLivingAnimals(std::vector<engine::SceneObject*>& out) {
 void installKitHooks() {
     fpskit::BotTargets::current().collect = [](std::vector<engine::SceneObject*>& out) { collectLivingAnimals(out); };
     auto& hooks = fpskit::KitHooks::current();
-    hooks.onWeaponHit = [](const engine::RaycastHit& hit) { routeWeaponHit(hit); };
+    hooks.onWeaponShot = [](const fpskit::WeaponShot& shot) { routeWeaponShot(shot); };
     hooks.onBlast = [](engine::Collider& c, float damage) { routeBlast(c, damage); };
     hooks.onPlayerDeath = [] {
         if (auto* gm = GameManager::instance.get()) gm->GameOver();

@@ -12,6 +12,7 @@
 #include "engine/prefs/StoredCount.h"
 #include "fpskit/Weapon.h"
 #include "game/ads/AD_Wrapper.h"
+#include "game/progress/HuntRecords.h"
 #include "game/progress/LevelManager.h"
 #include "game/progress/LevelOutcome.h"
 #include "game/progress/LevelsWon.h"
@@ -65,6 +66,7 @@ void GameManager::LevelComplete() {
     engine::Time::setTimeScale(0.f);
     if (isOver) return;
     LevelOutcome::set(LevelOutcome::State::Won);
+    HuntRecords::addWin();
     startRoutine(winSequence(), "LevelComplete");
 }
 

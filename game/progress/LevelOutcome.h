@@ -16,6 +16,9 @@ public:
     // Animals killed since the level started (for summaries).
     static int kills() { return held().kills; }
     static void addKill() { ++held().kills; }
+    // Of those, the kills by a round through a vital zone.
+    static int vitalKills() { return held().vitalKills; }
+    static void addVitalKill() { ++held().vitalKills; }
     static void startLevel() { held() = Held{}; }
     static std::string text() {
         switch (held().state) {
@@ -29,6 +32,7 @@ private:
     struct Held {
         State state = State::Playing;
         int kills = 0;
+        int vitalKills = 0;
     };
     static Held& held() { return engine::Session::current().slot<Held>(); }
 };

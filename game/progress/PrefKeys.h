@@ -72,6 +72,18 @@ inline constexpr const char* InvertLook = "invertLook";
 // (game/progress/LevelsWon.h).
 inline constexpr const char* LevelWonPrefix = "levelWon";
 
+// The hunter's record (game/progress/HuntRecords.h), int and absent 0 unless said: kills of each
+// species, "recordKills<Species>" (Bear, Boar, Cow, Elephant, Lion, Rhino, Stag, Wolf); kills by a
+// round through a vital zone; rounds fired and those that hit a living animal; the longest kill
+// shot (float, metres); level wins (replays included); whole seconds of hunting.
+inline constexpr const char* RecordKillsPrefix = "recordKills";
+inline constexpr const char* RecordVitalKills = "recordVitalKills";
+inline constexpr const char* RecordShots = "recordShots";
+inline constexpr const char* RecordHits = "recordHits";
+inline constexpr const char* RecordLongestShot = "recordLongestShot";
+inline constexpr const char* RecordWins = "recordWins";
+inline constexpr const char* RecordSecondsPlayed = "recordSecondsPlayed";
+
 // On-screen control layout: "Customized<N>" (text "true" once moved) and <Stem>X/Y/Z (float).
 inline constexpr const char* CustomizedPrefix = "Customized";
 

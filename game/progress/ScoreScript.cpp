@@ -51,10 +51,23 @@ void ScoreScript::NewRandomObject() {
 void ScoreScript::Coinsadd() {
     const int reward = engine::Random::range(100, 200);
     currentscore = reward;
+    lastReward_ = reward;
     score = engine::saturatingAdd(score, reward);
     showScore();
     engine::Prefs::setInt(keys::Score, score);
     currentscore = 0;
+}
+
+int ScoreScript::PayVitalBonus() {
+    if (vitalBonus < 0) {
+        engine::Log::warn(object().path() + ": ScoreScript.vitalBonus is " + std::to_string(vitalBonus) +
+                          ", below 0; no bonus paid");
+        return 0;
+    }
+    // The stored balance, not the last frame's copy: other grants may have come in between.
+    score = engine::addToStoredCount(keys::Score, vitalBonus);
+    showScore();
+    return vitalBonus;
 }
 
 namespace {
@@ -66,8 +79,10 @@ const engine::Registration<ScoreScript> reg("ScoreScript", [](auto& t) {
         .field("textScore", &ScoreScript::textScore)
         .field("textEarned", &ScoreScript::textEarned)
         .field("earned", &ScoreScript::earned)
+        .field("vitalBonus", &ScoreScript::vitalBonus)
         .op("NewRandomObject", &ScoreScript::NewRandomObject)
-        .op("Coinsadd", &ScoreScript::Coinsadd);
+        .op("Coinsadd", &ScoreScript::Coinsadd)
+        .op("PayVitalBonus", &ScoreScript::PayVitalBonus);
 });
 }
 

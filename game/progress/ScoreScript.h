@@ -1,6 +1,7 @@
 #pragma once
 // Pays the coin reward for each animal killed, shows one random kill-feedback object, and keeps a
-// coin display current, and beside it what this level has earned so far (kills, adverts).
+// coin display current, and beside it what this level has earned so far (kills, adverts). A kill
+// through a vital zone pays a bonus on top.
 
 #include <vector>
 
@@ -19,6 +20,7 @@ public:
     engine::Handle<engine::Text> textScore;
     engine::Handle<engine::Text> textEarned;  // "+581": the balance gained since the level began
     int earned = 0;
+    int vitalBonus = 50;  // coins on top of the kill reward for a kill through a vital zone
     static constexpr engine::SessionInstance<ScoreScript> instance{};
 
     void onStart() override;
@@ -26,10 +28,14 @@ public:
 
     void NewRandomObject();  // one kill: feedback and reward
     void Coinsadd();         // 100 to 199 coins into "score"
+    // Pays `vitalBonus` into "score" for a vital kill; returns what was paid (0 for a bonus set below 0).
+    int PayVitalBonus();
+    int lastReward() const { return lastReward_; }  // what the last Coinsadd paid
 
 private:
     void showScore();
     int startScore_ = 0;  // the balance when the level began
+    int lastReward_ = 0;
 };
 
 }  // namespace game

@@ -4,9 +4,12 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
 #include "fpskit/AmmoCrate.h"
 #include "fpskit/BotSystem.h"
 #include "fpskit/BotTargets.h"
+#include "fpskit/HitZone.h"
+#include "fpskit/WeaponShot.h"
 
 namespace fpskit::test {
 namespace {
@@ -45,7 +48,9 @@ TEST_F(BotTest, UsesAHealthPackWhenHurtAndHuntsWhatTheGameLists) {
     auto* animal = box("Animal", {0, 0.5f, -10}, glm::vec3(1.f), 20);
     BotTargets::current().collect = [&](std::vector<engine::SceneObject*>& out) { out.push_back(animal); };
     int hits = 0;
-    KitHooks::current().onWeaponHit = [&](const engine::RaycastHit& hit) {
+    KitHooks::current().onWeaponShot = [&](const WeaponShot& shot) {
+        if (!shot.hit) return;
+        const engine::RaycastHit& hit = *shot.hit;
         if (hit.collider && &hit.collider->object() == animal) ++hits;
     };
     engine::Prefs::setInt(kHealthPacks, 1);
@@ -133,7 +138,9 @@ protected:
         const float b = glm::radians(bearing);
         target("Mark", {distance * std::sin(b), 0, distance * std::cos(b)}, 1e6f);
         Shooting out;
-        KitHooks::current().onWeaponHit = [&](const engine::RaycastHit& hit) {
+        KitHooks::current().onWeaponShot = [&](const WeaponShot& shot) {
+            if (!shot.hit) return;
+            const engine::RaycastHit& hit = *shot.hit;
             if (hit.collider && hit.collider->object().name() == "Mark") ++out.hits;
         };
         frames(1);
@@ -149,7 +156,7 @@ protected:
         const int before = rounds();
         seconds(after);
         out.shots = before - rounds();
-        KitHooks::current().onWeaponHit = nullptr;
+        KitHooks::current().onWeaponShot = nullptr;
         return out;
     }
 };
@@ -264,6 +271,44 @@ INSTANTIATE_TEST_SUITE_P(Skills, BotTell,
                          ::testing::Values(TellCase{BotSkill::Expert, 4.5f, 100.f},
                                            TellCase{BotSkill::Average, 3.f, 5.f},
                                            TellCase{BotSkill::Novice, 0.f, 2.5f}));
+
+// A target with a small zone above its body: a bot that goes for zones puts its rounds there, one
+// that does not aims at the body's middle and never touches it.
+class BotZoneAim : public BotSkillTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(BotZoneAim, AimsAtAHitZoneForItsShareOfTargets) {
+    const float share = GetParam();
+    floor();
+    auto p = player();
+    p.pistol->ammo = 1000;
+    Target* mark = target("Mark", {0, 0, 10}, 1e6f);
+    auto* head = world.createUnborn("Head", &mark->object());
+    head->transform().localPosition = {0, 1.25f, 0.f};
+    head->addComponent<engine::SphereCollider>()->radius = 0.2f;
+    head->addComponent<HitZone>()->zone = "head";
+    world.enter(head);
+    int zoneHits = 0, hits = 0;
+    KitHooks::current().onWeaponShot = [&](const WeaponShot& shot) {
+        if (!shot.hit) return;
+        ++hits;
+        if (shot.zone) ++zoneHits;
+    };
+    frames(1);
+    Bot::setSkill(BotSkill::Expert);
+    Bot::settings().vitalAim = share;
+    Bot::setEnabled(true);
+    seconds(3);
+    Bot::setEnabled(false);
+    KitHooks::current().onWeaponShot = nullptr;
+    ASSERT_GE(hits, 5);
+    if (share > 0.f) {
+        EXPECT_EQ(zoneHits, hits);
+    } else {
+        EXPECT_EQ(zoneHits, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, BotZoneAim, ::testing::Values(1.f, 0.f));
 
 }  // namespace
 }  // namespace fpskit::test

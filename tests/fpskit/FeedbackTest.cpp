@@ -3,6 +3,8 @@
 
 #include "tests/fpskit/KitFixture.h"
 
+#include "fpskit/WeaponShot.h"
+
 #include "engine/physics/Collider.h"
 #include "fpskit/GrenadeProjectile.h"
 
@@ -61,7 +63,9 @@ TEST_F(FeedbackTest, GroundTakesDustAndTheGamesOwnAnimalsBleedWhenItConfirms) {
 
     // The game confirms from its hit hook when the round reached one of its animals.
     wall->setTag("Lion");
-    KitHooks::current().onWeaponHit = [&](const engine::RaycastHit& hit) {
+    KitHooks::current().onWeaponShot = [&](const WeaponShot& shot) {
+        if (!shot.hit) return;
+        const engine::RaycastHit& hit = *shot.hit;
         if (hit.collider && hit.collider->object().tag() == "Lion") ShotFeedback::confirmHit(false, now());
     };
     seconds(0.3);  // the pistol's fire rate

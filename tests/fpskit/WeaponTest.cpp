@@ -1,5 +1,7 @@
 #include "tests/fpskit/KitFixture.h"
 
+#include "fpskit/WeaponShot.h"
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "fpskit/AmmoCrate.h"
@@ -16,7 +18,9 @@ TEST_F(WeaponTest, FireRayRunsTheHitHookBeforeTheKitsOwnHandling) {
     auto* t = target("Deer", {0, 1.1f, 10});  // centre at eye height, straight ahead
     std::vector<float> seenHitPoints;
     std::vector<std::string> seenTags;
-    KitHooks::current().onWeaponHit = [&](const engine::RaycastHit& hit) {
+    KitHooks::current().onWeaponShot = [&](const WeaponShot& shot) {
+        if (!shot.hit) return;
+        const engine::RaycastHit& hit = *shot.hit;
         seenHitPoints.push_back(t->hitPoints);
         seenTags.push_back(hit.collider ? hit.collider->object().name() : "");
     };

@@ -104,6 +104,15 @@ Frame quadruped(Model& m, const Quadruped& q) {
 
     ModelPart tail{PartRole::Tail, f.tailRoot(), {}};
     m.parts.push_back(std::move(tail));
+
+    // The vitals, inside the parts drawn above: the head within its box, the heart low in the chest
+    // behind the front legs, the lungs above and behind it (the broadside hunter's mark).
+    const float chest = std::min(q.width, q.depth);
+    m.vitals = {
+        {Vital::Head, PartRole::Head, hc, q.headSize * 0.45f},
+        {Vital::Heart, PartRole::Body, {0.f, f.bodyY() - q.depth * 0.18f, q.length * 0.3f}, chest * 0.2f},
+        {Vital::Lungs, PartRole::Body, {0.f, f.bodyY() + q.depth * 0.06f, q.length * 0.2f}, chest * 0.3f},
+    };
     return f;
 }
 

@@ -69,7 +69,9 @@ bool keyActionNamed(std::string_view name, KeyAction& out) {
     return false;
 }
 
-std::string keyActionPrefKey(KeyAction action) { return keys::KeyBindingPrefix + std::string(keyActionInfo(action).name); }
+std::string keyActionPrefKey(KeyAction action) {
+    return keys::KeyBindingPrefix + std::string(keyActionInfo(action).name);
+}
 
 bool keyIsFixed(Key key) { return key == Key::Escape || key == Key::F12; }
 
@@ -107,8 +109,8 @@ KeyBindings KeyBindings::load() {
             for (std::size_t i = 0; i < kActions.size(); ++i)
                 if (stored[i] && out.keys_[i] == key) problem = fmt::format("is already {}'s key", kActions[i].name);
         if (!problem.empty()) {
-            engine::Log::warn(fmt::format("prefs: stored key binding \"{}\" = \"{}\" {}; {} keeps its default {}", prefKey,
-                                          text, problem, a.name, engine::keyName(a.defaultKey)));
+            engine::Log::warn(fmt::format("prefs: stored key binding \"{}\" = \"{}\" {}; {} keeps its default {}",
+                                          prefKey, text, problem, a.name, engine::keyName(a.defaultKey)));
             continue;
         }
         out.keys_[std::size_t(a.action)] = key;
@@ -192,8 +194,9 @@ std::string keyHintText(const KeyBindings& b) {
     auto k = [&](KeyAction a) { return std::string(engine::keyName(b.keyOf(a))); };
     const bool wasd = b.keyOf(KeyAction::MoveForward) == Key::W && b.keyOf(KeyAction::MoveLeft) == Key::A &&
                       b.keyOf(KeyAction::MoveBack) == Key::S && b.keyOf(KeyAction::MoveRight) == Key::D;
-    const std::string move = wasd ? "WASD" : fmt::format("{}/{}/{}/{}", k(KeyAction::MoveForward), k(KeyAction::MoveLeft),
-                                                         k(KeyAction::MoveBack), k(KeyAction::MoveRight));
+    const std::string move = wasd ? "WASD"
+                                  : fmt::format("{}/{}/{}/{}", k(KeyAction::MoveForward), k(KeyAction::MoveLeft),
+                                                k(KeyAction::MoveBack), k(KeyAction::MoveRight));
     return fmt::format(
         "{} move   Mouse look   Left click fire   Right click zoom   {} reload\n"
         "{} / {} / wheel change gun   {} grenade   {} health pack   {} pick up\n"
@@ -206,10 +209,12 @@ std::string keyTableMarkdown() {
     std::string out = "| key | what it does |\n|---|---|\n";
     auto row = [&](std::string_view key, std::string_view what) { out += fmt::format("| {} | {} |\n", key, what); };
     auto action = [&](KeyAction a) { row(engine::keyName(keyActionInfo(a).defaultKey), keyActionInfo(a).description); };
-    for (KeyAction a : {KeyAction::MoveForward, KeyAction::MoveBack, KeyAction::MoveLeft, KeyAction::MoveRight}) action(a);
+    for (KeyAction a : {KeyAction::MoveForward, KeyAction::MoveBack, KeyAction::MoveLeft, KeyAction::MoveRight})
+        action(a);
     row("mouse", "look (slower while zoomed)");
     row("left click", "fire (hold for repeated shots); stays on the mouse");
-    row("right click", "zoom: the sniper rifle shows its scope, the other guns aim down their sights; stays on the mouse");
+    row("right click",
+        "zoom: the sniper rifle shows its scope, the other guns aim down their sights; stays on the mouse");
     for (KeyAction a : {KeyAction::Reload, KeyAction::Grenade, KeyAction::PreviousGun, KeyAction::NextGun}) action(a);
     row("mouse wheel", "previous / next gun you own");
     for (KeyAction a : {KeyAction::HealthPack, KeyAction::PickUp, KeyAction::Run, KeyAction::Crouch, KeyAction::Jump})

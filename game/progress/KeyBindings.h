@@ -64,9 +64,9 @@ public:
     struct BindResult {
         bool bound = false;
         bool swapped = false;
-        KeyAction other{};          // the action that had the key, when swapped
-        engine::Key otherKey{};     // its key now
-        std::string message;        // for the panel
+        KeyAction other{};       // the action that had the key, when swapped
+        engine::Key otherKey{};  // its key now
+        std::string message;     // for the panel
     };
     // Binds `key` to `action`; an action that had the key gets `action`'s old key. Fixed keys and
     // Other are refused. Stores both at once.

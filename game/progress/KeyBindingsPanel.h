@@ -25,7 +25,7 @@ class KeyBindingsPanel : public engine::Component {
 public:
     static constexpr engine::SessionInstance<KeyBindingsPanel> instance{};
 
-    engine::Handle<engine::Text> message;           // what the last press did
+    engine::Handle<engine::Text> message;          // what the last press did
     engine::Handle<engine::SceneObject> settings;  // the settings panel it opens from and returns to
 
     void onEnable() override;

@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Canvas/Keys/Reload", "Reload: G"},
                    {"Canvas/Keys/Grenade", "Grenade: R"},
                    {"Canvas/Keys/Message", "G was Grenade's key: Grenade is now on R."}},
-                  {drawn("the swap's message", 400, 145, 480, 30, kWhite)}},
+                  {drawn("the swap's message", 400, 138, 480, 24, kWhite)}},
         PanelCase{"keys_menu",
                   {{"Canvas/keysPanel/MoveForward", kNavy},
                    {"Canvas/keysPanel/Reset", kRed},

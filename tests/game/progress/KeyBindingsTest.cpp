@@ -1,5 +1,6 @@
 // The desktop key table: its defaults, binding with a swap, reset, and damaged stored bindings.
 
+#include <cctype>
 #include <fstream>
 #include <set>
 #include <string>

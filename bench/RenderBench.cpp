@@ -48,7 +48,13 @@ void renderLevel(benchmark::State& state, engine::GraphicsQuality quality) {
     engine::RenderWindowDef def;
     def.vsync = false;
     def.resizable = false;
-    auto window = engine::RenderWindow::open(def, error);
+    // A busy X server now and then refuses a connection and SDL falls back to its invisible
+    // driver: a second try gets the display.
+    std::unique_ptr<engine::RenderWindow> window;
+    for (int attempt = 0; attempt < 3 && (!window || window->invisible()); ++attempt) {
+        window.reset();
+        window = engine::RenderWindow::open(def, error);
+    }
     if (!window || window->invisible()) {
         state.SkipWithError(window ? "the window would not show (no display)" : error.c_str());
         return;

@@ -556,8 +556,10 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.f, -4.f);
         program_->set("uShadow", 1.f);
+        // A stretched disc reaches (2 × stretch - 1) radii from its object.
         for (const Shadow& sh : shadows)
-            if (frustum.mayShow(sh.at, sh.radius * kLongestShadow)) drawShadow(sh.at, sh.radius, sh.strength, lightDir);
+            if (frustum.mayShow(sh.at, sh.radius * (2.f * kLongestShadow - 1.f)))
+                drawShadow(sh.at, sh.radius, sh.strength, lightDir);
         program_->set("uShadow", 0.f);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthMask(GL_TRUE);

@@ -35,14 +35,11 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/ImGuiGui.h"
 #include "engine/render/RenderWindow.h"
+#include "engine/render/ScaledSceneRenderer.h"
 #include "engine/render/SceneInspector.h"
-#include "engine/render/SceneRenderer.h"
-#include "engine/render/SceneTarget.h"
 #include "engine/render/ScreenPainter.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/data/CanvasLayout.h"
-#include "engine/render/data/DynamicResolution.h"
-#include "engine/render/data/GraphicsQuality.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/Button.h"
 #include "fpskit/ActionButton.h"
@@ -379,12 +376,8 @@ int runWindowed(const Options& options) {
         return 1;
     }
 
-    engine::SceneRenderer scene;
-    engine::SceneTarget sceneTarget;
+    engine::ScaledSceneRenderer scene;
     GraphicsChoice graphics;
-    std::optional<engine::GraphicsQuality> chosen;
-    engine::GraphicsPreset preset;
-    engine::DynamicResolution dynamic(1.f);
     FrameFigures figures;
     // Dynamic resolution holds the pacer's rate; uncapped, 60 frames a second.
     const double frameTarget = pacer.interval() > 0.0 ? pacer.interval() : 1.0 / 60.0;
@@ -443,37 +436,12 @@ int runWindowed(const Options& options) {
             engine::UiOverlay overlay;
             firstPerson.update(world, player, playable(), view, overlay);
             hideTouchControls(world, overlay);
-            if (const auto choice = graphics.current(); choice != chosen) {
-                chosen = choice;
-                preset = engine::graphicsPreset(choice, window->softwareRenderer());
-                // The setting "renderScale" pins the scale for measurements.
-                if (const double pinned = engine::Settings::number("renderScale", 0.0); pinned > 0.0) {
-                    preset.renderScale = std::clamp(float(pinned), 0.25f, 1.f);
-                    preset.dynamicResolution = false;
-                }
-                dynamic.reset(preset.renderScale);
-                scene.setQuality({.shadows = preset.shadows,
-                                  .multisample = preset.multisample,
-                                  .pixelFog = preset.pixelFog,
-                                  .pixelSky = preset.pixelSky,
-                                  .drawDistance = preset.drawDistance});
-                engine::Log::info(fmt::format("render: graphics {}{}, render scale {:.2f}{}",
-                                              engine::graphicsQualityName(choice),
-                                              choice == engine::GraphicsQuality::Auto
-                                                  ? fmt::format(" ({})", engine::graphicsQualityName(preset.quality))
-                                                  : "",
-                                              preset.renderScale, preset.dynamicResolution ? " (dynamic)" : ""));
-            }
+            // The setting "renderScale" pins the scale for measurements.
+            const double pinned = engine::Settings::number("renderScale", 0.0);
+            scene.choose(graphics.current(), window->softwareRenderer(), window->multisamples(),
+                         pinned > 0.0 ? std::optional<float>(float(pinned)) : std::nullopt);
             // The 3D scene at the render scale; the HUD and panels after it at the window's own.
-            const float renderScale = preset.dynamicResolution ? dynamic.scale() : preset.renderScale;
-            if (renderScale < 0.999f) {
-                const glm::ivec2 scaled = engine::SceneTarget::scaledSize(size, renderScale);
-                sceneTarget.begin(scaled);
-                scene.render(world, scaled, view);
-                sceneTarget.present(size, preset.smoothUpscale || window->multisamples() > 0);
-            } else {
-                scene.render(world, size, view);
-            }
+            scene.render(world, size, view);
             // The radar is part of the HUD: drawn before the canvases, so a shown panel covers it.
             if (playable()) drawMinimap(world, glm::vec2(size));
             ui.draw(world, glm::vec2(size), overlay, !window->relativeMouse());
@@ -496,16 +464,13 @@ int runWindowed(const Options& options) {
             loop.shown();
             const double busy = seconds() - frameStart;
             // A screenshot keeps its scale, so that the picture does not depend on the machine.
-            if (preset.dynamicResolution && !screenshot) dynamic.frame(busy, frameTarget);
+            if (!screenshot) scene.frameDone(busy, frameTarget);
             if (options.stats) {
-                const std::string level = chosen == engine::GraphicsQuality::Auto
-                                              ? fmt::format("auto, {}", engine::graphicsQualityName(preset.quality))
-                                              : engine::graphicsQualityName(preset.quality);
                 const FrameSample sample{.busyMs = busy * 1000.0,
                                          .drawCalls = scene.figures().drawCalls + window->guiDrawCalls(),
                                          .triangles = scene.figures().triangles + window->guiTriangles(),
-                                         .renderScale = renderScale,
-                                         .quality = level};
+                                         .renderScale = scene.renderScale(),
+                                         .quality = scene.levelName()};
                 if (const auto line = figures.add(sample, seconds())) engine::Log::info(*line);
             }
         }

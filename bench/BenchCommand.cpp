@@ -62,10 +62,11 @@ struct Parser {
         app.set_help_flag("-h,--help", "this text");
         app.allow_extras();
         app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-        app.add_option("NAME", command.name, "store, frame, physics, nav, animals, anim, ads, menu or bot")
+        app.add_option("NAME", command.name, "store, frame, physics, nav, animals, anim, ads, menu, bot or render")
             ->type_name("");
         for (const auto& [name, help] : kSizes) app.add_option(name, command.sizes[name], help)->type_name("N");
-        app.add_option("--level", command.level, "keep the runs of level N (bot/level/N)")->type_name("N");
+        app.add_option("--level", command.level, "keep the runs of level N (bot/level/N, render/.../N)")
+            ->type_name("N");
         app.add_flag("--json", command.json, "print a JSON line per measured size at the end");
         app.add_flag("--baseline", command.baseline, "animals: the bare DetourCrowd and Bullet work beside");
     }

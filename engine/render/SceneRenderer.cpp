@@ -16,6 +16,7 @@
 #include "engine/render/data/Camera.h"
 #include "engine/render/data/Light.h"
 #include "engine/render/data/MeshBuilder.h"
+#include "engine/render/data/MeshGrid.h"
 #include "engine/render/data/ModelLibrary.h"
 #include "engine/render/data/ModelPose.h"
 #include "engine/render/data/ModelRenderer.h"
@@ -249,10 +250,22 @@ struct SceneRenderer::Program {
     }
 };
 
+// A level's terrain and obstacles in cells of the ground, so that those behind the camera or
+// beside its view are not drawn.
+constexpr float kLevelCell = 25.f;  // metres
+
 struct SceneRenderer::LevelMeshesGpu {
-    std::unique_ptr<GlMesh> terrain;
-    std::unique_ptr<GlMesh> obstacles;
+    struct Cell {
+        std::unique_ptr<GlMesh> mesh;
+        glm::vec3 centre;
+        float radius;
+    };
+    std::vector<Cell> cells;
     bool seen = true;
+    void add(const Mesh& mesh) {
+        for (MeshCell& c : splitIntoCells(mesh, kLevelCell))
+            cells.push_back({std::make_unique<GlMesh>(c.mesh), c.centre, c.radius});
+    }
 };
 
 SceneRenderer::SceneRenderer()
@@ -460,22 +473,22 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
     };
     std::vector<Shadow> shadows;
     std::function<float(float, float)> ground;
+    const ViewFrustum frustum(viewProj);
     for (auto& [key, gpu] : levels_) gpu->seen = false;
     for (const LevelView& level : levels(world)) {
         auto& gpu = levels_[{level.key.index, level.key.generation}];
         if (!gpu) {
             gpu = std::make_unique<LevelMeshesGpu>();
-            if (level.height)
-                gpu->terrain = std::make_unique<GlMesh>(LevelMeshes::terrain(level.terrain, level.height));
+            if (level.height) gpu->add(LevelMeshes::terrain(level.terrain, level.height));
             Mesh obstacles;
             for (const auto& o : level.obstacles) LevelMeshes::obstacle(obstacles, o.kind, o.centre, o.half);
-            gpu->obstacles = std::make_unique<GlMesh>(obstacles);
+            gpu->add(obstacles);
         }
         gpu->seen = true;
         setModel(glm::mat4(1.f));
         program_->set("uTint", glm::vec4(1.f));
-        if (gpu->terrain) draw(*gpu->terrain);
-        draw(*gpu->obstacles);
+        for (const auto& cell : gpu->cells)
+            if (frustum.mayShow(cell.centre, cell.radius)) draw(*cell.mesh);
         if (level.height && !ground) ground = level.height;
         for (const auto& o : level.obstacles)
             if (quality_.shadows && o.kind == "tree") {
@@ -491,7 +504,6 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
             if (std::find(view.hidden.begin(), view.hidden.end(), o) != view.hidden.end()) return true;
         return false;
     };
-    const ViewFrustum frustum(viewProj);
     const float drawDistance = camera->farClip * std::clamp(quality_.drawDistance, 0.f, 1.f);
     for (const ModelRenderer* r : world.findObjectsOfType<ModelRenderer>(false)) {
         if (!r->isActiveAndEnabled() || hidden(&r->object())) continue;
@@ -544,8 +556,10 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.f, -4.f);
         program_->set("uShadow", 1.f);
+        // A stretched disc reaches (2 × stretch - 1) radii from its object.
         for (const Shadow& sh : shadows)
-            if (frustum.mayShow(sh.at, sh.radius * kLongestShadow)) drawShadow(sh.at, sh.radius, sh.strength, lightDir);
+            if (frustum.mayShow(sh.at, sh.radius * (2.f * kLongestShadow - 1.f)))
+                drawShadow(sh.at, sh.radius, sh.strength, lightDir);
         program_->set("uShadow", 0.f);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthMask(GL_TRUE);

@@ -23,6 +23,10 @@ PATH="$(dirname "$hunt"):$PATH" "$(basename "$hunt")" bench store --benchmark_fi
     --benchmark_min_time=0.001 > "$out" 2>&1
 expect 0 "store/write" $?
 
+# The window's benchmark needs a display: without one each run says so and is skipped.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$hunt" bench render --level 1 > "$out" 2>&1
+expect 0 "ERROR OCCURRED: 'no display: run it under xvfb-run" $?
+
 # The same binary alone in a folder (a hard link keeps its own path; a copy where that fails).
 rm -rf "$work" && mkdir -p "$work"
 ln "$hunt" "$work/hunt" 2>/dev/null || cp "$hunt" "$work/hunt"

@@ -1,11 +1,16 @@
 // The Graphics levels and what they draw, the render scale that follows the frame rate, and the
 // view volume that leaves unseen models out.
 
+#include <array>
+#include <set>
+
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/data/DynamicResolution.h"
 #include "engine/render/data/GraphicsQuality.h"
+#include "engine/render/data/MeshBuilder.h"
+#include "engine/render/data/MeshGrid.h"
 #include "engine/render/data/ViewFrustum.h"
 
 namespace {
@@ -114,6 +119,35 @@ TEST(ViewFrustum, KeepsWhatIsInViewOrTouchesItAndDropsTheRest) {
                           Case{{100, 0, 10}, 1, false}, Case{{100, 0, 10}, 95, true}, Case{{0, 0, 600}, 50, false},
                           Case{{0, 0, 540}, 50, true}, Case{{0, 30, 10}, 1, false}})
         EXPECT_EQ(f.mayShow(c.centre, c.radius), c.shown) << c.centre.x << "," << c.centre.y << "," << c.centre.z;
+}
+
+TEST(MeshGrid, EveryTriangleLandsWholeInOneCellInsideItsSphere) {
+    // Boxes strewn over 100 m, some across cell borders, and one far off on its own.
+    engine::Mesh mesh;
+    engine::MeshBuilder build(mesh);
+    for (int i = 0; i < 12; ++i)
+        build.box(engine::MeshBuilder::place(glm::vec3(float(i) * 8.3f - 50.f, 1.f, float(i % 4) * 19.f - 30.f),
+                                             glm::vec3(3.f, 2.f, 3.f)),
+                  glm::vec3(0.5f));
+    build.box(engine::MeshBuilder::place(glm::vec3(400.f, 0.f, -400.f), glm::vec3(1.f)), glm::vec3(1.f));
+    const auto cells = engine::splitIntoCells(mesh, 25.f);
+    EXPECT_GT(cells.size(), 4u);
+    std::multiset<std::array<float, 9>> before, after;
+    auto triangles = [](const engine::Mesh& m, std::multiset<std::array<float, 9>>& out) {
+        for (size_t t = 0; t < m.indices.size(); t += 3) {
+            std::array<float, 9> k{};
+            for (int c = 0; c < 3; ++c)
+                for (int a = 0; a < 3; ++a) k[size_t(c * 3 + a)] = m.vertices[m.indices[t + size_t(c)]].position[a];
+            out.insert(k);
+        }
+    };
+    triangles(mesh, before);
+    for (const auto& cell : cells) {
+        triangles(cell.mesh, after);
+        for (const auto& v : cell.mesh.vertices) EXPECT_LE(glm::length(v.position - cell.centre), cell.radius + 1e-3f);
+    }
+    EXPECT_EQ(before, after);
+    EXPECT_TRUE(engine::splitIntoCells(engine::Mesh{}, 25.f).empty());
 }
 
 }  // namespace

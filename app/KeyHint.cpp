@@ -3,15 +3,12 @@
 #include "engine/prefs/Prefs.h"
 #include "fpskit/HudMessages.h"
 #include "fpskit/TouchControls.h"
+#include "game/progress/KeyBindings.h"
 #include "game/progress/PrefKeys.h"
 
 namespace app {
 
-const char* keyHintText() {
-    return "WASD move   Mouse look   Left click fire   Right click zoom   R reload\n"
-           "Q / E / wheel change gun   G grenade   H health pack   F pick up\n"
-           "Shift run   C crouch   Space jump   Esc pause";
-}
+std::string keyHintText() { return game::keyHintText(game::KeyBindings::current()); }
 
 bool showKeyHintOnce(double now) {
     namespace keys = game::keys;

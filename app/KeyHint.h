@@ -1,6 +1,8 @@
 #pragma once
 // The desktop keys, shown once per install in a short message as level 1 starts.
 
+#include <string>
+
 namespace app {
 
 inline constexpr double kKeyHintSeconds = 9.0;
@@ -10,6 +12,7 @@ inline constexpr double kKeyHintSeconds = 9.0;
 // while the touch controls show: keys mean nothing there, and the hint would lie over the buttons.
 bool showKeyHintOnce(double now);
 
-const char* keyHintText();
+// The current session's keys (game::KeyBindings), as the player bound them.
+std::string keyHintText();
 
 }  // namespace app

@@ -225,6 +225,12 @@ const std::vector<CommandSpec> kCommands = {
       {"--settings", nullptr},
       {"--assets", nullptr}},
      false},
+    {"keys",
+     "",
+     "prints the desktop controls table with the default keys (the README's)",
+     "Each action's key can be changed in the Keys panel of the settings; Esc, F12 and the mouse stay fixed.\n",
+     {},
+     false},
     {"help", "[COMMAND]", "the help of a command", "", {}, false},
 };
 

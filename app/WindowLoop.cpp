@@ -50,6 +50,8 @@
 #include "fpskit/TouchControls.h"
 #include "fpskit/VirtualJoystick.h"
 #include "fpskit/WeaponPickup.h"
+#include "game/progress/KeyBindings.h"
+#include "game/progress/KeyBindingsPanel.h"
 #include "game/progress/PlayerSettings.h"
 #include "game/progress/PrefKeys.h"
 #include "services/minimap/Minimap.h"
@@ -148,32 +150,65 @@ public:
         using engine::Key;
         // Also after a resume with the panel's own button, or an advert that closed.
         apply(capture_.frame(window.relativeMouse(), advertShowing), window);
-        auto held = [&](Key k) { return window.keyHeld(k) ? 1.f : 0.f; };
-        const glm::vec2 move(held(Key::D) - held(Key::A), held(Key::W) - held(Key::S));
+        const game::KeyBindings& keys = game::KeyBindings::current();
+        // The right-hand Shift, Ctrl and Alt do what the left ones are bound to.
+        auto down = [&](game::KeyAction a) {
+            const Key k = keys.keyOf(a);
+            if (k == Key::Other) return false;
+            if (window.keyHeld(k)) return true;
+            for (const Key twin : {Key::RightShift, Key::RightCtrl, Key::RightAlt})
+                if (game::KeyBindings::canonical(twin) == k && window.keyHeld(twin)) return true;
+            return false;
+        };
+        // Nothing moves while a key is being chosen in the Keys panel.
+        const bool choosing = game::KeyBindingsPanel::shown() != nullptr;
+        auto held = [&](game::KeyAction a) { return !choosing && down(a) ? 1.f : 0.f; };
+        using game::KeyAction;
+        const glm::vec2 move(held(KeyAction::MoveRight) - held(KeyAction::MoveLeft),
+                             held(KeyAction::MoveForward) - held(KeyAction::MoveBack));
         // Only on a change, so the on-screen stick keeps what it set.
         if (move != lastMove_) InputActions::setMove(move);
         lastMove_ = move;
-        const bool run = window.keyHeld(Key::LeftShift) || window.keyHeld(Key::RightShift);
+        const bool run = held(KeyAction::Run) > 0.f;
         if (run != lastRun_) InputActions::setHeld(Action::Run, run);
         lastRun_ = run;
-        const bool jump = window.keyHeld(Key::Space);
+        const bool jump = held(KeyAction::Jump) > 0.f;
         if (jump != lastJump_) InputActions::setHeld(Action::Jump, jump);
         lastJump_ = jump;
     }
 
 private:
+    // The one place keys turn into the kit's actions, through the player's bindings.
     void key(engine::Key key, engine::RenderWindow& window, engine::World& world) {
         using engine::Key;
+        using game::KeyAction;
+        // The Keys panel takes every key but F12: the one to bind, or Esc to cancel or close.
+        if (auto* panel = game::KeyBindingsPanel::shown(); panel && key != Key::F12) {
+            panel->keyPressed(key);
+            return;
+        }
+        KeyAction bound{};
+        if (!game::keyIsFixed(key) && game::KeyBindings::current().actionOf(key, bound)) {
+            switch (bound) {
+                case KeyAction::Reload: InputActions::press(Action::Reload); break;
+                case KeyAction::Grenade: InputActions::press(Action::Grenade); break;
+                case KeyAction::Crouch: InputActions::press(Action::Crouch); break;
+                case KeyAction::PreviousGun: InputActions::press(Action::GunPrevious); break;
+                case KeyAction::NextGun: InputActions::press(Action::GunChange); break;
+                case KeyAction::HealthPack: InputActions::press(Action::UseHealthPack); break;
+                case KeyAction::PickUp: InputActions::press(Action::GunPickup); break;
+                case KeyAction::Jump: InputActions::press(Action::Jump); break;
+                // Held keys, read once a frame.
+                case KeyAction::MoveForward:
+                case KeyAction::MoveBack:
+                case KeyAction::MoveLeft:
+                case KeyAction::MoveRight:
+                case KeyAction::Run: break;
+            }
+            return;
+        }
         switch (key) {
             case Key::Escape: escape(window, world); break;
-            case Key::R: InputActions::press(Action::Reload); break;
-            case Key::G: InputActions::press(Action::Grenade); break;
-            case Key::C: InputActions::press(Action::Crouch); break;
-            case Key::Q: InputActions::press(Action::GunPrevious); break;
-            case Key::E: InputActions::press(Action::GunChange); break;
-            case Key::H: InputActions::press(Action::UseHealthPack); break;
-            case Key::F: InputActions::press(Action::GunPickup); break;
-            case Key::Space: InputActions::press(Action::Jump); break;
             case Key::F12:
                 // The debug inspector; the mouse is let go to use it.
                 inspector_.toggle();

@@ -29,6 +29,7 @@
 #include "engine/scene/SceneFiles.h"
 #include "engine/ui/CanvasBounds.h"
 #include "engine/ui/TextContrast.h"
+#include "game/progress/KeyBindings.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
         if (o.command == "bench") return app::runBenchCommand(o.benchArgs);
         if (o.command == "levels") return app::runLevels(o);
         if (o.command == "soak") return app::runSoak(o);
+        if (o.command == "keys") return std::printf("%s", game::keyTableMarkdown().c_str()) < 0;
         return app::runPlay(o);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hunt: %s\n", e.what());

@@ -68,6 +68,9 @@ inline constexpr const char* MusicVolume = "musicVolume";
 inline constexpr const char* EffectsVolume = "effectsVolume";
 inline constexpr const char* MouseSensitivity = "mouseSensitivity";
 inline constexpr const char* InvertLook = "invertLook";
+// The desktop keys (KeyBindings): "key<Action>" (text, a key's name such as "R" or "Space"; absent
+// the default), e.g. "keyReload"; the actions are KeyBindings' table.
+inline constexpr const char* KeyBindingPrefix = "key";
 // Level N won at least once: "levelWon<N>" (int 1), for the level selection's ticks
 // (game/progress/LevelsWon.h).
 inline constexpr const char* LevelWonPrefix = "levelWon";

@@ -39,6 +39,7 @@
 #include "engine/render/data/CanvasLayout.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/PointerSet.h"
 #include "fpskit/ActionButton.h"
 #include "fpskit/Bot.h"
 #include "fpskit/InputActions.h"
@@ -60,6 +61,9 @@ using fpskit::InputActions;
 
 constexpr int kScreenshotFrames = 30;  // the setting "screenshotFrames" picks another moment
 constexpr float kLookDegreesPerPixel = 0.12f;
+// A finger dragged over the world turns the view, by HUD canvas pixels so that a swipe turns as
+// far on a small screen as on a large one.
+constexpr float kTouchLookDegreesPerPixel = 0.25f;
 
 // The start scene, or the first scene file there is when it is missing.
 bool loadStartScene(engine::World& world) {
@@ -97,9 +101,14 @@ class DesktopInput {
 public:
     explicit DesktopInput(engine::SceneInspector& inspector) : inspector_(inspector) {}
 
-    void handle(const engine::WindowEvent& e, engine::RenderWindow& window, engine::World& world, bool uiHasPointer) {
+    // `uiHasPointer`: the mouse is over the UI or holds a press there.
+    void handle(const engine::WindowEvent& e, engine::RenderWindow& window, engine::World& world, bool uiHasPointer,
+                const engine::UiRenderer& ui) {
         using Type = engine::WindowEvent::Type;
         using engine::MouseButton;
+        // The platform repeats the first finger as the mouse: a tap on a control is no click on
+        // the world (it would take the mouse, and a held stick would fire and turn the view).
+        if (e.fromTouch && (e.type == Type::MouseMove || e.type == Type::MouseDown || e.type == Type::MouseUp)) return;
         switch (e.type) {
             case Type::KeyDown:
                 if (e.repeat) break;
@@ -133,6 +142,15 @@ public:
             case Type::TouchDown:
                 fpskit::TouchControls::noteTouch();  // a touch screen: the on-screen controls are wanted
                 break;
+            case Type::TouchMove:
+                // A finger that went down on the world, not on a control, looks around.
+                if (ui.pressOnWorld(e.finger) && playable()) {
+                    const engine::CanvasLayout layout(glm::vec2(1280.f, 720.f), glm::vec2(window.size()));
+                    const glm::vec2 d = e.move / std::max(layout.scale(), 1e-3f) * kTouchLookDegreesPerPixel;
+                    InputActions::addLook({d.x, -d.y});
+                }
+                break;
+            case Type::TouchUp: break;
             case Type::FocusLost: release(window); break;
             case Type::Other: break;
         }
@@ -284,6 +302,38 @@ void hideTouchControls(const engine::World& world, engine::UiOverlay& overlay) {
     for (const auto* j : world.findObjectsOfType<fpskit::VirtualJoystick>(false)) consider(j->object());
 }
 
+// The canvases' pointers: the mouse's left button and every finger.
+void trackPointer(const engine::WindowEvent& e, engine::PointerSet& pointers) {
+    using Type = engine::WindowEvent::Type;
+    const bool left = e.button == engine::MouseButton::Left;
+    switch (e.type) {
+        case Type::MouseMove:
+            if (!e.fromTouch) pointers.mouseMoved(e.position);
+            break;
+        case Type::MouseDown:
+            if (!e.fromTouch && left) pointers.mouseDown(e.position);
+            break;
+        case Type::MouseUp:
+            if (!e.fromTouch && left) pointers.mouseUp(e.position);
+            break;
+        case Type::TouchDown: pointers.fingerDown(e.finger, e.position); break;
+        case Type::TouchMove: pointers.fingerMoved(e.finger, e.position); break;
+        case Type::TouchUp: pointers.fingerUp(e.finger, e.position); break;
+        case Type::FocusLost: pointers.liftFingers(); break;
+        default: break;
+    }
+}
+
+// What the canvases may take this frame: not the mouse while it looks around, and nothing under a
+// full-screen advert (its own close button takes the tap).
+std::vector<engine::UiPointer> uiPointers(const engine::PointerSet& pointers, bool mouseLooks, bool advertShowing) {
+    std::vector<engine::UiPointer> out;
+    if (advertShowing) return out;
+    for (const engine::UiPointer& p : pointers.pointers())
+        if (p.finger() || !mouseLooks) out.push_back(p);
+    return out;
+}
+
 }  // namespace
 
 int runWindowed(const Options& options) {
@@ -341,6 +391,7 @@ int runWindowed(const Options& options) {
     engine::ImGuiGui gui;
     engine::SceneInspector inspector;
     DesktopInput input(inspector);
+    engine::PointerSet pointers;  // the mouse and each finger, for the canvases
     FirstPersonView firstPerson;
     RedrawGate redraw;
     int measured = 0;  // frames after the first second, for the frame-time line at exit
@@ -365,7 +416,8 @@ int runWindowed(const Options& options) {
         bool hadEvents = false;
         if (!window->pollEvents([&](const engine::WindowEvent& e) {
                 hadEvents = true;
-                input.handle(e, *window, world, uiHasPointer);
+                input.handle(e, *window, world, uiHasPointer, ui);
+                trackPointer(e, pointers);
             }))
             break;
         const double now = seconds();
@@ -394,7 +446,9 @@ int runWindowed(const Options& options) {
             scene.render(world, size, view);
             // The radar is part of the HUD: drawn before the canvases, so a shown panel covers it.
             if (playable()) drawMinimap(world, glm::vec2(size));
-            ui.draw(world, glm::vec2(size), overlay, !window->relativeMouse());
+            ui.draw(world, glm::vec2(size), overlay,
+                    uiPointers(pointers, window->relativeMouse(), session.ads().showing().has_value()));
+            pointers.endFrame();
             gui.beginPass();
             world.runGui(gui);
             drawAdverts(session.ads(), glm::vec2(size));

@@ -152,8 +152,17 @@ MouseButton buttonOf(Uint8 button) {
     }
 }
 
-WindowEvent translate(const SDL_Event& e) {
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+}  // namespace
+
+WindowEvent RenderWindow::translate(const SDL_Event& e, glm::vec2 windowSize) {
     WindowEvent out;
+    // Fingers come in fractions of the window; the mouse in its pixels.
+    const glm::vec2 fingerScale = windowSize;
     switch (e.type) {
         case SDL_KEYDOWN:
             out.type = WindowEvent::Type::KeyDown;
@@ -163,17 +172,31 @@ WindowEvent translate(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
             out.type = WindowEvent::Type::MouseMove;
             out.move = {float(e.motion.xrel), float(e.motion.yrel)};
+            out.position = {float(e.motion.x), float(e.motion.y)};
+            out.fromTouch = e.motion.which == SDL_TOUCH_MOUSEID;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             out.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Type::MouseDown : WindowEvent::Type::MouseUp;
             out.button = buttonOf(e.button.button);
+            out.position = {float(e.button.x), float(e.button.y)};
+            out.fromTouch = e.button.which == SDL_TOUCH_MOUSEID;
             break;
         case SDL_MOUSEWHEEL:
             out.type = WindowEvent::Type::Wheel;
             out.wheel = e.wheel.y;
             break;
-        case SDL_FINGERDOWN: out.type = WindowEvent::Type::TouchDown; break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse repeated as a finger
+            out.type = e.type == SDL_FINGERDOWN     ? WindowEvent::Type::TouchDown
+                       : e.type == SDL_FINGERMOTION ? WindowEvent::Type::TouchMove
+                                                    : WindowEvent::Type::TouchUp;
+            out.finger = std::int64_t(e.tfinger.fingerId);
+            out.position = glm::vec2(e.tfinger.x, e.tfinger.y) * fingerScale;
+            out.move = glm::vec2(e.tfinger.dx, e.tfinger.dy) * fingerScale;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.type = WindowEvent::Type::FocusLost;
             break;
@@ -181,13 +204,6 @@ WindowEvent translate(const SDL_Event& e) {
     }
     return out;
 }
-
-bool envSet(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-}
-
-}  // namespace
 
 bool RenderWindow::pollEvents(const std::function<void(const WindowEvent&)>& handler) {
     bool open = true;
@@ -198,7 +214,9 @@ bool RenderWindow::pollEvents(const std::function<void(const WindowEvent&)>& han
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
             e.window.windowID == SDL_GetWindowID(window_))
             open = false;
-        if (handler) handler(translate(e));
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (handler) handler(translate(e, glm::vec2(float(w), float(h))));
     }
     return open;
 }

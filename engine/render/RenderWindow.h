@@ -16,6 +16,10 @@ union SDL_Event;
 
 namespace engine {
 
+// A renderer that draws on the CPU (Mesa's, or a browser's SwiftShader, or a WebGL that hides its
+// name): multisampling there costs about a frame, so it is off by default.
+bool isSoftwareRenderer(const std::string& renderer);
+
 struct RenderWindowDef {
     std::string title = "Hunt";
     int width = 1280;  // pixels

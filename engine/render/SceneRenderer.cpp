@@ -49,7 +49,7 @@ namespace {
 
 // The fog colour is worked out per vertex: it changes slowly across a triangle, and per pixel it
 // cost a software renderer a quarter of its frame.
-const char* kMeshVertex = "#version 330 core\n" HUNT_SKY_GLSL R"(
+const char* kMeshVertex = HUNT_GLSL_VERSION HUNT_SKY_GLSL R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
@@ -73,8 +73,7 @@ void main() {
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
+const char* kMeshFragment = HUNT_GLSL_VERSION R"(in vec3 vNormal;
 in vec3 vColor;
 in vec3 vWorld;
 in vec3 vFogColor;
@@ -108,8 +107,7 @@ void main() {
 }
 )";
 
-const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+const char* kSkyVertex = HUNT_GLSL_VERSION R"(out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     vNdc = p;
@@ -117,7 +115,7 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = "#version 330 core\n" HUNT_SKY_GLSL R"(
+const char* kSkyFragment = HUNT_GLSL_VERSION HUNT_SKY_GLSL R"(
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
@@ -298,7 +296,9 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
+#ifdef GL_MULTISAMPLE  // always on in OpenGL ES
     glEnable(GL_MULTISAMPLE);
+#endif
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     const Camera* camera = Camera::current(world);

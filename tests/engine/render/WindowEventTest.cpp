@@ -1,6 +1,8 @@
 // SDL's events as the game reads them: fingers each with their own id and place, and the mouse
 // events SDL makes up from the first finger marked as such.
 
+#include <utility>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -40,6 +42,23 @@ TEST(WindowEventTest, FingersKeepTheirIdAndPlaceAndTheMouseSdlMakesOfThemIsMarke
     EXPECT_EQ(out.position, glm::vec2(120.f, 80.f));
     m.button.which = 0;
     EXPECT_FALSE(RenderWindow::translate(m, window).fromTouch);
+}
+
+// Renderers that draw on the CPU get no multisampling by default: Mesa's, and a browser's
+// SwiftShader or a WebGL that only says "WebKit WebGL".
+TEST(RendererNameTest, SoftwareRenderersAreToldFromHardware) {
+    const std::pair<const char*, bool> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa swrast", true},
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", true},
+        {"WebKit WebGL", true},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+        {"ANGLE (Intel, Mesa Intel(R) UHD Graphics 620 (KBL GT2), OpenGL 4.6)", false},
+        {"Adreno (TM) 650", false},
+        {"", false},
+    };
+    for (const auto& [name, software] : cases) EXPECT_EQ(isSoftwareRenderer(name), software) << name;
 }
 
 }  // namespace

@@ -46,10 +46,12 @@ set(HUNT_IMGUI_DIR ${HUNT_WEB_DEPS}/imgui)
 add_library(hunt_web_imgui STATIC ${HUNT_IMGUI_DIR}/imgui.cpp ${HUNT_IMGUI_DIR}/imgui_draw.cpp
                                   ${HUNT_IMGUI_DIR}/imgui_tables.cpp ${HUNT_IMGUI_DIR}/imgui_widgets.cpp)
 target_include_directories(hunt_web_imgui SYSTEM PUBLIC ${HUNT_IMGUI_DIR})
-# stb_image_write's code (Debian's libstb is a host library).
+# stb_image_write's and stb_vorbis's code (Debian's libstb is a host library).
 file(WRITE ${CMAKE_BINARY_DIR}/stb_image_write.c "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n")
-add_library(hunt_web_stb STATIC ${CMAKE_BINARY_DIR}/stb_image_write.c)
+file(WRITE ${CMAKE_BINARY_DIR}/stb_vorbis.c "#include <stb_vorbis.h>\n")
+add_library(hunt_web_stb STATIC ${CMAKE_BINARY_DIR}/stb_image_write.c ${CMAKE_BINARY_DIR}/stb_vorbis.c)
 target_include_directories(hunt_web_stb SYSTEM PUBLIC ${HUNT_HOST_INCLUDE}/stb)
+target_compile_options(hunt_web_stb PRIVATE -w)  # third-party code
 
 # hunt_web_tool(TARGET): a build-time program run under node, with the host's files (NODERAWFS)
 # and main on a worker, so that it may start and join threads.
@@ -73,7 +75,9 @@ function(hunt_web_game target)
     "-sEXPORTED_RUNTIME_METHODS=[FS,callMain,UTF8ToString]" "-sEXPORTED_FUNCTIONS=[_main,_free]" -lidbfs.js
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json
     "SHELL:--preload-file ${HUNT_ASSETS_DIR}@/assets"
-    "SHELL:--preload-file ${HUNT_BUILD_ASSETS_DIR}@/build-assets"
+    "SHELL:--preload-file ${HUNT_BUILD_ASSETS_DIR}/navmesh@/build-assets/navmesh"
+    "SHELL:--preload-file ${HUNT_BUILD_ASSETS_DIR}/sounds-ogg@/build-assets/sounds"
+    "SHELL:--exclude-file ${HUNT_BUILD_ASSETS_DIR}/sounds-ogg/encode.stamp"
     "SHELL:--preload-file ${HUNT_WEB_FONT}@${HUNT_WEB_FONT}")
   # The page, its server and the test beside the program.
   foreach(f index.html serve.py)

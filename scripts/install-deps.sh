@@ -14,11 +14,11 @@ packages=(
   clang libclang-rt-14-dev clang-format-14
 )
 
-# The page: emscripten, its optimiser's acorn, apt-get source's unpacker, the browser and node
-# for the test (npm only where node came without it).
+# The page: emscripten, its optimiser's acorn, apt-get source's unpacker, the Ogg encoder for its
+# sounds, the browser and node for the test (npm only where node came without it).
 web_packages=(
   build-essential cmake ninja-build git python3 ca-certificates
-  emscripten node-acorn dpkg-dev chromium nodejs
+  emscripten node-acorn dpkg-dev chromium nodejs vorbis-tools
   libsdl2-dev libbullet-dev libimgui-dev libstb-dev libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev
   libebur128-dev fonts-dejavu-core
 )

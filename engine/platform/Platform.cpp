@@ -40,9 +40,9 @@ PlatformState& state() { return Session::current().slot<PlatformState>(); }
 #ifdef __EMSCRIPTEN__
 // In a page the browser knows: navigator.onLine (node, running the headless bot, says online).
 bool browserOnline() {
-    return EM_ASM_INT({
-               return (typeof navigator == 'undefined' || navigator.onLine == = undefined || navigator.onLine) ? 1 : 0;
-           }) != 0;
+    // clang-format off
+    return EM_ASM_INT({ return (typeof navigator == 'undefined' || typeof navigator.onLine != 'boolean' || navigator.onLine) ? 1 : 0; }) != 0;
+    // clang-format on
 }
 #else
 // A default route in the kernel's table means some interface can reach beyond this machine.

@@ -11,6 +11,7 @@ add_compile_options(-pthread -fexceptions -Wno-deprecated-experimental-coroutine
 add_link_options(-pthread -fexceptions)
 # The optimiser, run at link, needs node to find Debian's acorn.
 set(ENV{NODE_PATH} "/usr/share/nodejs")
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
 list(APPEND CMAKE_FIND_ROOT_PATH ${HUNT_WEB_DEPS})
 set(HUNT_HOST_INCLUDE ${CMAKE_BINARY_DIR}/host-include)

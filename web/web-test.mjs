@@ -140,6 +140,7 @@ async function menuChecks() {
     try { return /AcceptPrivacy/.test(Module.FS.readFile('/home/web_user/.local/share/hunt/prefs.json', { encoding: 'utf8' })); } catch { return false; }
   }, 8000);
   check(saved, 'a tap on ACCEPT is saved to the preference file');
+  check(await page.evaluate(() => document.fullscreenElement !== null), 'the first tap takes the whole screen');
   await page.waitForTimeout(1500);  // the write to IndexedDB
   fs.writeFileSync(path.join(out, 'log-1.txt'), (await page.evaluate(() => window.huntLog)).join('\n'));
   await page.reload();

@@ -48,8 +48,8 @@ std::shared_ptr<const AudioClip> OggFile::parse(std::span<const unsigned char> b
     clip->channels = info.channels;
     clip->sampleRate = int(info.sample_rate);
     if ((info.channels != 1 && info.channels != 2) || info.sample_rate < 8000 || info.sample_rate > 192000) {
-        error = fmt::format("{}: {} channels at {} Hz (mono or stereo, 8 to 192 kHz are played)", source,
-                            info.channels, info.sample_rate);
+        error = fmt::format("{}: {} channels at {} Hz (mono or stereo, 8 to 192 kHz are played)", source, info.channels,
+                            info.sample_rate);
         stb_vorbis_close(v);
         return nullptr;
     }

@@ -58,8 +58,8 @@ TEST(OggFileTest, TheLibraryTakesAnOggWhereNoWavIsAndPrefersTheWav) {
     std::filesystem::copy_file(kSine, dir.path / "call.ogg");
     std::filesystem::copy_file(kSine, dir.path / "both.ogg");
     std::string error;
-    ASSERT_TRUE(WavFile::write(dir.path / "both.wav", *audiotest::constantClip("both", 0.25f, 64), WavFormat::Pcm16,
-                               error))
+    ASSERT_TRUE(
+        WavFile::write(dir.path / "both.wav", *audiotest::constantClip("both", 0.25f, 64), WavFormat::Pcm16, error))
         << error;
     ClipLibrary library({dir.path});
     auto call = library.get("call");

@@ -10,8 +10,12 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CHECK_FUZZ_SECONDS ?= 5
 CMAKE_ARGS ?=
+WEB_BUILD ?= build-web
+# The address `make serve-web` listens on; 0.0.0.0 lets a phone on the same network in.
+WEB_BIND ?= 127.0.0.1
+WEB_PORT ?= 8732
 
-.PHONY: deps build test check clang-check format format-check play bench fuzz clean
+.PHONY: deps build test check clang-check format format-check play bench fuzz clean web-deps web serve-web web-test
 
 deps:
 	./scripts/install-deps.sh
@@ -71,5 +75,32 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	./scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The game as a web page in $(WEB_BUILD)/ (hunt.js, hunt.wasm, hunt.data, index.html). The web
+# libraries are built once into a cache folder outside the tree (scripts/build-web-deps.sh); the
+# sounds come from the desktop build's soundgen, so both builds ship the same ones.
+web-deps:
+	./scripts/install-deps.sh
+	./scripts/install-deps.sh --web
+
+web: web-deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DHUNT_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target soundgen
+	prefix="$$(JOBS=$(JOBS) ./scripts/build-web-deps.sh | tail -n 1)" && \
+	    NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DHUNT_WEB_DEPS="$$prefix" -DHUNT_HOST_SOUNDGEN=$(CURDIR)/$(BUILD)/tools/soundgen/soundgen $(CMAKE_ARGS)
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the page with the headers its threads need; WEB_BIND=0.0.0.0 for a phone on the network.
+serve-web: web
+	python3 $(WEB_BUILD)/serve.py --bind $(WEB_BIND) --port $(WEB_PORT) $(WEB_BUILD)
+
+# The page in headless Chromium (Debian's, driven by playwright-core from web/package-lock.json),
+# then the headless bot on level 1 under node.
+web-test: web
+	cd web && npm ci --no-audit --no-fund --silent
+	node web/web-test.mjs $(WEB_BUILD)
+	cd $(WEB_BUILD) && node --no-experimental-fetch hunt.js play --headless --bot --level 1 | tee web-test/node-bot.txt
+	grep -q '^result=won level=1 ' $(WEB_BUILD)/web-test/node-bot.txt
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

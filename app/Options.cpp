@@ -1,10 +1,14 @@
 #include "app/Options.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <type_traits>
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
@@ -18,8 +22,23 @@ namespace {
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
     const auto* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end;
+#if !defined(__cpp_lib_to_chars)
+    // libc++ 13 (the web build) has no floating-point from_chars: strtod, held to from_chars'
+    // rules (no '+', leading space or hex).
+    if constexpr (std::is_floating_point_v<T>) {
+        if (s.empty() || s[0] == '+' || std::isspace(static_cast<unsigned char>(s[0])) ||
+            s.find_first_of("xX") != std::string::npos)
+            return false;
+        char* stop = nullptr;
+        errno = 0;
+        out = static_cast<T>(std::strtod(s.c_str(), &stop));
+        return stop == end && errno != ERANGE;
+    } else
+#endif
+    {
+        auto [p, ec] = std::from_chars(s.data(), end, out);
+        return ec == std::errc() && p == end;
+    }
 }
 
 constexpr double kMaxSeconds = 1e7;  // about four months of game time

@@ -4,12 +4,18 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "app/AdView.h"
 #include "app/FirstPersonView.h"
@@ -27,6 +33,7 @@
 #include "app/ScenarioFile.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/sdl/SdlAudioDevice.h"
+#include "engine/core/Coroutine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -42,6 +49,7 @@
 #include "engine/render/data/CanvasLayout.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/PointerSet.h"
 #include "fpskit/ActionButton.h"
 #include "fpskit/Bot.h"
 #include "fpskit/InputActions.h"
@@ -49,6 +57,7 @@
 #include "fpskit/PlayerMovement.h"
 #include "fpskit/TouchControls.h"
 #include "fpskit/VirtualJoystick.h"
+#include "fpskit/Weapon.h"
 #include "fpskit/WeaponPickup.h"
 #include "game/progress/KeyBindings.h"
 #include "game/progress/KeyBindingsPanel.h"
@@ -66,6 +75,9 @@ using fpskit::InputActions;
 
 constexpr int kScreenshotFrames = 30;  // the setting "screenshotFrames" picks another moment
 constexpr float kLookDegreesPerPixel = 0.12f;
+// A finger dragged over the world turns the view, by HUD canvas pixels so that a swipe turns as
+// far on a small screen as on a large one.
+constexpr float kTouchLookDegreesPerPixel = 0.25f;
 
 // The start scene, or the first scene file there is when it is missing.
 bool loadStartScene(engine::World& world) {
@@ -94,7 +106,7 @@ fpskit::PlayerCharacter* livePlayer() {
 // The player may look around with a captured mouse: alive and the game not paused.
 bool playable() { return MouseCapture::playable(); }
 
-constexpr const char* kNoDisplay =
+[[maybe_unused]] constexpr const char* kNoDisplay =
     "hunt: no display found; play without a window with `hunt play --headless` (add --bot to let the bot play), "
     "or in a virtual display with `xvfb-run -s \"-screen 0 1280x720x24\" hunt play`";
 
@@ -103,9 +115,14 @@ class DesktopInput {
 public:
     explicit DesktopInput(engine::SceneInspector& inspector) : inspector_(inspector) {}
 
-    void handle(const engine::WindowEvent& e, engine::RenderWindow& window, engine::World& world, bool uiHasPointer) {
+    // `uiHasPointer`: the mouse is over the UI or holds a press there.
+    void handle(const engine::WindowEvent& e, engine::RenderWindow& window, engine::World& world, bool uiHasPointer,
+                const engine::UiRenderer& ui) {
         using Type = engine::WindowEvent::Type;
         using engine::MouseButton;
+        // The platform repeats the first finger as the mouse: a tap on a control is no click on
+        // the world (it would take the mouse, and a held stick would fire and turn the view).
+        if (e.fromTouch && (e.type == Type::MouseMove || e.type == Type::MouseDown || e.type == Type::MouseUp)) return;
         switch (e.type) {
             case Type::KeyDown:
                 if (e.repeat) break;
@@ -140,6 +157,15 @@ public:
             case Type::TouchDown:
                 fpskit::TouchControls::noteTouch();  // a touch screen: the on-screen controls are wanted
                 break;
+            case Type::TouchMove:
+                // A finger that went down on the world, not on a control, looks around.
+                if (ui.pressOnWorld(e.finger) && playable()) {
+                    const engine::CanvasLayout layout(glm::vec2(1280.f, 720.f), glm::vec2(window.size()));
+                    const glm::vec2 d = e.move / std::max(layout.scale(), 1e-3f) * kTouchLookDegreesPerPixel;
+                    InputActions::addLook({d.x, -d.y});
+                }
+                break;
+            case Type::TouchUp: break;
             case Type::FocusLost: release(window); break;
             case Type::Other: break;
         }
@@ -324,13 +350,96 @@ void hideTouchControls(const engine::World& world, engine::UiOverlay& overlay) {
     for (const auto* j : world.findObjectsOfType<fpskit::VirtualJoystick>(false)) consider(j->object());
 }
 
+// The canvases' pointers: the mouse's left button and every finger.
+void trackPointer(const engine::WindowEvent& e, engine::PointerSet& pointers) {
+    using Type = engine::WindowEvent::Type;
+    const bool left = e.button == engine::MouseButton::Left;
+    switch (e.type) {
+        case Type::MouseMove:
+            if (!e.fromTouch) pointers.mouseMoved(e.position);
+            break;
+        case Type::MouseDown:
+            if (!e.fromTouch && left) pointers.mouseDown(e.position);
+            break;
+        case Type::MouseUp:
+            if (!e.fromTouch && left) pointers.mouseUp(e.position);
+            break;
+        case Type::TouchDown: pointers.fingerDown(e.finger, e.position); break;
+        case Type::TouchMove: pointers.fingerMoved(e.finger, e.position); break;
+        case Type::TouchUp: pointers.fingerUp(e.finger, e.position); break;
+        case Type::FocusLost: pointers.liftFingers(); break;
+        default: break;
+    }
+}
+
+// What the canvases may take this frame: not the mouse while it looks around, and nothing under a
+// full-screen advert (its own close button takes the tap).
+std::vector<engine::UiPointer> uiPointers(const engine::PointerSet& pointers, bool mouseLooks, bool advertShowing) {
+    std::vector<engine::UiPointer> out;
+    if (advertShowing) return out;
+    for (const engine::UiPointer& p : pointers.pointers())
+        if (p.finger() || !mouseLooks) out.push_back(p);
+    return out;
+}
+
+// A run of the window, resumed once a frame: step() is false once it has finished, with its exit
+// code; an exception inside comes out of step().
+class WindowFrames {
+public:
+    struct promise_type {
+        int code = 0;
+        std::exception_ptr error;
+        WindowFrames get_return_object() {
+            return WindowFrames(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        std::suspend_always yield_value(int) noexcept { return {}; }
+        void return_value(int c) noexcept { code = c; }
+        void unhandled_exception() noexcept { error = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    explicit WindowFrames(Handle h) : handle_(h) {}
+    WindowFrames(WindowFrames&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    WindowFrames& operator=(WindowFrames&&) = delete;
+    ~WindowFrames() {
+        if (handle_) handle_.destroy();
+    }
+
+    bool step() {
+        if (handle_.done()) return false;
+        handle_.resume();
+        if (handle_.promise().error) std::rethrow_exception(std::exchange(handle_.promise().error, nullptr));
+        return !handle_.done();
+    }
+    int code() const { return handle_.promise().code; }
+
+private:
+    Handle handle_;
+};
+
+#ifdef __EMSCRIPTEN__
+// Writes the preference folder (a file system in memory) through to the browser's IndexedDB; the
+// page's own helper runs one write at a time and never loses a later request.
+void syncBrowserStorage() {
+    MAIN_THREAD_EM_ASM({
+        if (Module.huntSyncPrefs) Module.huntSyncPrefs();
+    });
+}
+#endif
+
 }  // namespace
 
-int runWindowed(const Options& options) {
+// The window's frames, one a resume: its locals live in the coroutine's heap frame, so that a
+// browser, which owns the page's loop, can call back once per animation frame.
+WindowFrames windowFrames(const Options options) {
+#ifndef __EMSCRIPTEN__  // a page always has its canvas
     if (!engine::RenderWindow::displayNamed()) {
         std::fprintf(stderr, "%s\n", kNoDisplay);
-        return 1;
+        co_return 1;
     }
+#endif
     // A scenario's prefs never reach the player's own store.
     GameSession session(options, options.scriptFile ? GameSession::Store::Memory : GameSession::Store::File);
     engine::World& world = session.world();
@@ -343,13 +452,15 @@ int runWindowed(const Options& options) {
     auto window = engine::RenderWindow::open(def, error);
     if (!window) {
         std::fprintf(stderr, "hunt: %s (run with --headless to play without a window)\n", error.c_str());
-        return 1;
+        co_return 1;
     }
     // Without a display the window would fall back to an invisible one and run unseen.
+#ifndef __EMSCRIPTEN__
     if (window->invisible()) {
         std::fprintf(stderr, "%s\n", kNoDisplay);
-        return 1;
+        co_return 1;
     }
+#endif
     // Vsync (asked for when the window opened) paces frames where the driver gives it; the cap
     // catches the rest. By default it sits at the display's rate, so it never fights vsync.
     const int refresh = window->refreshRate();
@@ -365,15 +476,15 @@ int runWindowed(const Options& options) {
         engine::Prefs::setInt(game::keys::Level, *options.level);
         if (!world.loadSceneNow("GamePlay")) {
             std::fprintf(stderr, "hunt: the gameplay scene did not load\n");
-            return 1;
+            co_return 1;
         }
     } else if (!loadStartScene(world)) {
         std::fprintf(stderr, "hunt: no scene could be loaded\n");
-        return 1;
+        co_return 1;
     }
     if (options.scriptFile && !runScenarioFile(*options.scriptFile, session, error)) {
         std::fprintf(stderr, "hunt: %s\n", error.c_str());
-        return 1;
+        co_return 1;
     }
 
     engine::ScaledSceneRenderer scene;
@@ -385,6 +496,7 @@ int runWindowed(const Options& options) {
     engine::ImGuiGui gui;
     engine::SceneInspector inspector;
     DesktopInput input(inspector);
+    engine::PointerSet pointers;  // the mouse and each finger, for the canvases
     FirstPersonView firstPerson;
     RedrawGate redraw;
     int measured = 0;  // frames after the first second, for the frame-time line at exit
@@ -403,6 +515,7 @@ int runWindowed(const Options& options) {
     using Clock = std::chrono::steady_clock;
     const auto seconds = [start = Clock::now()] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     double last = seconds();
+    [[maybe_unused]] size_t flushesSynced = session.store().flushCount();
 
     while (loop.running()) {
         const double frameStart = seconds();
@@ -410,7 +523,8 @@ int runWindowed(const Options& options) {
         bool hadEvents = false;
         if (!window->pollEvents([&](const engine::WindowEvent& e) {
                 hadEvents = true;
-                input.handle(e, *window, world, uiHasPointer);
+                input.handle(e, *window, world, uiHasPointer, ui);
+                trackPointer(e, pointers);
             }))
             break;
         const double now = seconds();
@@ -444,7 +558,9 @@ int runWindowed(const Options& options) {
             scene.render(world, size, view);
             // The radar is part of the HUD: drawn before the canvases, so a shown panel covers it.
             if (playable()) drawMinimap(world, glm::vec2(size));
-            ui.draw(world, glm::vec2(size), overlay, !window->relativeMouse());
+            ui.draw(world, glm::vec2(size), overlay,
+                    uiPointers(pointers, window->relativeMouse(), session.ads().showing().has_value()));
+            pointers.endFrame();
             gui.beginPass();
             world.runGui(gui);
             drawAdverts(session.ads(), glm::vec2(size));
@@ -474,10 +590,20 @@ int runWindowed(const Options& options) {
                 if (const auto line = figures.add(sample, seconds())) engine::Log::info(*line);
             }
         }
+#ifdef __EMSCRIPTEN__
+        // The browser paces the frames; saved preferences go on to its storage.
+        if (session.store().flushCount() != flushesSynced) {
+            flushesSynced = session.store().flushCount();
+            syncBrowserStorage();
+        }
+        (void)pacer;
+#else
         if (!screenshot) {
             const double sleep = pacer.sleepBefore(seconds());
             if (sleep > 0.0) std::this_thread::sleep_for(std::chrono::milliseconds(int(sleep * 1000.0)));
         }
+#endif
+        co_yield 0;
     }
     if (measured > 0)
         engine::Log::info(fmt::format("window: {} frames, {:.2f} ms a frame on average; {} of {} frames drawn",
@@ -486,7 +612,62 @@ int runWindowed(const Options& options) {
     // What the window showed last: the buttons on screen with their rectangles, and the rest.
     engine::UiOverlay shown;
     hideTouchControls(world, shown);
-    return std::max(code, loop.finish(shown.hidden, options.stats ? figures.report() : nlohmann::json()));
+    const int finished = std::max(code, loop.finish(shown.hidden, options.stats ? figures.report() : nlohmann::json()));
+#ifdef __EMSCRIPTEN__
+    session.store().flush();
+    syncBrowserStorage();
+#endif
+    co_return finished;
+}
+
+#ifdef __EMSCRIPTEN__
+// For the page's browser test: where the player stands and the rounds its guns hold, as JSON
+// (the caller frees it), or 0 without a player.
+extern "C" EMSCRIPTEN_KEEPALIVE char* hunt_player_state() {
+    const fpskit::PlayerCharacter* player = livePlayer();
+    if (!player) return nullptr;
+    std::vector<fpskit::Weapon*> guns;
+    player->object().getComponentsInChildren(guns, false);
+    int rounds = 0;
+    for (const fpskit::Weapon* gun : guns)
+        if (gun->isActiveAndEnabled()) rounds += gun->magazine + gun->ammo;
+    const glm::vec3 at = player->object().position();
+    const std::string text = fmt::format(R"({{"x":{:.3f},"y":{:.3f},"z":{:.3f},"rounds":{}}})", at.x, at.y, at.z,
+                                         rounds);
+    return strdup(text.c_str());
+}
+
+namespace {
+void stepInBrowser(void* frames) {
+    auto* run = static_cast<WindowFrames*>(frames);
+    bool more = false;
+    int code = 1;
+    try {
+        more = run->step();
+        if (!more) code = run->code();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "hunt: %s\n", e.what());
+    }
+    if (more) return;
+    emscripten_cancel_main_loop();
+    delete run;
+    emscripten_force_exit(code);
+}
+}  // namespace
+#endif
+
+int runWindowed(const Options& options) {
+#ifdef __EMSCRIPTEN__
+    // The page's loop: main returns at once and the browser calls once per animation frame.
+    // Nothing on this stack outlives that call, so everything lives in the frames' heap frame.
+    emscripten_set_main_loop_arg(stepInBrowser, new WindowFrames(windowFrames(options)), 0, 1);
+    return 0;
+#else
+    WindowFrames frames = windowFrames(options);
+    while (frames.step()) {
+    }
+    return frames.code();
+#endif
 }
 
 }  // namespace app

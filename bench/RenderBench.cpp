@@ -88,7 +88,7 @@ void renderLevel(benchmark::State& state, engine::GraphicsQuality quality) {
         const glm::ivec2 size = window->size();
         window->beginFrame();
         scene.render(world, size, engine::SceneView{});
-        ui.draw(world, glm::vec2(size), engine::UiOverlay{}, false);
+        ui.draw(world, glm::vec2(size), engine::UiOverlay{}, {});
         window->drawGui();
         window->present();
         const double ms = stats.end();

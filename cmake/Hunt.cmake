@@ -3,9 +3,21 @@
 # GCC 12 reports std::string copies as overlapping at -O3 (a known false positive), so that one
 # warning is left out.
 set(HUNT_WARNINGS -Wall -Wextra -Wpedantic -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+if(EMSCRIPTEN)
+  # EM_ASM's JavaScript names its arguments $0, $1...
+  list(APPEND HUNT_WARNINGS -Wno-dollar-in-identifier-extension)
+endif()
 set(HUNT_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
 # What the build generates (sounds, baked navigation meshes); engine::Assets searches it.
 set(HUNT_BUILD_ASSETS_DIR ${CMAKE_BINARY_DIR}/assets)
+# Where the running game finds them: the same folders, or in a page the packed copies.
+if(EMSCRIPTEN)
+  set(HUNT_RUNTIME_ASSETS_DIR /assets)
+  set(HUNT_RUNTIME_BUILD_ASSETS_DIR /build-assets)
+else()
+  set(HUNT_RUNTIME_ASSETS_DIR ${HUNT_ASSETS_DIR})
+  set(HUNT_RUNTIME_BUILD_ASSETS_DIR ${HUNT_BUILD_ASSETS_DIR})
+endif()
 
 # Stops configure on a missing library, naming the Debian package that brings it.
 function(hunt_missing_package what package)
@@ -15,7 +27,9 @@ endfunction()
 
 # SDL2, for the window and the sound card.
 macro(hunt_find_sdl2)
-  find_package(SDL2 QUIET)
+  if(NOT TARGET SDL2::SDL2)
+    find_package(SDL2 QUIET)
+  endif()
   if(NOT TARGET SDL2::SDL2)
     hunt_missing_package("SDL2" libsdl2-dev)
   endif()
@@ -37,7 +51,7 @@ function(hunt_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${HUNT_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS} ${A_SYSTEM_DEPS})
-  target_compile_definitions(${name} PUBLIC HUNT_ASSETS_DIR="${HUNT_ASSETS_DIR}")
+  target_compile_definitions(${name} PUBLIC HUNT_ASSETS_DIR="${HUNT_RUNTIME_ASSETS_DIR}")
   if(A_REGISTERS)
     set_property(GLOBAL APPEND PROPERTY HUNT_REGISTERING_LIBS ${name})
   endif()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests and the window need.
+# Installs every Debian package that the build, the tests and the window need; with --web, those
+# of the web page's build and its browser test instead (`make web`, `make web-test`).
 # Safe to run again: packages already present are left as they are.
 set -euo pipefail
 
@@ -12,6 +13,19 @@ packages=(
   xvfb xauth fonts-dejavu-core
   clang libclang-rt-14-dev clang-format-14
 )
+
+# The page: emscripten, its optimiser's acorn, apt-get source's unpacker, the Ogg encoder for its
+# sounds, the browser and node for the test (npm only where node came without it).
+web_packages=(
+  build-essential cmake ninja-build git python3 ca-certificates
+  emscripten node-acorn dpkg-dev chromium nodejs vorbis-tools
+  libsdl2-dev libbullet-dev libimgui-dev libstb-dev libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev
+  libebur128-dev fonts-dejavu-core
+)
+if [ "${1:-}" = "--web" ]; then
+  packages=("${web_packages[@]}")
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "engine/audio/ClipLibrary.h"
 
+#include "engine/audio/OggFile.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
@@ -38,11 +39,14 @@ std::shared_ptr<const AudioClip> ClipLibrary::load(const std::string& name, std:
         return nullptr;
     }
     for (const auto& folder : folders_) {
-        const auto path = folder / (name + ".wav");
+        // WAV as the desktop build makes them, or Ogg Vorbis as the web page ships them.
+        auto path = folder / (name + ".wav");
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        const bool wav = std::filesystem::is_regular_file(path, ec);
+        if (!wav) path = folder / (name + ".ogg");
+        if (!wav && !std::filesystem::is_regular_file(path, ec)) continue;
         std::string error;
-        auto clip = WavFile::read(path, error);
+        auto clip = wav ? WavFile::read(path, error) : OggFile::read(path, error);
         if (!clip) {
             // A damaged file is not silently replaced by one further down the list.
             problem = fmt::format("audio: clip '{}' cannot be loaded: {}", name, error);
@@ -54,7 +58,7 @@ std::shared_ptr<const AudioClip> ClipLibrary::load(const std::string& name, std:
     }
     std::string searched;
     for (const auto& folder : folders_) searched += (searched.empty() ? "" : ", ") + folder.string();
-    problem = fmt::format("audio: unknown clip '{}' (no {}.wav in {})", name, name,
+    problem = fmt::format("audio: unknown clip '{}' (no {}.wav or .ogg in {})", name, name,
                           searched.empty() ? "any sound folder" : searched);
     missing_[name] = problem;
     return nullptr;

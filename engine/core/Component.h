@@ -43,6 +43,8 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
+    // Its class has its own onDrag (a stick, a layout editor).
+    bool handlesDrags() const { return hasDragHook_; }
     bool created() const { return created_; }
     bool started() const { return started_; }
 
@@ -71,6 +73,7 @@ private:
     bool startQueued_ = false;
     bool hasFrameHook_ = false;
     bool hasGuiHook_ = false;
+    bool hasDragHook_ = false;
     uint32_t frameSlot_ = UINT32_MAX;  // index in the world's per-frame list
 };
 

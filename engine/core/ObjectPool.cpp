@@ -66,7 +66,11 @@ void* ObjectPool::allocate(std::size_t size) {
     if (sc.fresh == sc.freshEnd) {
         // operator new[] of char aligns to __STDCPP_DEFAULT_NEW_ALIGNMENT__ (16), and blocks are
         // multiples of 16, so every block is aligned as the general heap's would be.
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
         sc.slabs.push_back(std::make_unique_for_overwrite<char[]>(kSlabBytes));
+#else
+        sc.slabs.push_back(std::unique_ptr<char[]>(new char[kSlabBytes]));  // libc++ 13 (the web build)
+#endif
         sc.fresh = sc.slabs.back().get();
         sc.freshEnd = sc.fresh + kSlabBytes / bytes * bytes;
         ASAN_POISON_MEMORY_REGION(sc.fresh, kSlabBytes);

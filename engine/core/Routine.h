@@ -7,11 +7,12 @@
 // A routine runs at once up to its first wait. It stops when its owner's object is deactivated or
 // destroyed, and never resumes after its owner is gone.
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "engine/core/Coroutine.h"
 
 namespace engine {
 

@@ -104,16 +104,17 @@ Component* SceneObject::getComponent(const std::string& typeName) const {
 Component* SceneObject::addComponent(std::unique_ptr<Component> c, const TypeInfo* type) {
     Component* raw = c.get();
     components_.push_back(std::move(c));
-    attachComponent(raw, type, type && type->hasFrameHook, type && type->hasGuiHook);
+    attachComponent(raw, type, type && type->hasFrameHook, type && type->hasGuiHook, type && type->hasDragHook);
     return raw;
 }
 
-void SceneObject::attachComponent(Component* c, const TypeInfo* type, bool hasFrame, bool hasGui) {
+void SceneObject::attachComponent(Component* c, const TypeInfo* type, bool hasFrame, bool hasGui, bool hasDrag) {
     c->object_ = this;
     c->type_ = type ? type : TypeRegistry::find(std::type_index(typeid(*c)));
     c->handle_ = world_->session().handles().add(c);
     c->hasFrameHook_ = hasFrame;
     c->hasGuiHook_ = hasGui;
+    c->hasDragHook_ = hasDrag;
     world_->componentAdded(c);
 }
 

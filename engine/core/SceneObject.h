@@ -14,6 +14,7 @@ namespace engine {
 
 class Component;
 class Gui;
+struct PointerEvent;
 class TypeInfo;
 class World;
 
@@ -92,7 +93,7 @@ public:
 private:
     friend class World;
     friend class Component;
-    void attachComponent(Component* c, const TypeInfo* type, bool hasFrame, bool hasGui);
+    void attachComponent(Component* c, const TypeInfo* type, bool hasFrame, bool hasGui, bool hasDrag);
     glm::vec3 positionUnderParent() const;
     glm::quat rotationUnderParent() const;
     void setPositionUnderParent(glm::vec3 world);
@@ -142,6 +143,11 @@ template <class T>
 constexpr bool declaresGuiHook() {
     return !std::is_same_v<decltype(&T::onGui), void (Component::*)(Gui&)>;
 }
+// Whether a class takes pointer drags: a press on a picture inside it goes to it.
+template <class T>
+constexpr bool declaresDragHook() {
+    return !std::is_same_v<decltype(&T::onDrag), void (Component::*)(const PointerEvent&)>;
+}
 
 }  // namespace engine
 
@@ -153,7 +159,7 @@ T* SceneObject::addComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
     components_.push_back(std::move(owned));
-    attachComponent(raw, nullptr, declaresFrameHook<T>(), declaresGuiHook<T>());
+    attachComponent(raw, nullptr, declaresFrameHook<T>(), declaresGuiHook<T>(), declaresDragHook<T>());
     return raw;
 }
 }  // namespace engine

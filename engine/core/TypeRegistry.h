@@ -45,6 +45,7 @@ public:
     std::function<std::unique_ptr<Component>()> factory;
     bool hasFrameHook = false;
     bool hasGuiHook = false;
+    bool hasDragHook = false;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
 
@@ -147,6 +148,7 @@ struct Registration {
         info->factory = [] { return std::unique_ptr<Component>(new T()); };
         info->hasFrameHook = declaresFrameHook<T>();
         info->hasGuiHook = declaresGuiHook<T>();
+        info->hasDragHook = declaresDragHook<T>();
         info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         TypeBuilder<T> builder(*info);
         describe(builder);

@@ -1,10 +1,14 @@
 #include "engine/platform/Platform.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <chrono>
 #include <cstring>
@@ -13,7 +17,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Session.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace engine {
 namespace {
@@ -31,6 +37,14 @@ struct PlatformState {
 };
 PlatformState& state() { return Session::current().slot<PlatformState>(); }
 
+#ifdef __EMSCRIPTEN__
+// In a page the browser knows: navigator.onLine (node, running the headless bot, says online).
+bool browserOnline() {
+    // clang-format off
+    return EM_ASM_INT({ return (typeof navigator == 'undefined' || typeof navigator.onLine != 'boolean' || navigator.onLine) ? 1 : 0; }) != 0;
+    // clang-format on
+}
+#else
 // A default route in the kernel's table means some interface can reach beyond this machine.
 bool hasDefaultRoute() {
     std::ifstream routes("/proc/net/route");
@@ -56,6 +70,7 @@ bool hasUpInterface() {
     freeifaddrs(list);
     return up;
 }
+#endif
 }  // namespace
 
 bool Platform::internetReachable() {
@@ -63,7 +78,11 @@ bool Platform::internetReachable() {
     if (st.reachable) return *st.reachable;
     const auto now = std::chrono::steady_clock::now();
     if (!st.lastLookup || now - st.lookedUpAt >= std::chrono::seconds(1)) {
+#ifdef __EMSCRIPTEN__
+        st.lastLookup = browserOnline();
+#else
         st.lastLookup = hasUpInterface() && hasDefaultRoute();
+#endif
         st.lookedUpAt = now;
     }
     return *st.lastLookup;
@@ -83,6 +102,12 @@ bool Platform::openUrl(const std::string& url) {
     state().opened.push_back(url);
     Log::info("open url " + url);
     if (state().headless) return true;
+#ifdef __EMSCRIPTEN__
+    // A new tab that cannot reach back into the game's page. The address was checked above and
+    // goes over as a string, never as code.
+    MAIN_THREAD_EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+    return true;
+#else
     // One argument to the desktop's opener, no shell in between.
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     pid_t pid;
@@ -91,6 +116,7 @@ bool Platform::openUrl(const std::string& url) {
         return false;
     }
     return true;
+#endif
 }
 
 const std::vector<std::string>& Platform::openedUrls() { return state().opened; }

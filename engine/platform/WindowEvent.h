@@ -2,6 +2,8 @@
 // What the window hands on of the platform's input: keys, the mouse, touches and losing focus,
 // already read from the platform's own events, so that code above the engine never sees them.
 
+#include <cstdint>
+
 #include <glm/vec2.hpp>
 
 namespace engine {
@@ -82,19 +84,26 @@ struct WindowEvent {
     enum class Type {
         Other,      // anything else the window saw (it still counts as an event)
         KeyDown,    // `key`, `repeat`
-        MouseMove,  // `move`
-        MouseDown,  // `button`
-        MouseUp,    // `button`
+        MouseMove,  // `move`, `position`, `fromTouch`
+        MouseDown,  // `button`, `position`, `fromTouch`
+        MouseUp,    // `button`, `position`, `fromTouch`
         Wheel,      // `wheel`
-        TouchDown,  // a finger on a touch screen
+        TouchDown,  // a finger on a touch screen: `finger`, `position`
+        TouchMove,  // `finger`, `position`, `move`
+        TouchUp,    // `finger`, `position`
         FocusLost,  // the window no longer has the keyboard
     };
     Type type = Type::Other;
     Key key = Key::Other;
-    bool repeat = false;  // a held key's repeat
-    glm::vec2 move{0.f};  // pixels since the last move; y grows downwards
+    bool repeat = false;      // a held key's repeat
+    glm::vec2 move{0.f};      // pixels since the last move; y grows downwards
+    glm::vec2 position{0.f};  // window pixels from the top-left corner
     MouseButton button = MouseButton::Other;
     int wheel = 0;  // steps; up is positive
+    // A mouse event the platform made up from a touch (it repeats the first finger as the mouse):
+    // the finger's own Touch events carry it, so it is no click on the world.
+    bool fromTouch = false;
+    std::int64_t finger = 0;  // which finger, for as long as it touches
 };
 
 }  // namespace engine

@@ -15,7 +15,42 @@
 #include "engine/render/GlApi.h"
 #include "engine/render/data/GraphicsQuality.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
+
+namespace {
+
+// The renderer's name.
+std::string rendererName() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+}
+
+#ifdef __EMSCRIPTEN__
+// The page's WebGL renderer, asked of a canvas of its own: the game's canvas keeps the first
+// context made on it, so multisampling is settled before that. A WebGL says only "WebKit WebGL"
+// unless the browser tells the unmasked name.
+std::string webRendererName() {
+    char* name = reinterpret_cast<char*>(MAIN_THREAD_EM_ASM_INT({
+        var gl = document.createElement("canvas").getContext("webgl2");
+        if (!gl) return 0;
+        var info = gl.getExtension("WEBGL_debug_renderer_info");
+        var name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER);
+        var lose = gl.getExtension("WEBGL_lose_context");
+        if (lose) lose.loseContext();
+        return name ? stringToNewUTF8(name) : 0;
+    }));
+    if (!name) return "";
+    std::string out = name;
+    std::free(name);
+    return out;
+}
+#endif
+
+}  // namespace
 
 std::unique_ptr<RenderWindow> RenderWindow::open(const RenderWindowDef& def, std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -24,29 +59,49 @@ std::unique_ptr<RenderWindow> RenderWindow::open(const RenderWindowDef& def, std
     }
     std::unique_ptr<RenderWindow> w(new RenderWindow());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);  // WebGL 2
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
     // Multisampling where the driver has it in hardware; without, the same window with plain
     // edges. A software renderer multisamples on the CPU at about twice the cost of a frame.
-    for (const int samples : {def.multisamples, 0}) {
+    int samplesFirst = def.multisamples;
+#ifdef __EMSCRIPTEN__
+    if (samplesFirst > 0 && !def.multisampleInSoftware) {
+        const std::string renderer = webRendererName();
+        if (isSoftwareRenderer(renderer)) {
+            Log::info(fmt::format("render: no {}x multisampling (software renderer {})", samplesFirst, renderer));
+            samplesFirst = 0;
+        }
+    }
+#endif
+    for (const int samples : {samplesFirst, 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         w->window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
                                       def.height, flags);
         if (w->window_) w->gl_ = SDL_GL_CreateContext(w->window_);
         if (samples == 0) break;
+#ifdef __EMSCRIPTEN__
+        break;  // settled above; a second context on the canvas would be the first one again
+#endif
         std::string why;
         if (!w->gl_) {
             why = SDL_GetError();
         } else {
             SDL_GL_MakeCurrent(w->window_, w->gl_);
-            const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-            if (!isSoftwareRenderer(renderer) || def.multisampleInSoftware) break;
+            const std::string renderer = rendererName();
+            const bool software = isSoftwareRenderer(renderer);
+            if (!software || def.multisampleInSoftware) break;
             why = "software renderer " + renderer;
         }
         Log::info(fmt::format("render: no {}x multisampling ({}); the window opens without", samples, why));
@@ -72,14 +127,18 @@ std::unique_ptr<RenderWindow> RenderWindow::open(const RenderWindowDef& def, std
     io.IniFilename = nullptr;  // no imgui.ini next to the game
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(w->window_, w->gl_);
+#ifdef __EMSCRIPTEN__
+    ImGui_ImplOpenGL3_Init("#version 300 es");
+#else
     ImGui_ImplOpenGL3_Init("#version 330 core");
+#endif
     w->imgui_ = true;
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     w->samples_ = samples;
-    w->renderer_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    w->renderer_ = rendererName();
     Log::info(std::string("render: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + fmt::format(", {}x multisampling", samples));
+              rendererName() + fmt::format(", {}x multisampling", samples));
     return w;
 }
 
@@ -247,8 +306,17 @@ MouseButton buttonOf(Uint8 button) {
     }
 }
 
-WindowEvent translate(const SDL_Event& e) {
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+}  // namespace
+
+WindowEvent RenderWindow::translate(const SDL_Event& e, glm::vec2 windowSize) {
     WindowEvent out;
+    // Fingers come in fractions of the window; the mouse in its pixels.
+    const glm::vec2 fingerScale = windowSize;
     switch (e.type) {
         case SDL_KEYDOWN:
             out.type = WindowEvent::Type::KeyDown;
@@ -258,17 +326,31 @@ WindowEvent translate(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
             out.type = WindowEvent::Type::MouseMove;
             out.move = {float(e.motion.xrel), float(e.motion.yrel)};
+            out.position = {float(e.motion.x), float(e.motion.y)};
+            out.fromTouch = e.motion.which == SDL_TOUCH_MOUSEID;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             out.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Type::MouseDown : WindowEvent::Type::MouseUp;
             out.button = buttonOf(e.button.button);
+            out.position = {float(e.button.x), float(e.button.y)};
+            out.fromTouch = e.button.which == SDL_TOUCH_MOUSEID;
             break;
         case SDL_MOUSEWHEEL:
             out.type = WindowEvent::Type::Wheel;
             out.wheel = e.wheel.y;
             break;
-        case SDL_FINGERDOWN: out.type = WindowEvent::Type::TouchDown; break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse repeated as a finger
+            out.type = e.type == SDL_FINGERDOWN     ? WindowEvent::Type::TouchDown
+                       : e.type == SDL_FINGERMOTION ? WindowEvent::Type::TouchMove
+                                                    : WindowEvent::Type::TouchUp;
+            out.finger = std::int64_t(e.tfinger.fingerId);
+            out.position = glm::vec2(e.tfinger.x, e.tfinger.y) * fingerScale;
+            out.move = glm::vec2(e.tfinger.dx, e.tfinger.dy) * fingerScale;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.type = WindowEvent::Type::FocusLost;
             break;
@@ -276,13 +358,6 @@ WindowEvent translate(const SDL_Event& e) {
     }
     return out;
 }
-
-bool envSet(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-}
-
-}  // namespace
 
 bool RenderWindow::pollEvents(const std::function<void(const WindowEvent&)>& handler) {
     bool open = true;
@@ -293,7 +368,9 @@ bool RenderWindow::pollEvents(const std::function<void(const WindowEvent&)>& han
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
             e.window.windowID == SDL_GetWindowID(window_))
             open = false;
-        if (handler) handler(translate(e));
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (handler) handler(translate(e, glm::vec2(float(w), float(h))));
     }
     return open;
 }

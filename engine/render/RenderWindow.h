@@ -12,6 +12,7 @@
 #include "engine/platform/WindowEvent.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -39,6 +40,9 @@ public:
     // Hands every pending event to ImGui and then, translated, to `handler` (one call per event,
     // Type::Other for those the game does not act on); false once the window was closed.
     bool pollEvents(const std::function<void(const WindowEvent&)>& handler);
+    // One of SDL's events as the game reads it; `windowSize` in the window's pixels (as mouse
+    // positions are), for the fingers, which SDL gives in fractions of the window.
+    static WindowEvent translate(const SDL_Event& event, glm::vec2 windowSize);
     // Whether `key` is held down now (for keys held over frames: movement, run, jump).
     bool keyHeld(Key key) const;
     void beginFrame();        // starts the ImGui frame

@@ -396,8 +396,10 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
+#ifdef GL_MULTISAMPLE  // always on in OpenGL ES
     if (quality_.multisample) glEnable(GL_MULTISAMPLE);
     else glDisable(GL_MULTISAMPLE);
+#endif
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     const Camera* camera = Camera::current(world);

@@ -193,7 +193,7 @@ void UiRenderer::drawSlider(ImDrawList* dl, const Slider& slider, glm::vec2 min,
 }
 
 void UiRenderer::drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas, glm::vec2 window,
-                          const UiOverlay& overlay, glm::vec2 mouse, Hit& hit) {
+                          const UiOverlay& overlay, std::span<const UiPointer> pointers) {
     if (!obj.activeInHierarchy()) return;
     if (std::find(overlay.fullscreen.begin(), overlay.fullscreen.end(), &obj) != overlay.fullscreen.end()) return;
     if (std::find(overlay.hidden.begin(), overlay.hidden.end(), &obj) != overlay.hidden.end()) return;
@@ -204,7 +204,11 @@ void UiRenderer::drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas
         const glm::vec2 min = r.min, max = r.min + r.size;
         const auto* image = obj.getComponent<Image>();
         const auto* button = obj.getComponent<Button>();
-        const bool over = mouse.x >= min.x && mouse.y >= min.y && mouse.x <= max.x && mouse.y <= max.y;
+        // Lit under the mouse, or under a finger that holds it.
+        const bool over = std::any_of(pointers.begin(), pointers.end(), [&](const UiPointer& p) {
+            return (!p.finger() || p.down) && p.position.x >= min.x && p.position.y >= min.y && p.position.x <= max.x &&
+                   p.position.y <= max.y;
+        });
         const float turn = screenTurn(obj);
         const int firstVertex = dl->VtxBuffer.Size;
         if (image && image->enabled()) {
@@ -239,7 +243,7 @@ void UiRenderer::drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas
             else dl->AddRect(a, b, edge, rounding, 0, thick);
         }
         if ((image && image->enabled() && image->color.a > 0.f) || (button && button->enabled())) {
-            if (over) hit = {&obj, &canvas};  // the last one drawn under the pointer is on top
+            elements_.push_back({&obj, &canvas, min, max});
         }
         if (const auto* text = obj.getComponent<Text>(); text && text->enabled() && !text->text.empty()) {
             const float px = std::max(1.f, text->fontSize * layout.scale());
@@ -273,7 +277,7 @@ void UiRenderer::drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas
             }
         }
     }
-    for (SceneObject* child : obj.children()) drawTree(dl, *child, canvas, window, overlay, mouse, hit);
+    for (SceneObject* child : obj.children()) drawTree(dl, *child, canvas, window, overlay, pointers);
 }
 
 void UiRenderer::drawMarker(ImDrawList* dl, glm::vec2 centre, const UiOverlay& overlay, float scale) {
@@ -413,46 +417,15 @@ void UiRenderer::drawSpinner(ImDrawList* dl, glm::vec2 w) {
     dl->PathStroke(IM_COL32(255, 255, 255, 230), 0, r * 0.22f);
 }
 
-void UiRenderer::handlePointer(World& world, const Hit& hit, glm::vec2 window, bool pointerEnabled) {
-    const ImGuiIO& io = ImGui::GetIO();
-    const glm::vec2 mouse(io.MousePos.x, io.MousePos.y);
-    auto toCanvas = [&](const SceneObject* canvasObj) {
-        const auto* canvas = canvasObj ? canvasObj->getComponent<Canvas>() : nullptr;
-        const glm::vec2 ref = canvas ? canvas->referenceResolution : window;
-        return CanvasLayout(ref, window).toCanvas(mouse);
-    };
-    SceneObject* held = pressed_.get();
-    if (held && (!pointerEnabled || !io.MouseDown[0])) {
-        // Release: end the drag, and a click when it ends on the object it started on.
-        const glm::vec2 p = toCanvas(pressedCanvas_.get());
-        Input::setPointerPosition(p);
-        world.sendDrag(held, PointerEvent{PointerEvent::Phase::End, p, p - lastCanvasPointer_});
-        if (pointerEnabled && hit.object == held)
-            if (auto* b = held->getComponent<Button>()) b->press();
-        pressed_ = nullptr;
-        return;
-    }
-    if (!pointerEnabled) return;
-    if (held) {
-        const glm::vec2 p = toCanvas(pressedCanvas_.get());
-        Input::setPointerPosition(p);
-        if (p != lastCanvasPointer_)
-            world.sendDrag(held, PointerEvent{PointerEvent::Phase::Move, p, p - lastCanvasPointer_});
-        lastCanvasPointer_ = p;
-        return;
-    }
-    if (hit.canvas) Input::setPointerPosition(toCanvas(&hit.canvas->object()));
-    if (io.MouseClicked[0] && hit.object && !io.WantCaptureMouse) {
-        pressed_ = hit.object;
-        pressedCanvas_ = &hit.canvas->object();
-        const glm::vec2 p = toCanvas(&hit.canvas->object());
-        lastCanvasPointer_ = p;
-        Input::setPointerPosition(p);
-        world.sendDrag(hit.object, PointerEvent{PointerEvent::Phase::Begin, p, glm::vec2(0.f)});
-    }
+PointerRouter::Hit UiRenderer::hitAt(glm::vec2 p) const {
+    // The last one drawn under the point is on top.
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
+        if (p.x >= it->min.x && p.y >= it->min.y && p.x <= it->max.x && p.y <= it->max.y)
+            return {it->object, it->canvas};
+    return {};
 }
 
-void UiRenderer::draw(World& world, glm::vec2 window, const UiOverlay& overlay, bool pointerEnabled) {
+void UiRenderer::draw(World& world, glm::vec2 window, const UiOverlay& overlay, std::span<const UiPointer> pointers) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     drawOverlays(dl, world, window, overlay);
 
@@ -461,15 +434,22 @@ void UiRenderer::draw(World& world, glm::vec2 window, const UiOverlay& overlay, 
         if (c->isActiveAndEnabled()) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    const ImVec2 m = ImGui::GetIO().MousePos;
-    const glm::vec2 mouse = pointerEnabled ? glm::vec2(m.x, m.y) : glm::vec2(-1e6f);
-    Hit hit;
-    for (Canvas* c : canvases) drawTree(dl, c->object(), *c, window, overlay, mouse, hit);
+    elements_.clear();
+    for (Canvas* c : canvases) drawTree(dl, c->object(), *c, window, overlay, pointers);
 
     if (Platform::busyIndicatorShown()) drawSpinner(ImGui::GetForegroundDrawList(), window);
-    handlePointer(world, hit, window, pointerEnabled);
-    pointerOnUi_ = pointerEnabled &&
-                   (hit.object != nullptr || pressed_.get() != nullptr || ImGui::GetIO().WantCaptureMouse);
+    const bool guiWants = ImGui::GetIO().WantCaptureMouse;
+    PointerRouter::Def def;
+    def.hitAt = [this](glm::vec2 p) { return hitAt(p); };
+    def.toCanvas = [window](const Canvas& canvas, glm::vec2 p) {
+        return CanvasLayout(canvas.referenceResolution, window).toCanvas(p);
+    };
+    // ImGui follows the mouse and the finger the platform mirrors as the mouse; no other finger.
+    def.guiHas = [guiWants](const UiPointer& p) { return guiWants && (!p.finger() || p.mirrored); };
+    router_.route(world, pointers, def);
+    pointerOnUi_ = false;
+    for (const UiPointer& p : pointers)
+        if (!p.finger()) pointerOnUi_ = hitAt(p.position).object != nullptr || router_.onUi(p.id) || guiWants;
 }
 
 }  // namespace engine

@@ -1,9 +1,12 @@
 #pragma once
 // Draws every active Canvas's widget tree on top of the 3D view with Dear ImGui (Images, Texts,
-// Buttons), turns mouse clicks into Button presses and mouse drags into drag events, draws the
+// Buttons), turns clicks and taps into Button presses and drags of the mouse and of each finger
+// into drag events (engine::PointerRouter), draws the
 // busy indicator, and the full-screen overlays (crosshair, damage directions, scope, pain). Call between
 // RenderWindow::beginFrame and drawGui.
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,8 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Handle.h"
+#include "engine/ui/PointerRouter.h"
+#include "engine/ui/PointerSet.h"
 
 struct ImFont;
 struct ImDrawList;
@@ -45,18 +50,24 @@ class UiRenderer {
 public:
     UiRenderer();  // loads the UI font; the ImGui context must exist
 
-    // `pointerEnabled` false while the mouse looks around (relative mode): no clicks or drags.
-    void draw(World& world, glm::vec2 windowSize, const UiOverlay& overlay, bool pointerEnabled);
-    // The pointer is on a canvas element or an ImGui window, or a press on the UI is held.
+    // `pointers` are those the UI may have this frame: the window leaves out the mouse while it
+    // looks around (relative mode) and every pointer while a full-screen advert covers the game.
+    void draw(World& world, glm::vec2 windowSize, const UiOverlay& overlay, std::span<const UiPointer> pointers);
+    // The mouse is on a canvas element or an ImGui window, or its press on the UI is held.
     bool pointerOnUi() const { return pointerOnUi_; }
+    // The pointer's press went to the world, not to the UI, and is still held (a finger that looks).
+    bool pressOnWorld(std::int64_t pointer) const { return router_.onWorld(pointer); }
 
 private:
-    struct Hit {
+    // What takes the pointer, in drawing order: visible images and enabled buttons.
+    struct Element {
         SceneObject* object = nullptr;
         const Canvas* canvas = nullptr;
+        glm::vec2 min{0.f}, max{0.f};  // window pixels
     };
     void drawTree(ImDrawList* dl, SceneObject& obj, const Canvas& canvas, glm::vec2 window, const UiOverlay& overlay,
-                  glm::vec2 mouse, Hit& hit);
+                  std::span<const UiPointer> pointers);
+    PointerRouter::Hit hitAt(glm::vec2 window) const;
     void drawImage(ImDrawList* dl, const Image& image, glm::vec2 min, glm::vec2 max, float scale);
     void drawSlider(ImDrawList* dl, const Slider& slider, glm::vec2 min, glm::vec2 max);
     void drawOverlays(ImDrawList* dl, World& world, glm::vec2 window, const UiOverlay& overlay);
@@ -64,13 +75,11 @@ private:
     void drawDamageMarks(ImDrawList* dl, glm::vec2 centre, const UiOverlay& overlay, float scale);
     void drawMessage(ImDrawList* dl, glm::vec2 window, const UiOverlay& overlay, float scale);
     void drawSpinner(ImDrawList* dl, glm::vec2 window);
-    void handlePointer(World& world, const Hit& hit, glm::vec2 window, bool pointerEnabled);
 
     ImFont* font_ = nullptr;
     bool pointerOnUi_ = false;
-    Handle<SceneObject> pressed_;        // object the held press started on
-    Handle<SceneObject> pressedCanvas_;  // its canvas
-    glm::vec2 lastCanvasPointer_{0.f};
+    std::vector<Element> elements_;  // this frame's
+    PointerRouter router_;
 };
 
 }  // namespace engine

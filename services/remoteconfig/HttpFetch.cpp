@@ -3,10 +3,16 @@
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <thread>
 
 #include <fmt/format.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/fetch.h>
+#else
 #include <httplib.h>
+#endif
 
 namespace services {
 
@@ -59,6 +65,57 @@ bool parseHttpAddress(const std::string& url, HttpAddress& out, std::string& err
 
 namespace {
 using Clock = std::chrono::steady_clock;
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+// In a page: the browser's own fetch (its CORS rules apply), blocking on the configuration's
+// worker thread. A request in flight cannot be cut short; a cancel is seen when it returns.
+void HttpCancel::cancel() {
+    std::lock_guard lock(mutex_);
+    cancelled_.store(true);
+}
+
+HttpFetchResult httpGet(const std::string& url, const HttpFetchDef& def, HttpCancel& cancel) {
+    HttpFetchResult r;
+    HttpAddress address;
+    if (!parseHttpAddress(url, address, r.error)) return r;
+    // node (the headless bot's runtime) has no XMLHttpRequest, which the blocking fetch needs.
+    if (!EM_ASM_INT({ return typeof XMLHttpRequest != 'undefined'; })) {
+        r.error = "this runtime has no XMLHttpRequest (node)";
+        return r;
+    }
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_SYNCHRONOUS;
+    attr.timeoutMSecs = static_cast<unsigned long>(def.timeout * 1000.0);
+    const auto started = Clock::now();
+    emscripten_fetch_t* fetch = emscripten_fetch(&attr, url.c_str());
+    if (!fetch) {
+        r.error = "the browser refused the request";
+        return r;
+    }
+    r.status = fetch->status;
+    if (cancel.cancelled()) {
+        r.error = "cancelled";
+    } else if (fetch->status == 0) {
+        r.error = Clock::now() - started >= std::chrono::duration<double>(def.timeout * 0.95)
+                      ? fmt::format("timed out after {:g} s", def.timeout)
+                      : std::string("no answer (network error or refused by CORS)");
+    } else if (fetch->status != 200) {
+        r.error = fmt::format("HTTP status {}", fetch->status);
+    } else if (fetch->numBytes > def.maxBytes) {
+        r.error = fmt::format("the answer is larger than {} bytes", def.maxBytes);
+    } else {
+        r.body.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
+        r.ok = true;
+    }
+    emscripten_fetch_close(fetch);
+    return r;
+}
+
+#else
+namespace {
 
 // The client's timeouts bound each read, not the request: a server that sends its header a byte a
 // second would hold it for as long as it drips. The watchdog stops the whole request at its
@@ -198,5 +255,7 @@ HttpFetchResult httpGet(const std::string& url, const HttpFetchDef& def, HttpCan
     if (!r.ok) r.body.clear();
     return r;
 }
+
+#endif
 
 }  // namespace services

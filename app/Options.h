@@ -30,6 +30,8 @@ struct Options {
     std::optional<std::string> screenshot;       // windowed: save a PNG of the first frames and quit
     std::optional<int> maxFps;                   // windowed frame cap; 0 leaves it to vsync alone
     std::optional<std::string> scriptFile;       // windowed: a scenario whose steps run before the window takes over
+    std::optional<std::string> recordFile;       // play: write a replay of the session
+    std::optional<std::string> replayFile;       // play: play a recorded session again
     // hunt script
     std::optional<std::string> scenarioFile;
     bool reference = false;  // print the scenario reference instead

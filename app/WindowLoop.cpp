@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -21,10 +23,13 @@
 #include "app/PauseKey.h"
 #include "app/PlayLoop.h"
 #include "app/RedrawGate.h"
+#include "app/ReplayFile.h"
+#include "app/ReplaySession.h"
 #include "app/ScenarioFile.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/sdl/SdlAudioDevice.h"
 #include "engine/core/Input.h"
+#include "engine/core/InputTap.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -92,6 +97,16 @@ constexpr const char* kNoDisplay =
     "hunt: no display found; play without a window with `hunt play --headless` (add --bot to let the bot play), "
     "or in a virtual display with `xvfb-run -s \"-screen 0 1280x720x24\" hunt play`";
 
+// A window command, noted for a recording as one input: what it presses in turn is its own.
+template <class Command>
+auto noted(engine::TapEvent::Kind kind, Command&& command) {
+    engine::TapEvent e;
+    e.kind = kind;
+    engine::InputTap::note(e);
+    engine::InputTap::Mute handled;
+    return command();
+}
+
 // Keyboard and mouse into the kit's input actions, as a desktop player expects.
 class DesktopInput {
 public:
@@ -131,7 +146,8 @@ public:
                     InputActions::press(e.wheel > 0 ? Action::GunPrevious : Action::GunChange);
                 break;
             case Type::TouchDown:
-                fpskit::TouchControls::noteTouch();  // a touch screen: the on-screen controls are wanted
+                // A touch screen: the on-screen controls are wanted.
+                noted(engine::TapEvent::Kind::Touch, [] { fpskit::TouchControls::noteTouch(); });
                 break;
             case Type::FocusLost: release(window); break;
             case Type::Other: break;
@@ -181,7 +197,7 @@ private:
     // pause took it away.
     void escape(engine::RenderWindow& window, engine::World& world) {
         const bool captured = window.relativeMouse();
-        switch (PauseKey::press(world)) {
+        switch (noted(engine::TapEvent::Kind::PauseKey, [&] { return PauseKey::press(world); })) {
             case PauseKey::Outcome::Paused:
                 capture_.paused(captured);
                 release(window);
@@ -189,7 +205,8 @@ private:
             case PauseKey::Outcome::Resumed: apply(capture_.resumed(), window); break;
             default:
                 release(window);
-                if (!livePlayer()) pressMenuBack(world);  // menus: back one panel
+                if (!livePlayer())  // menus: back one panel
+                    noted(engine::TapEvent::Kind::MenuBack, [&] { return pressMenuBack(world); });
                 break;
         }
     }
@@ -286,16 +303,23 @@ void hideTouchControls(const engine::World& world, engine::UiOverlay& overlay) {
 
 }  // namespace
 
-int runWindowed(const Options& options) {
+namespace {
+
+int runWindow(const Options& given, const ReplayFile* replay) {
     if (!engine::RenderWindow::displayNamed()) {
         std::fprintf(stderr, "%s\n", kNoDisplay);
         return 1;
     }
-    // A scenario's prefs never reach the player's own store.
-    GameSession session(options, options.scriptFile ? GameSession::Store::Memory : GameSession::Store::File);
+    const Options options = replay ? replayOptions(*replay, given) : given;
+    // A scenario's prefs never reach the player's own store, nor a replay's.
+    GameSession session(options, options.scriptFile || replay ? GameSession::Store::Memory : GameSession::Store::File);
     engine::World& world = session.world();
 
     std::string error;
+    if (replay && !prepareReplay(session, *replay, error)) {
+        std::fprintf(stderr, "hunt: %s\n", error.c_str());
+        return 1;
+    }
     engine::RenderWindowDef def;
     // Settings for the picture: "multisamples" (4 by default; 0 is none) and "multisampleInSoftware".
     def.multisamples = std::clamp(int(engine::Settings::number("multisamples", def.multisamples)), 0, 16);
@@ -321,8 +345,24 @@ int runWindowed(const Options& options) {
     audio.useDevice(engine::SdlAudioDevice::open(audio.mixer()));
 
     // A level on the command line opens straight into it, for a look at the level without the menus.
-    if (options.level) {
-        engine::Prefs::setInt(game::keys::Level, *options.level);
+    if (!replay && options.level) engine::Prefs::setInt(game::keys::Level, *options.level);
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (options.recordFile)
+        recorder = std::make_unique<ReplayRecorder>(
+            session,
+            replayHeader(session, {.scene = options.level ? "GamePlay" : engine::Settings::text("startScene", "Splash"),
+                                   .window = true,
+                                   .bot = options.bot,
+                                   .botSkill = options.botSkill,
+                                   .level = options.level,
+                                   .continueAfterLevel = true}));
+    if (replay) {
+        const std::string start = replay->header["scene"].get<std::string>();
+        if (!world.loadSceneNow(start)) {
+            std::fprintf(stderr, "hunt: the replay's first scene '%s' did not load\n", start.c_str());
+            return 1;
+        }
+    } else if (options.level) {
         if (!world.loadSceneNow("GamePlay")) {
             std::fprintf(stderr, "hunt: the gameplay scene did not load\n");
             return 1;
@@ -350,9 +390,15 @@ int runWindowed(const Options& options) {
     // The bot can play in the window too, for watching it (and for pictures of a hunt in progress),
     // and it walks the menus as in a headless run.
     if (options.bot) fpskit::Bot::setEnabled(true);
+    const int coinsBefore = engine::Prefs::getInt(game::keys::Score, 0);
+    std::unique_ptr<ReplayPlayer> player;
+    if (replay) player = std::make_unique<ReplayPlayer>(*replay);
     PlayLoopDef play;
     play.bot = options.bot;
     play.level = options.level;
+    play.window = true;
+    play.recorder = recorder.get();
+    play.player = player.get();
     PlayLoop loop(session, play);
     int frames = 0;
     int code = 0;
@@ -363,9 +409,11 @@ int runWindowed(const Options& options) {
     while (loop.running()) {
         const bool uiHasPointer = ui.pointerOnUi();
         bool hadEvents = false;
+        // What the player does, handed to the game (and to a recording); a replay has its own.
+        std::optional<engine::InputTap::Open> tap(std::in_place);
         if (!window->pollEvents([&](const engine::WindowEvent& e) {
                 hadEvents = true;
-                input.handle(e, *window, world, uiHasPointer);
+                if (!replay) input.handle(e, *window, world, uiHasPointer);
             }))
             break;
         const double now = seconds();
@@ -378,11 +426,12 @@ int runWindowed(const Options& options) {
             measuredSeconds += frameSeconds;
         }
 
-        input.frame(*window, session.ads().showing().has_value());
+        if (!replay) input.frame(*window, session.ads().showing().has_value());
+        tap.reset();
         loop.step(dt);
+        tap.emplace();
 
         fpskit::PlayerCharacter* player = livePlayer();
-        if (player && playable()) showKeyHintOnce(engine::Time::realtime());
         const glm::ivec2 size = window->size();
         // A frame that would look just like the last one is left undrawn: an idle menu costs little.
         if (screenshot || redraw.shouldDraw(world, size, hadEvents)) {
@@ -394,10 +443,10 @@ int runWindowed(const Options& options) {
             scene.render(world, size, view);
             // The radar is part of the HUD: drawn before the canvases, so a shown panel covers it.
             if (playable()) drawMinimap(world, glm::vec2(size));
-            ui.draw(world, glm::vec2(size), overlay, !window->relativeMouse());
+            ui.draw(world, glm::vec2(size), overlay, !window->relativeMouse() && !replay);
             gui.beginPass();
             world.runGui(gui);
-            drawAdverts(session.ads(), glm::vec2(size));
+            drawAdverts(session.ads(), glm::vec2(size), !replay);
             inspector.draw(world);
             window->drawGui();
 
@@ -425,7 +474,25 @@ int runWindowed(const Options& options) {
     // What the window showed last: the buttons on screen with their rectangles, and the rest.
     engine::UiOverlay shown;
     hideTouchControls(world, shown);
-    return std::max(code, loop.finish(shown.hidden));
+    code = std::max(code, loop.finish(shown.hidden));
+    if (recorder || replay) {
+        const std::string summary = loop.summary(coinsBefore);
+        std::printf("%s\n", summary.c_str());
+        if (recorder && !writeReplay(*options.recordFile, recorder->finish(summary), error)) {
+            std::fprintf(stderr, "hunt: %s\n", error.c_str());
+            code = 1;
+        }
+        std::string verdict;
+        if (replay && !compareReplay(session, *replay, summary, verdict)) code = 1;
+        if (replay) std::printf("%s\n", verdict.c_str());
+    }
+    return code;
 }
+
+}  // namespace
+
+int runWindowed(const Options& options) { return runWindow(options, nullptr); }
+
+int replayWindowed(const Options& options, const ReplayFile& replay) { return runWindow(options, &replay); }
 
 }  // namespace app

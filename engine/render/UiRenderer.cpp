@@ -8,6 +8,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/Input.h"
+#include "engine/core/InputTap.h"
 #include "engine/core/PointerEvent.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -395,6 +396,36 @@ void UiRenderer::drawSpinner(ImDrawList* dl, glm::vec2 w) {
     dl->PathStroke(IM_COL32(255, 255, 255, 230), 0, r * 0.22f);
 }
 
+namespace {
+
+// A drag on a UI object, noted for a recording; what its handlers do in turn is theirs.
+void sendDrag(World& world, SceneObject* target, const PointerEvent& event) {
+    if (target && InputTap::noting()) {
+        TapEvent e;
+        e.kind = TapEvent::Kind::Drag;
+        e.phase = static_cast<uint8_t>(event.phase);
+        e.path = InputTap::pathOf(*target, world);
+        e.a = event.position;
+        e.b = event.delta;
+        InputTap::note(e);
+    }
+    InputTap::Mute handled;
+    world.sendDrag(target, event);
+}
+
+void click(World& world, Button& button) {
+    if (InputTap::noting()) {
+        TapEvent e;
+        e.kind = TapEvent::Kind::Click;
+        e.path = InputTap::pathOf(button.object(), world);
+        InputTap::note(e);
+    }
+    InputTap::Mute handled;
+    button.press();
+}
+
+}  // namespace
+
 void UiRenderer::handlePointer(World& world, const Hit& hit, glm::vec2 window, bool pointerEnabled) {
     const ImGuiIO& io = ImGui::GetIO();
     const glm::vec2 mouse(io.MousePos.x, io.MousePos.y);
@@ -408,9 +439,9 @@ void UiRenderer::handlePointer(World& world, const Hit& hit, glm::vec2 window, b
         // Release: end the drag, and a click when it ends on the object it started on.
         const glm::vec2 p = toCanvas(pressedCanvas_.get());
         Input::setPointerPosition(p);
-        world.sendDrag(held, PointerEvent{PointerEvent::Phase::End, p, p - lastCanvasPointer_});
+        sendDrag(world, held, PointerEvent{PointerEvent::Phase::End, p, p - lastCanvasPointer_});
         if (pointerEnabled && hit.object == held)
-            if (auto* b = held->getComponent<Button>()) b->press();
+            if (auto* b = held->getComponent<Button>()) click(world, *b);
         pressed_ = nullptr;
         return;
     }
@@ -419,7 +450,7 @@ void UiRenderer::handlePointer(World& world, const Hit& hit, glm::vec2 window, b
         const glm::vec2 p = toCanvas(pressedCanvas_.get());
         Input::setPointerPosition(p);
         if (p != lastCanvasPointer_)
-            world.sendDrag(held, PointerEvent{PointerEvent::Phase::Move, p, p - lastCanvasPointer_});
+            sendDrag(world, held, PointerEvent{PointerEvent::Phase::Move, p, p - lastCanvasPointer_});
         lastCanvasPointer_ = p;
         return;
     }
@@ -430,7 +461,7 @@ void UiRenderer::handlePointer(World& world, const Hit& hit, glm::vec2 window, b
         const glm::vec2 p = toCanvas(&hit.canvas->object());
         lastCanvasPointer_ = p;
         Input::setPointerPosition(p);
-        world.sendDrag(hit.object, PointerEvent{PointerEvent::Phase::Begin, p, glm::vec2(0.f)});
+        sendDrag(world, hit.object, PointerEvent{PointerEvent::Phase::Begin, p, glm::vec2(0.f)});
     }
 }
 

@@ -100,9 +100,10 @@ int replayHeadless(const Options& given, const ReplayFile& replay) {
 
 int runPlay(const Options& o) {
     if (o.replayFile) {
-        if (o.recordFile || o.scriptFile || o.screenshot) {
-            std::fprintf(
-                stderr, "hunt: --replay plays a recording as it was: it takes no --record, --script or --screenshot\n");
+        if (o.recordFile || o.scriptFile || (o.screenshot && o.headless)) {
+            std::fprintf(stderr,
+                         "hunt: --replay plays a recording as it was: it takes no --record or --script (and "
+                         "--screenshot, of its last frame, in the window only)\n");
             return 1;
         }
         std::string error;

@@ -40,9 +40,9 @@ bool PlayLoop::running() {
 void PlayLoop::bareSteps(double seconds) {
     const long frames = std::lround(seconds * session_.options().fps);
     for (long i = 0; i < frames; ++i) {
-        double dt = session_.stepSeconds();
-        if (def_.recorder) dt = def_.recorder->frame(dt, true);
+        const double dt = session_.stepSeconds();
         session_.step(dt);
+        if (def_.recorder) def_.recorder->frame(dt, true);
     }
 }
 
@@ -56,11 +56,12 @@ void PlayLoop::step(double dt) {
             return;
         }
     } else if (def_.recorder) {
-        dt = def_.recorder->frame(dt, false);
+        dt = def_.recorder->step(dt);
     }
     stepped_ = session_.world().activeSceneName();
     ++frames_;
     session_.step(dt);
+    if (def_.recorder && !def_.player) def_.recorder->frame(dt, false);
     if (def_.headless) shown();
     if (def_.bot) walker_.step(session_.world());
     // The keys are shown once, in the window, when the player can first look around.

@@ -10,6 +10,7 @@
 
 #include "engine/core/DurableFile.h"
 #include "engine/core/PointerEvent.h"
+#include "services/remoteconfig/RemoteConfig.h"
 
 namespace app {
 
@@ -20,10 +21,11 @@ namespace {
 using Kind = engine::TapEvent::Kind;
 
 constexpr std::string_view kMagic = "hunt-replay ";
-constexpr size_t kCrcLine = 15;                // "crc32 XXXXXXXX\n"
-constexpr size_t kMaxFileBytes = 64u << 20;    // far above a long session
-constexpr size_t kMaxPath = 64;                // deeper than any scene
-constexpr int kMaxActions = 64;                // action codes the kit may have
+constexpr size_t kCrcLine = 15;                   // "crc32 XXXXXXXX\n"
+constexpr size_t kMaxFileBytes = 64u << 20;       // far above a long session
+constexpr size_t kMaxPath = 64;                   // deeper than any scene
+constexpr int kMaxActions = 64;                   // action codes the kit may have
+constexpr uint64_t kMaxDocumentBytes = 1u << 20;  // a remote configuration document
 
 // A window's frames each have a time step of their own: StepFrame is one frame after a change of
 // step, so that they cost two or three bytes each.
@@ -96,6 +98,12 @@ void putInput(std::string& out, const engine::TapEvent& e) {
             putFloat(out, e.b.y);
             break;
         case Kind::Click: path(); break;
+        case Kind::RemoteAnswer:
+            out.push_back(char(e.action));
+            out.push_back(char(e.phase));
+            putVarint(out, e.text.size());
+            out += e.text;
+            break;
         default: break;
     }
 }
@@ -121,7 +129,8 @@ std::string checkHeader(const nlohmann::json& h) {
     auto at = [&](const char* key) -> const nlohmann::json& { return has(key) ? h[key] : null; };
     for (const auto& problem :
          {need("game", at("game").is_string()), need("seed", at("seed").is_number_unsigned()),
-          need("fps", at("fps").is_number_integer() && at("fps").get<int64_t>() >= 1 && at("fps").get<int64_t>() <= 1000),
+          need("fps",
+               at("fps").is_number_integer() && at("fps").get<int64_t>() >= 1 && at("fps").get<int64_t>() <= 1000),
           need("window", at("window").is_boolean()), need("bot", at("bot").is_boolean()),
           need("botSkill", at("botSkill").is_string()), need("scene", at("scene").is_string()),
           need("level", at("level").is_null() || (at("level").is_number_integer() && at("level").get<int64_t>() >= 1 &&
@@ -129,6 +138,7 @@ std::string checkHeader(const nlohmann::json& h) {
           need("continueAfterLevel", at("continueAfterLevel").is_boolean()),
           need("clock", at("clock").is_number_unsigned()), need("reachable", at("reachable").is_boolean()),
           need("settings", at("settings").is_object()), need("remote", at("remote").is_object()),
+          need("remoteOrigin", at("remoteOrigin").is_number_unsigned() && at("remoteOrigin").get<uint64_t>() <= 2),
           need("store", at("store").is_array())})
         if (!problem.empty()) return problem;
     for (const auto& e : h["store"])
@@ -275,9 +285,7 @@ bool ReplayFrameReader::next(ReplayFrame& frame) {
         bool ok = true;
         uint8_t b = 0;
         switch (e.kind) {
-            case Kind::Press:
-                ok = byte(e.action) && e.action < kMaxActions;
-                break;
+            case Kind::Press: ok = byte(e.action) && e.action < kMaxActions; break;
             case Kind::Held:
             case Kind::Toggled:
                 ok = byte(e.action) && e.action < kMaxActions && byte(b) && b <= 1;
@@ -290,6 +298,17 @@ bool ReplayFrameReader::next(ReplayFrame& frame) {
                      real(e.a.x) && real(e.a.y) && real(e.b.x) && real(e.b.y);
                 break;
             case Kind::Click: ok = path(e.path); break;
+            case Kind::RemoteAnswer: {
+                uint64_t n = 0;
+                ok = byte(e.action) && e.action <= 2 && byte(e.phase) && e.phase <= 2 && varint(n) &&
+                     n <= kMaxDocumentBytes && n <= in_.size() - at_;
+                if (!ok) break;
+                e.text = std::string(in_.substr(at_, n));
+                at_ += n;
+                std::string why;
+                ok = e.text.empty() || services::RemoteConfig::parseDocument(e.text, why).has_value();
+                break;
+            }
             default: break;
         }
         if (!ok) return fail(fmt::format("input of kind {} is cut short or out of range", int(e.kind)));

@@ -77,6 +77,7 @@ nlohmann::json replayHeader(GameSession& session, const ReplayStart& start) {
             {"reachable", engine::Platform::internetReachable()},
             {"settings", engine::Settings::overrides()},
             {"remote", session.remoteConfig().document()},
+            {"remoteOrigin", int(session.remoteConfig().origin())},
             {"store", storeEntries(session.store())}};
 }
 
@@ -91,16 +92,31 @@ ReplayRecorder::ReplayRecorder(GameSession& session, nlohmann::json header)
         }
         pending_.push_back(e);
     });
+    // Each answer to a fetch, with the document it brought when that changed.
+    remoteDocument_ = session.remoteConfig().document();
+    remoteListener_ = session.remoteConfig().subscribe([this](const services::FetchResponse& r) {
+        engine::TapEvent e;
+        e.kind = Kind::RemoteAnswer;
+        e.action = static_cast<uint8_t>(r.status);
+        e.phase = static_cast<uint8_t>(r.origin);
+        const auto& now = session_.remoteConfig().document();
+        if (now != remoteDocument_) e.text = now.dump();
+        remoteDocument_ = now;
+        pending_.push_back(std::move(e));
+    });
 }
 
-ReplayRecorder::~ReplayRecorder() { engine::InputTap::listen(nullptr); }
+ReplayRecorder::~ReplayRecorder() {
+    engine::InputTap::listen(nullptr);
+    session_.remoteConfig().unsubscribe(remoteListener_);
+}
 
-double ReplayRecorder::frame(double dt, bool bare) {
-    const double step = dt == session_.stepSeconds() ? dt : replayStep(dt);
-    writer_.frame(pending_, step, bare);
+double ReplayRecorder::step(double dt) const { return dt == session_.stepSeconds() ? dt : replayStep(dt); }
+
+void ReplayRecorder::frame(double dt, bool bare) {
+    writer_.frame(pending_, dt, bare);
     inputs_ += pending_.size();
     pending_.clear();
-    return step;
 }
 
 ReplayFile ReplayRecorder::finish(const std::string& summary) {
@@ -158,6 +174,13 @@ ReplayFrame ReplayPlayer::next(GameSession& session) {
             case Kind::MenuBack: pressMenuBack(world); break;
             case Kind::AdClose: session.ads().closeFullScreen(); break;
             case Kind::Touch: fpskit::TouchControls::noteTouch(); break;
+            case Kind::RemoteAnswer: {
+                std::optional<nlohmann::json> document;
+                if (!e.text.empty()) document = nlohmann::json::parse(e.text, nullptr, false);
+                session.remoteConfig().answer({services::ConfigOrigin(e.phase), services::FetchStatus(e.action)},
+                                              std::move(document));
+                break;
+            }
             default: break;
         }
     }
@@ -174,6 +197,7 @@ Options replayOptions(const ReplayFile& replay, const Options& given) {
     o.reportFile = given.reportFile;
     o.assetsDir = given.assetsDir;
     o.maxFps = given.maxFps;
+    o.screenshot = given.screenshot;
     o.seed = h["seed"].get<uint64_t>();
     o.seedGiven = true;
     o.fps = h["fps"].get<int>();
@@ -190,7 +214,7 @@ bool prepareReplay(GameSession& session, const ReplayFile& replay, std::string& 
     for (const auto& [k, v] : h["settings"].items()) engine::Settings::set(k, v);
     engine::Platform::setReachableOverride(h["reachable"].get<bool>());
     engine::Clock::set(engine::Clock::fromTicks(h["clock"].get<uint64_t>()));
-    session.useRemoteDocument(h["remote"]);
+    session.useRecordedRemote(h["remote"], services::ConfigOrigin(h.value("remoteOrigin", 0)));
     // A person closes the window's adverts (the recording has their clicks); headless ones close
     // themselves.
     auto ads = session.ads().sdk().def();
@@ -218,14 +242,16 @@ bool compareReplay(GameSession& session, const ReplayFile& replay, const std::st
     for (const auto& [k, v] : replayed)
         if (!recorded.count(k)) differ.push_back(k);
     if (sameSummary && samePlace && differ.empty()) {
-        report = fmt::format("replay: {} frames, {} inputs; the summary, the player's place and the final store match "
-                             "the recording",
-                             end["frames"].get<uint64_t>(), end.value("inputs", uint64_t(0)));
+        report = fmt::format(
+            "replay: {} frames, {} inputs; the summary, the player's place and the final store match "
+            "the recording",
+            end["frames"].get<uint64_t>(), end.value("inputs", uint64_t(0)));
         return true;
     }
     report = "replay: it ended otherwise than the recording:";
     if (!sameSummary) report += fmt::format("\n  recorded summary: {}", end["summary"].get<std::string>());
-    if (!samePlace) report += fmt::format("\n  the player: {} recorded, {} replayed", end["player"].dump(), place.dump());
+    if (!samePlace)
+        report += fmt::format("\n  the player: {} recorded, {} replayed", end["player"].dump(), place.dump());
     if (!differ.empty()) {
         report += "\n  store keys that differ:";
         for (const auto& k : differ)

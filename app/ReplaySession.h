@@ -46,9 +46,11 @@ public:
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
-    // One frame about to be stepped, with the inputs noted since the last; returns the time step to
-    // step it with (the window's as the file keeps it).
-    double frame(double dt, bool bare);
+    // The time step to step a frame of `dt` with (the window's as the file keeps it).
+    double step(double dt) const;
+    // One frame just stepped with `dt`: the inputs noted before it, and what came from outside
+    // during it.
+    void frame(double dt, bool bare);
     // The file: the header, the frames and the ending (the summary line and the store now).
     ReplayFile finish(const std::string& summary);
 
@@ -58,6 +60,8 @@ private:
     ReplayFrameWriter writer_;
     std::vector<engine::TapEvent> pending_;
     uint64_t inputs_ = 0;
+    int remoteListener_ = -1;
+    nlohmann::json remoteDocument_;  // the last one written
 };
 
 class ReplayPlayer {
@@ -80,7 +84,7 @@ private:
 };
 
 // The options a replay runs with: the recording's, with what the command line adds that does not
-// change play (the log, the report, the assets, the window's frame cap).
+// change play (the log, the report, the assets, the window's frame cap and its last picture).
 Options replayOptions(const ReplayFile& replay, const Options& given);
 // Sets a fresh session (of replayOptions) up as the recording started: settings, store, clock,
 // reachability, remote configuration, adverts, the bot. False with the reason.

@@ -391,14 +391,14 @@ int runWindow(const Options& given, const ReplayFile* replay) {
     // and it walks the menus as in a headless run.
     if (options.bot) fpskit::Bot::setEnabled(true);
     const int coinsBefore = engine::Prefs::getInt(game::keys::Score, 0);
-    std::unique_ptr<ReplayPlayer> player;
-    if (replay) player = std::make_unique<ReplayPlayer>(*replay);
+    std::unique_ptr<ReplayPlayer> replayer;
+    if (replay) replayer = std::make_unique<ReplayPlayer>(*replay);
     PlayLoopDef play;
     play.bot = options.bot;
     play.level = options.level;
     play.window = true;
     play.recorder = recorder.get();
-    play.player = player.get();
+    play.player = replayer.get();
     PlayLoop loop(session, play);
     int frames = 0;
     int code = 0;
@@ -450,7 +450,8 @@ int runWindow(const Options& given, const ReplayFile* replay) {
             inspector.draw(world);
             window->drawGui();
 
-            if (screenshot && ++frames >= screenshotFrames) {
+            // A replay's picture is of its last frame.
+            if (screenshot && (replayer ? !replayer->more() : ++frames >= screenshotFrames)) {
                 if (!window->saveScreenshot(*options.screenshot, error)) {
                     std::fprintf(stderr, "hunt: %s\n", error.c_str());
                     code = 1;

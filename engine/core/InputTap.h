@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -29,6 +30,9 @@ struct TapEvent {
         MenuBack,  // back one panel in the menus
         AdClose,   // the full-screen advert's close button
         Touch,     // the first touch of a touch screen
+        // What came from outside: the remote configuration's answer to a fetch (action: its
+        // status, phase: where the held document came from, text: the document it brought, if any).
+        RemoteAnswer,
         Count
     };
     Kind kind = Kind::Press;
@@ -38,6 +42,7 @@ struct TapEvent {
     glm::vec2 a{0.f};
     glm::vec2 b{0.f};
     std::vector<uint32_t> path;  // child indices from the world's roots down
+    std::string text;
 };
 
 class InputTap {

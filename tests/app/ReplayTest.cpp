@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include <httplib.h>
+
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
@@ -32,8 +37,8 @@ TapEvent event(Kind kind) {
 }
 
 bool sameEvent(const TapEvent& a, const TapEvent& b) {
-    return a.kind == b.kind && a.action == b.action && a.on == b.on && a.phase == b.phase && a.a == b.a &&
-           a.b == b.b && a.path == b.path;
+    return a.kind == b.kind && a.action == b.action && a.on == b.on && a.phase == b.phase && a.a == b.a && a.b == b.b &&
+           a.path == b.path && a.text == b.text;
 }
 
 TEST(ReplayFrames, EveryInputStepAndRunComesBackAsWritten) {
@@ -50,13 +55,25 @@ TEST(ReplayFrames, EveryInputStepAndRunComesBackAsWritten) {
     drag.b = {-1.f, 2.25f};
     TapEvent click = event(Kind::Click);
     click.path = {1, 4};
+    TapEvent answer = event(Kind::RemoteAnswer);
+    answer.action = 0;
+    answer.phase = 2;
+    answer.text = R"({"ADS_FULLSCREEN_INTERVAL":45})";
     // Frames as a window and a headless run give them: quiet runs, changing steps, inputs, the
     // end sequence's frames stepped alone, a step back to the fixed one.
     const std::vector<app::ReplayFrame> frames = {
-        {{}, fixed, false},       {{}, fixed, false},       {{held, look}, fixed, false},
-        {{}, 0.016667, false},    {{drag}, 0.015, false},   {{}, 0.015, false},
-        {{click}, 0.1, false},    {{}, fixed, true},        {{}, fixed, true},
-        {{event(Kind::PauseKey)}, 0.0, false}, {{event(Kind::AdClose), event(Kind::Touch)}, fixed, false},
+        {{}, fixed, false},
+        {{}, fixed, false},
+        {{held, look}, fixed, false},
+        {{}, 0.016667, false},
+        {{drag}, 0.015, false},
+        {{}, 0.015, false},
+        {{click}, 0.1, false},
+        {{}, fixed, true},
+        {{}, fixed, true},
+        {{event(Kind::PauseKey)}, 0.0, false},
+        {{event(Kind::AdClose), event(Kind::Touch)}, fixed, false},
+        {{answer, event(Kind::RemoteAnswer)}, fixed, false},
     };
     app::ReplayFrameWriter writer(fixed);
     for (const auto& f : frames) writer.frame(f.inputs, f.dt, f.bare);
@@ -99,6 +116,7 @@ std::string replayBytes(const std::function<void(ReplayFile&)>& change = {}) {
                 {"reachable", false},
                 {"settings", nlohmann::json::object()},
                 {"remote", nlohmann::json::object()},
+                {"remoteOrigin", 0u},
                 {"store", nlohmann::json::array({{"score", "int", 5}})}};
     app::ReplayFrameWriter writer(1.0 / 60.0);
     writer.frame({event(Kind::MenuBack)}, 1.0 / 60.0, false);
@@ -128,7 +146,9 @@ TEST(ReplayFileRefusal, NamesTheFault) {
         {"another game version", replayBytes([](ReplayFile& r) { r.header["game"] = "0.9.0"; }),
          "recorded by version 0.9.0 of the game"},
         {"no seed", replayBytes([](ReplayFile& r) { r.header.erase("seed"); }), "no \"seed\""},
-        {"a bad store entry", replayBytes([](ReplayFile& r) { r.header["store"] = {{"score", "int", "x"}}; }),
+        {"a bad store entry", replayBytes([](ReplayFile& r) {
+             r.header["store"] = {{"score", "int", "x"}};
+         }),
          "starting store"},
         {"frames missing", replayBytes([](ReplayFile& r) { r.ending["frames"] = 3u; }), "holds 2 frames"},
         {"a stream cut short", replayBytes([](ReplayFile& r) { r.frames.pop_back(); }), "before its end mark"},
@@ -255,6 +275,68 @@ TEST(ReplaySession, AScriptedSessionPlaysAgainToTheSameEnd) {
     recorded.ending["store"] = nlohmann::json::array({{"score", "int", 1}});
     EXPECT_FALSE(app::compareReplay(session, recorded, again.summary, verdict));
     EXPECT_NE(verdict.find("score (1 recorded"), std::string::npos) << verdict;
+}
+
+TEST(ReplaySession, AFetchedConfigurationArrivesInTheReplayAtItsFrame) {
+    // The fetch's answer comes when the network gives it; the replay fetches nothing and gets the
+    // recorded document in the same frame.
+    engine::Log::setEcho(false);
+    httplib::Server server;
+    server.Get("/config", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"ADS_ANDROID": "{}", "ADS_FULLSCREEN_INTERVAL": 45, "ADS_INTERSTITIAL_AFTER_PLAY": 0})",
+                        "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread listener([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::yield();
+    app::Options o;
+    o.headless = true;
+    o.remoteConfigUrl = "http://127.0.0.1:" + std::to_string(port) + "/config";
+    ReplayFile recorded;
+    {
+        app::GameSession session(o, app::GameSession::Store::Memory);
+        app::ReplayStart start;
+        start.scene = "MainMenu";
+        app::ReplayRecorder recorder(session, app::replayHeader(session, start));
+        ASSERT_TRUE(session.world().loadSceneNow(start.scene));
+        app::PlayLoopDef def;
+        def.headless = true;
+        def.recorder = &recorder;
+        app::PlayLoop loop(session, def);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (session.remoteConfig().origin() != services::ConfigOrigin::Remote &&
+               std::chrono::steady_clock::now() < until)
+            loop.step(session.stepSeconds());
+        for (int i = 0; i < 30; ++i) loop.step(session.stepSeconds());
+        ASSERT_EQ(session.ads().frequencyCap().def(), (services::FrequencyCapDef{45.0, 0.0}));
+        recorded = recorder.finish(loop.summary(0));
+    }
+    server.stop();
+    listener.join();
+    EXPECT_NE(recorded.header["remote"].value("ADS_FULLSCREEN_INTERVAL", 0), 45);  // it started on the default
+
+    app::Options given;
+    given.headless = true;
+    app::GameSession session(app::replayOptions(recorded, given), app::GameSession::Store::Memory);
+    std::string error;
+    ASSERT_TRUE(app::prepareReplay(session, recorded, error)) << error;
+    ASSERT_TRUE(session.world().loadSceneNow("MainMenu"));
+    app::ReplayPlayer player(recorded);
+    app::PlayLoopDef def;
+    def.headless = true;
+    def.player = &player;
+    app::PlayLoop loop(session, def);
+    uint64_t arrivedAt = 0;
+    while (loop.running()) {
+        loop.step(session.stepSeconds());
+        if (!arrivedAt && session.remoteConfig().origin() == services::ConfigOrigin::Remote)
+            arrivedAt = player.played();
+    }
+    EXPECT_EQ(arrivedAt + 30, recorded.ending["frames"].get<uint64_t>());
+    EXPECT_EQ(session.remoteConfig().document()["ADS_FULLSCREEN_INTERVAL"], 45);
+    EXPECT_EQ(session.ads().frequencyCap().def(), (services::FrequencyCapDef{45.0, 0.0}));
+    std::string verdict;
+    EXPECT_TRUE(app::compareReplay(session, recorded, loop.summary(0), verdict)) << verdict;
 }
 
 }  // namespace

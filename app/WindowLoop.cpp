@@ -17,6 +17,7 @@
 #include "app/FramePacer.h"
 #include "app/GameSession.h"
 #include "app/KeyHint.h"
+#include "app/KillCamera.h"
 #include "app/MenuBack.h"
 #include "app/MinimapView.h"
 #include "app/MouseCapture.h"
@@ -44,6 +45,7 @@
 #include "engine/render/data/CanvasLayout.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "fpskit/ActionButton.h"
 #include "fpskit/Bot.h"
 #include "fpskit/InputActions.h"
@@ -52,6 +54,7 @@
 #include "fpskit/TouchControls.h"
 #include "fpskit/VirtualJoystick.h"
 #include "fpskit/WeaponPickup.h"
+#include "game/progress/LevelOutcome.h"
 #include "game/progress/PrefKeys.h"
 #include "services/minimap/Minimap.h"
 #include "services/minimap/MinimapMarker.h"
@@ -301,6 +304,32 @@ void hideTouchControls(const engine::World& world, engine::UiOverlay& overlay) {
     for (const auto* j : world.findObjectsOfType<fpskit::VirtualJoystick>(false)) consider(j->object());
 }
 
+// The fatal shot again, from beside the round: no HUD, no panels, no gun in hand.
+void showKillCamera(const KillCamera& camera, const engine::World& world, engine::SceneView& view,
+                    engine::UiOverlay& overlay) {
+    const double now = engine::Time::realtime();
+    view.cameraView = camera.view(now);
+    view.viewModel.clear();
+    view.muzzleFlash = 0.f;
+    view.cameraShake = glm::vec3(0.f);
+    view.fieldOfView = 0.f;
+    // The round as a short glowing streak along its flight.
+    engine::EffectShape round;
+    round.kind = engine::EffectShape::Kind::Cube;
+    round.world = glm::scale(camera.roundPlacement(now), glm::vec3(0.012f, 0.012f, 0.25f));
+    round.color = {1.f, 0.85f, 0.45f, 1.f};
+    round.glow = true;
+    view.effects.push_back(round);
+    overlay.crosshair = false;
+    overlay.scope = false;
+    overlay.marker = engine::UiOverlay::Marker::None;
+    overlay.damage.clear();
+    overlay.fullscreen.clear();
+    overlay.message = "Kill shot  \u00b7  any key skips";
+    overlay.messageFade = 1.f;
+    for (const auto* canvas : world.findObjectsOfType<engine::Canvas>()) overlay.hidden.push_back(&canvas->object());
+}
+
 }  // namespace
 
 namespace {
@@ -382,6 +411,7 @@ int runWindow(const Options& given, const ReplayFile* replay) {
     engine::SceneInspector inspector;
     DesktopInput input(inspector);
     FirstPersonView firstPerson;
+    KillCamera killCamera;
     RedrawGate redraw;
     int measured = 0;  // frames after the first second, for the frame-time line at exit
     double measuredSeconds = 0.0;
@@ -413,6 +443,13 @@ int runWindow(const Options& given, const ReplayFile* replay) {
         std::optional<engine::InputTap::Open> tap(std::in_place);
         if (!window->pollEvents([&](const engine::WindowEvent& e) {
                 hadEvents = true;
+                // Any key, click or tap skips the kill camera, and goes no further.
+                using Type = engine::WindowEvent::Type;
+                if (killCamera.showing(engine::Time::realtime()) &&
+                    (e.type == Type::KeyDown || e.type == Type::MouseDown || e.type == Type::TouchDown)) {
+                    killCamera.skip();
+                    return;
+                }
                 if (!replay) input.handle(e, *window, world, uiHasPointer);
             }))
             break;
@@ -430,19 +467,23 @@ int runWindow(const Options& given, const ReplayFile* replay) {
         tap.reset();
         loop.step(dt);
         tap.emplace();
+        killCamera.frame(game::LevelOutcome::state() == game::LevelOutcome::State::Won, lastKillShot(),
+                         engine::Time::realtime());
+        const bool killCameraOn = killCamera.showing(engine::Time::realtime());
 
         fpskit::PlayerCharacter* player = livePlayer();
         const glm::ivec2 size = window->size();
         // A frame that would look just like the last one is left undrawn: an idle menu costs little.
-        if (screenshot || redraw.shouldDraw(world, size, hadEvents)) {
+        if (screenshot || killCameraOn || redraw.shouldDraw(world, size, hadEvents)) {
             window->beginFrame();
             engine::SceneView view;
             engine::UiOverlay overlay;
             firstPerson.update(world, player, playable(), view, overlay);
             hideTouchControls(world, overlay);
+            if (killCameraOn) showKillCamera(killCamera, world, view, overlay);
             scene.render(world, size, view);
             // The radar is part of the HUD: drawn before the canvases, so a shown panel covers it.
-            if (playable()) drawMinimap(world, glm::vec2(size));
+            if (playable() && !killCameraOn) drawMinimap(world, glm::vec2(size));
             ui.draw(world, glm::vec2(size), overlay, !window->relativeMouse() && !replay);
             gui.beginPass();
             world.runGui(gui);

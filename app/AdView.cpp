@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/InputTap.h"
 #include "engine/render/ScreenPainter.h"
 #include "engine/render/data/CanvasLayout.h"
 
@@ -44,7 +45,7 @@ Colour32 colourOf(AdKind kind, std::uint8_t alpha = 255) {
 }
 
 void drawFullScreen(engine::ScreenPainter& paint, services::AdNetworkController& ads, const services::ShowingAd& ad,
-                    glm::vec2 window, float scale) {
+                    glm::vec2 window, float scale, bool clickable) {
     // A window of its own over everything, so that clicks do not reach the game behind it.
     if (paint.beginCover(window, colourOf(ad.kind, 255), "advert")) {
         const glm::vec2 c = window / 2.f;
@@ -67,8 +68,13 @@ void drawFullScreen(engine::ScreenPainter& paint, services::AdNetworkController&
             const std::string label = rewarded && !ad.rewardEarned ? "Skip" : "Close";
             const glm::vec2 text = engine::ScreenPainter::labelSize(label);
             const glm::vec2 size(text.x + 40 * scale, text.y + 24 * scale);
-            if (paint.coverButton({window.x - size.x - 24 * scale, 24 * scale}, size, label, "ad"))
+            if (paint.coverButton({window.x - size.x - 24 * scale, 24 * scale}, size, label, "ad") && clickable) {
+                engine::TapEvent closed;
+                closed.kind = engine::TapEvent::Kind::AdClose;
+                engine::InputTap::note(closed);
+                engine::InputTap::Mute handled;
                 ads.closeFullScreen();
+            }
         }
     }
     paint.endCover();
@@ -76,7 +82,7 @@ void drawFullScreen(engine::ScreenPainter& paint, services::AdNetworkController&
 
 }  // namespace
 
-void drawAdverts(services::AdNetworkController& ads, glm::vec2 window) {
+void drawAdverts(services::AdNetworkController& ads, glm::vec2 window, bool clickable) {
     const float scale = engine::CanvasLayout(glm::vec2(1280.f, 720.f), window).scale();
     // Banners go over the game's UI (drawn before them) and under every GUI window, the
     // full-screen advert's among them.
@@ -89,7 +95,7 @@ void drawAdverts(services::AdNetworkController& ads, glm::vec2 window) {
         paint.centredText((a + b) / 2.f, p.kind == AdKind::Banner ? "Test banner" : "Test medium rectangle", 22 * scale,
                           {20, 20, 20, 255});
     }
-    if (const auto& ad = ads.showing()) drawFullScreen(paint, ads, *ad, window, scale);
+    if (const auto& ad = ads.showing()) drawFullScreen(paint, ads, *ad, window, scale, clickable);
 }
 
 }  // namespace app

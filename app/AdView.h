@@ -13,7 +13,8 @@ namespace app {
 glm::vec2 anchoredPosition(services::ScreenAnchor anchor, glm::vec2 sizePixels, glm::vec2 window);
 
 // Call between RenderWindow::beginFrame and drawGui, after the game's own UI: banners and medium rectangles are drawn
-// over it, and a full-screen advert over everything, banners included.
-void drawAdverts(services::AdNetworkController& ads, glm::vec2 window);
+// over it, and a full-screen advert over everything, banners included. Unless `clickable` (a replay
+// plays the recorded clicks), the close button closes the advert.
+void drawAdverts(services::AdNetworkController& ads, glm::vec2 window, bool clickable = true);
 
 }  // namespace app

@@ -97,6 +97,16 @@ void GameSession::useRemoteDocument(const nlohmann::json& document) {
     followFrequencyCap();
 }
 
+void GameSession::useRecordedRemote(const nlohmann::json& document, services::ConfigOrigin origin) {
+    services::RemoteConfigDef config;
+    config.fixedDocument = document;
+    config.replayed = true;
+    config.replayedOrigin = origin;
+    remoteConfig_ = std::make_unique<services::RemoteConfig>(config);
+    services::RemoteConfig::use(remoteConfig_.get());
+    followFrequencyCap();
+}
+
 void GameSession::followFrequencyCap() {
     capDocument_ = nullptr;
     applyFrequencyCap();

@@ -35,6 +35,8 @@ public:
     services::AdNetworkController& ads() { return *ads_; }
     // A document that stands in for every remote-configuration fetch (scenarios).
     void useRemoteDocument(const nlohmann::json& document);
+    // A replay's: it starts on `document` (from `origin`), and answers fetches only as recorded.
+    void useRecordedRemote(const nlohmann::json& document, services::ConfigOrigin origin);
     // Test-advert behaviour from a scenario's "ads" object; false with the reason.
     bool configureTestAds(const nlohmann::json& ads, std::string& error);
 

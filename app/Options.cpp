@@ -149,6 +149,10 @@ const std::vector<OptionSpec> kOptions = {
      [](const std::string& v, Options& o) { return o.scriptFile = v, std::string(); }},
     {"--screenshot", "PNG", "save the first picture (after --script, its last) and quit",
      [](const std::string& v, Options& o) { return o.screenshot = v, std::string(); }},
+    {"--record", "FILE", "write a replay of the session to FILE (see --replay)",
+     [](const std::string& v, Options& o) { return path("--record needs the path of a file", v, o.recordFile); }},
+    {"--replay", "FILE", "play a recorded session again (its seed, settings and store); exit 1 when it ends otherwise",
+     [](const std::string& v, Options& o) { return path("--replay needs the path of a replay", v, o.replayFile); }},
     {"--reference", nullptr, "print the reference of every scenario key, step and expectation",
      [](const std::string&, Options& o) { return o.reference = true, std::string(); }},
     {"--minutes", "N", "how long to play, in minutes of wall time (default 10)",
@@ -188,7 +192,9 @@ const std::vector<CommandSpec> kCommands = {
      "Without a display, play headless (--headless) or under xvfb-run. With --bot it plays from the menus into\n"
      "--level N (the highest unlocked level without it) and prints a one-line summary:\n"
      "  result= level= kills= coins= time= hp= skill= ads= scene=   (ads: full-screen adverts shown)\n"
-     "In the window --level N opens straight into level N.\n",
+     "In the window --level N opens straight into level N.\n"
+     "--record FILE keeps the session (its start and every input) to play again with --replay FILE, in the\n"
+     "window or headless; the replay prints the same summary line and says whether it ended as recorded.\n",
      {{"--headless", nullptr},
       {"--bot", nullptr},
       {"--bot-skill", nullptr},
@@ -199,6 +205,8 @@ const std::vector<CommandSpec> kCommands = {
       {"--stats", nullptr},
       {"--script", nullptr},
       {"--screenshot", nullptr},
+      {"--record", nullptr},
+      {"--replay", nullptr},
       {"--assets", nullptr}},
      true},
     {"script",

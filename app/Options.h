@@ -31,6 +31,8 @@ struct Options {
     std::optional<int> maxFps;                   // windowed frame cap; 0 leaves it to vsync alone
     bool stats = false;                          // windowed: frame figures once a second
     std::optional<std::string> scriptFile;       // windowed: a scenario whose steps run before the window takes over
+    std::optional<std::string> recordFile;       // play: write a replay of the session
+    std::optional<std::string> replayFile;       // play: play a recorded session again
     // hunt script
     std::optional<std::string> scenarioFile;
     bool reference = false;  // print the scenario reference instead

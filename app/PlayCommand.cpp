@@ -1,6 +1,7 @@
 #include "app/PlayCommand.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -8,6 +9,9 @@
 #include "app/GameSession.h"
 #include "app/LevelCount.h"
 #include "app/PlayLoop.h"
+#include "app/ReplayFile.h"
+#include "app/ReplayRun.h"
+#include "app/ReplaySession.h"
 #include "app/WindowLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -43,6 +47,14 @@ int runHeadless(const Options& o) {
             engine::Prefs::setInt(game::keys::LevelUnlock, *o.level);
         }
     }
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (o.recordFile)
+        recorder = std::make_unique<ReplayRecorder>(session, replayHeader(session, {.scene = start,
+                                                                                    .window = false,
+                                                                                    .bot = o.bot,
+                                                                                    .botSkill = o.botSkill,
+                                                                                    .level = o.level,
+                                                                                    .continueAfterLevel = !o.level}));
     if (!session.world().loadSceneNow(start)) {
         std::fprintf(stderr, "hunt: the first scene '%s' did not load\n", start.c_str());
         return 1;
@@ -57,25 +69,56 @@ int runHeadless(const Options& o) {
     def.seconds = o.seconds.value_or(untilEnd ? 600.0 : 10.0);
     def.untilLevelEnds = untilEnd;
     def.headless = true;
+    def.recorder = recorder.get();
     PlayLoop loop(session, def);
     while (loop.running()) loop.step(session.stepSeconds());
-    const int coins = engine::Prefs::getInt(game::keys::Score, 0) - coinsBefore;
-    // The hit points left say how hard the level was; none once the player is gone (a menu).
-    const auto hitPoints = playerHitPoints();
-    auto summary = fmt::format("result={} level={} kills={} coins={:+d} time={:.1f}s hp={}", game::levelResult(),
-                               engine::Prefs::getInt(game::keys::Level, 1), game::LevelOutcome::kills(), coins,
-                               engine::Time::realtime(), hitPoints ? std::to_string(*hitPoints) : "none");
-    if (o.bot) summary += " skill=" + botSkillName();
-    // Full-screen adverts the player sat through, to see what the network's frequency cap leaves.
-    const int adverts = session.ads().fullScreenShown();
-    summary += fmt::format(" ads={} scene={}", adverts, session.world().activeSceneName());
+    const std::string summary = loop.summary(coinsBefore);
     std::printf("%s\n", summary.c_str());
-    return loop.finish();
+    int code = loop.finish();
+    if (recorder) {
+        std::string error;
+        if (!writeReplay(*o.recordFile, recorder->finish(summary), error)) {
+            std::fprintf(stderr, "hunt: %s\n", error.c_str());
+            code = 1;
+        }
+    }
+    return code;
+}
+
+// A recorded session again, headless, from its own start (the player's store is not touched).
+int replayHeadless(const Options& given, const ReplayFile& replay) {
+    const ReplayOutcome out = replayHeadlessRun(given, replay);
+    if (out.summary.empty()) {
+        std::fprintf(stderr, "hunt: %s\n", out.verdict.c_str());
+        return 1;
+    }
+    std::printf("%s\n%s\n", out.summary.c_str(), out.verdict.c_str());
+    return out.same ? out.code : 1;
 }
 
 }  // namespace
 
 int runPlay(const Options& o) {
+    if (o.replayFile) {
+        if (o.recordFile || o.scriptFile || (o.screenshot && o.headless)) {
+            std::fprintf(stderr,
+                         "hunt: --replay plays a recording as it was: it takes no --record or --script (and "
+                         "--screenshot, of its last frame, in the window only)\n");
+            return 1;
+        }
+        std::string error;
+        const auto replay = readReplay(*o.replayFile, error);
+        if (!replay) {
+            std::fprintf(stderr, "hunt: %s\n", error.c_str());
+            return 1;
+        }
+        return o.headless ? replayHeadless(o, *replay) : replayWindowed(o, *replay);
+    }
+    // A scenario's steps run before the window's loop, outside what a recording can hold.
+    if (o.recordFile && o.scriptFile) {
+        std::fprintf(stderr, "hunt: --record cannot record a --script run (its steps are not inputs)\n");
+        return 1;
+    }
     if (o.level) {
         // A level the scene does not hold would only run the clock out; say so at once.
         const std::string scene = "GamePlay";

@@ -21,15 +21,20 @@ class SceneObject;
 namespace app {
 
 class GameSession;
+class ReplayPlayer;
+class ReplayRecorder;
 
 struct PlayLoopDef {
-    bool bot = false;                // the bot plays and walks the menus
-    std::optional<int> level;        // the level button it picks (none: the highest unlocked)
-    bool continueAfterLevel = true;  // it presses Next (or Replay) at a level's end
-    bool savedLevel = false;         // without `level`, it picks the saved "level"
-    std::optional<double> seconds;   // stop after this much game time
-    bool untilLevelEnds = false;     // stop once the level is won or lost (after its first half second)
-    bool headless = false;           // each frame counts as shown once stepped (no screen to wait for)
+    bool bot = false;                    // the bot plays and walks the menus
+    std::optional<int> level;            // the level button it picks (none: the highest unlocked)
+    bool continueAfterLevel = true;      // it presses Next (or Replay) at a level's end
+    bool savedLevel = false;             // without `level`, it picks the saved "level"
+    std::optional<double> seconds;       // stop after this much game time
+    bool untilLevelEnds = false;         // stop once the level is won or lost (after its first half second)
+    bool headless = false;               // each frame counts as shown once stepped (no screen to wait for)
+    bool window = false;                 // the window's own per-frame work (the key hint) runs after each frame
+    ReplayRecorder* recorder = nullptr;  // records each frame and the inputs before it
+    ReplayPlayer* player = nullptr;      // plays recorded frames instead; the run ends with them
 };
 
 class PlayLoop {
@@ -38,7 +43,7 @@ public:
 
     // False once the run should stop: a quit, the time limit, or the level's end when asked.
     bool running();
-    // One frame of `dt` seconds of game time.
+    // One frame of `dt` seconds of game time (of the recording's, when replaying).
     void step(double dt);
     // The frame just stepped is on screen (the window, after presenting it).
     void shown();
@@ -48,7 +53,12 @@ public:
     // said on stderr with the file and the cause).
     int finish(const std::vector<const engine::SceneObject*>& hidden = {}, const nlohmann::json& frameStats = {});
 
+    // The run's one-line summary: result, level, kills, coins since `coinsBefore`, time, hit points,
+    // the bot's skill, full-screen adverts and the scene.
+    std::string summary(int coinsBefore) const;
+
 private:
+    void bareSteps(double seconds);
     GameSession& session_;
     PlayLoopDef def_;
     MenuWalker walker_;

@@ -11,6 +11,7 @@
 #include "app/BotControl.h"
 #include "app/GameSession.h"
 #include "app/PlayLoop.h"
+#include "app/ReplayRun.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -62,7 +63,27 @@ int runSoak(const Options& o) {
     const double minutes = o.minutes.value_or(10.0);
     const double every = o.interval.value_or(30.0);
     double nextReport = 0.0;
-    int levels = 0, won = 0, lost = 0, menus = 0, replays = 0;
+    int levels = 0, won = 0, lost = 0, menus = 0, replays = 0, checked = 0, diverged = 0;
+    // Each cycle the level just played is recorded once more on a run of its own and played
+    // again from the recording, which must end the same.
+    auto checkReplay = [&](int level) {
+        Options run = o;
+        run.seed = o.seed + uint64_t(levels);
+        std::string summary, error;
+        const auto recording = recordBotLevel(run, level, summary, error);
+        ++checked;
+        if (!recording) {
+            ++diverged;
+            std::printf("soak: level %d (seed %llu) could not be recorded: %s\n", level,
+                        static_cast<unsigned long long>(run.seed), error.c_str());
+            return;
+        }
+        const ReplayOutcome again = replayHeadlessRun(run, *recording);
+        if (again.same) return;
+        ++diverged;
+        std::printf("soak: the replay of level %d (seed %llu) diverged: %s\n  replayed: %s\n", level,
+                    static_cast<unsigned long long>(run.seed), again.verdict.c_str(), again.summary.c_str());
+    };
     // Through the menus as a player goes, into the saved level; the loop below ends each level.
     PlayLoopDef def;
     def.bot = true;
@@ -74,9 +95,11 @@ int runSoak(const Options& o) {
     for (;;) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - began).count();
         if (elapsed >= nextReport) {
-            std::printf("soak: %6.1f min rss=%.1f MB levels=%d won=%d lost=%d replays=%d menus=%d ads=%d scene=%s\n",
-                        elapsed / 60.0, residentMegabytes(), levels, won, lost, replays, menus,
-                        session.ads().fullScreenShown(), session.world().activeSceneName().c_str());
+            std::printf(
+                "soak: %6.1f min rss=%.1f MB levels=%d won=%d lost=%d replays=%d menus=%d recorded=%d diverged=%d "
+                "ads=%d scene=%s\n",
+                elapsed / 60.0, residentMegabytes(), levels, won, lost, replays, menus, checked, diverged,
+                session.ads().fullScreenShown(), session.world().activeSceneName().c_str());
             std::fflush(stdout);
             nextReport += every;
         }
@@ -100,6 +123,7 @@ int runSoak(const Options& o) {
             endedAt = now;
             ++levels;
             (state == game::LevelOutcome::State::Won ? won : lost) += 1;
+            checkReplay(engine::Prefs::getInt(game::keys::Level, 1));
         }
         if (now - endedAt < 3.0) continue;  // let the end sequence show its panel
         endedAt = -1.0;
@@ -126,9 +150,11 @@ int runSoak(const Options& o) {
                 break;
         }
     }
-    std::printf("soak: done, %d levels (%d won, %d lost), %d replays, %d trips to the menu, ads=%d, rss=%.1f MB\n",
-                levels, won, lost, replays, menus, session.ads().fullScreenShown(), residentMegabytes());
-    return 0;
+    std::printf(
+        "soak: done, %d levels (%d won, %d lost), %d replays, %d trips to the menu, %d recorded and replayed (%d "
+        "diverged), ads=%d, rss=%.1f MB\n",
+        levels, won, lost, replays, menus, checked, diverged, session.ads().fullScreenShown(), residentMegabytes());
+    return diverged > 0 ? 1 : 0;
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -24,17 +25,21 @@
 #include "app/GameSession.h"
 #include "app/GraphicsChoice.h"
 #include "app/KeyHint.h"
+#include "app/KillCamera.h"
 #include "app/MenuBack.h"
 #include "app/MinimapView.h"
 #include "app/MouseCapture.h"
 #include "app/PauseKey.h"
 #include "app/PlayLoop.h"
 #include "app/RedrawGate.h"
+#include "app/ReplayFile.h"
+#include "app/ReplaySession.h"
 #include "app/ScenarioFile.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/sdl/SdlAudioDevice.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Input.h"
+#include "engine/core/InputTap.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -49,6 +54,7 @@
 #include "engine/render/data/CanvasLayout.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/PointerSet.h"
 #include "fpskit/ActionButton.h"
 #include "fpskit/Bot.h"
@@ -61,6 +67,7 @@
 #include "fpskit/WeaponPickup.h"
 #include "game/progress/KeyBindings.h"
 #include "game/progress/KeyBindingsPanel.h"
+#include "game/progress/LevelOutcome.h"
 #include "game/progress/PlayerSettings.h"
 #include "game/progress/PrefKeys.h"
 #include "services/minimap/Minimap.h"
@@ -110,6 +117,16 @@ bool playable() { return MouseCapture::playable(); }
     "hunt: no display found; play without a window with `hunt play --headless` (add --bot to let the bot play), "
     "or in a virtual display with `xvfb-run -s \"-screen 0 1280x720x24\" hunt play`";
 
+// A window command, noted for a recording as one input: what it presses in turn is its own.
+template <class Command>
+auto noted(engine::TapEvent::Kind kind, Command&& command) {
+    engine::TapEvent e;
+    e.kind = kind;
+    engine::InputTap::note(e);
+    engine::InputTap::Mute handled;
+    return command();
+}
+
 // Keyboard and mouse into the kit's input actions, as a desktop player expects.
 class DesktopInput {
 public:
@@ -155,7 +172,8 @@ public:
                     InputActions::press(e.wheel > 0 ? Action::GunPrevious : Action::GunChange);
                 break;
             case Type::TouchDown:
-                fpskit::TouchControls::noteTouch();  // a touch screen: the on-screen controls are wanted
+                // A touch screen: the on-screen controls are wanted.
+                noted(engine::TapEvent::Kind::Touch, [] { fpskit::TouchControls::noteTouch(); });
                 break;
             case Type::TouchMove:
                 // A finger that went down on the world, not on a control, looks around.
@@ -247,7 +265,7 @@ private:
     // pause took it away.
     void escape(engine::RenderWindow& window, engine::World& world) {
         const bool captured = window.relativeMouse();
-        switch (PauseKey::press(world)) {
+        switch (noted(engine::TapEvent::Kind::PauseKey, [&] { return PauseKey::press(world); })) {
             case PauseKey::Outcome::Paused:
                 capture_.paused(captured);
                 release(window);
@@ -255,7 +273,8 @@ private:
             case PauseKey::Outcome::Resumed: apply(capture_.resumed(), window); break;
             default:
                 release(window);
-                if (!livePlayer()) pressMenuBack(world);  // menus: back one panel
+                if (!livePlayer())  // menus: back one panel
+                    noted(engine::TapEvent::Kind::MenuBack, [&] { return pressMenuBack(world); });
                 break;
         }
     }
@@ -350,6 +369,32 @@ void hideTouchControls(const engine::World& world, engine::UiOverlay& overlay) {
     for (const auto* j : world.findObjectsOfType<fpskit::VirtualJoystick>(false)) consider(j->object());
 }
 
+// The fatal shot again, from beside the round: no HUD, no panels, no gun in hand.
+void showKillCamera(const KillCamera& camera, const engine::World& world, engine::SceneView& view,
+                    engine::UiOverlay& overlay) {
+    const double now = engine::Time::realtime();
+    view.cameraView = camera.view(now);
+    view.viewModel.clear();
+    view.muzzleFlash = 0.f;
+    view.cameraShake = glm::vec3(0.f);
+    view.fieldOfView = 0.f;
+    // The round as a short glowing streak along its flight.
+    engine::EffectShape round;
+    round.kind = engine::EffectShape::Kind::Cube;
+    round.world = glm::scale(camera.roundPlacement(now), glm::vec3(0.012f, 0.012f, 0.25f));
+    round.color = {1.f, 0.85f, 0.45f, 1.f};
+    round.glow = true;
+    view.effects.push_back(round);
+    overlay.crosshair = false;
+    overlay.scope = false;
+    overlay.marker = engine::UiOverlay::Marker::None;
+    overlay.damage.clear();
+    overlay.fullscreen.clear();
+    overlay.message = "Kill shot  \u00b7  any key skips";
+    overlay.messageFade = 1.f;
+    for (const auto* canvas : world.findObjectsOfType<engine::Canvas>()) overlay.hidden.push_back(&canvas->object());
+}
+
 // The canvases' pointers: the mouse's left button and every finger.
 void trackPointer(const engine::WindowEvent& e, engine::PointerSet& pointers) {
     using Type = engine::WindowEvent::Type;
@@ -433,18 +478,23 @@ void syncBrowserStorage() {
 
 // The window's frames, one a resume: its locals live in the coroutine's heap frame, so that a
 // browser, which owns the page's loop, can call back once per animation frame.
-WindowFrames windowFrames(const Options options) {
+WindowFrames windowFrames(const Options given, std::shared_ptr<const ReplayFile> replay) {
 #ifndef __EMSCRIPTEN__  // a page always has its canvas
     if (!engine::RenderWindow::displayNamed()) {
         std::fprintf(stderr, "%s\n", kNoDisplay);
         co_return 1;
     }
 #endif
-    // A scenario's prefs never reach the player's own store.
-    GameSession session(options, options.scriptFile ? GameSession::Store::Memory : GameSession::Store::File);
+    const Options options = replay ? replayOptions(*replay, given) : given;
+    // A scenario's prefs never reach the player's own store, nor a replay's.
+    GameSession session(options, options.scriptFile || replay ? GameSession::Store::Memory : GameSession::Store::File);
     engine::World& world = session.world();
 
     std::string error;
+    if (replay && !prepareReplay(session, *replay, error)) {
+        std::fprintf(stderr, "hunt: %s\n", error.c_str());
+        co_return 1;
+    }
     engine::RenderWindowDef def;
     // Settings for the picture: "multisamples" (4 by default; 0 is none) and "multisampleInSoftware".
     def.multisamples = std::clamp(int(engine::Settings::number("multisamples", def.multisamples)), 0, 16);
@@ -472,8 +522,24 @@ WindowFrames windowFrames(const Options options) {
     audio.useDevice(engine::SdlAudioDevice::open(audio.mixer()));
 
     // A level on the command line opens straight into it, for a look at the level without the menus.
-    if (options.level) {
-        engine::Prefs::setInt(game::keys::Level, *options.level);
+    if (!replay && options.level) engine::Prefs::setInt(game::keys::Level, *options.level);
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (options.recordFile)
+        recorder = std::make_unique<ReplayRecorder>(
+            session,
+            replayHeader(session, {.scene = options.level ? "GamePlay" : engine::Settings::text("startScene", "Splash"),
+                                   .window = true,
+                                   .bot = options.bot,
+                                   .botSkill = options.botSkill,
+                                   .level = options.level,
+                                   .continueAfterLevel = true}));
+    if (replay) {
+        const std::string start = replay->header["scene"].get<std::string>();
+        if (!world.loadSceneNow(start)) {
+            std::fprintf(stderr, "hunt: the replay's first scene '%s' did not load\n", start.c_str());
+            co_return 1;
+        }
+    } else if (options.level) {
         if (!world.loadSceneNow("GamePlay")) {
             std::fprintf(stderr, "hunt: the gameplay scene did not load\n");
             co_return 1;
@@ -498,6 +564,7 @@ WindowFrames windowFrames(const Options options) {
     DesktopInput input(inspector);
     engine::PointerSet pointers;  // the mouse and each finger, for the canvases
     FirstPersonView firstPerson;
+    KillCamera killCamera;
     RedrawGate redraw;
     int measured = 0;  // frames after the first second, for the frame-time line at exit
     double measuredSeconds = 0.0;
@@ -506,9 +573,15 @@ WindowFrames windowFrames(const Options options) {
     // The bot can play in the window too, for watching it (and for pictures of a hunt in progress),
     // and it walks the menus as in a headless run.
     if (options.bot) fpskit::Bot::setEnabled(true);
+    const int coinsBefore = engine::Prefs::getInt(game::keys::Score, 0);
+    std::unique_ptr<ReplayPlayer> replayer;
+    if (replay) replayer = std::make_unique<ReplayPlayer>(*replay);
     PlayLoopDef play;
     play.bot = options.bot;
     play.level = options.level;
+    play.window = true;
+    play.recorder = recorder.get();
+    play.player = replayer.get();
     PlayLoop loop(session, play);
     int frames = 0;
     int code = 0;
@@ -521,8 +594,18 @@ WindowFrames windowFrames(const Options options) {
         const double frameStart = seconds();
         const bool uiHasPointer = ui.pointerOnUi();
         bool hadEvents = false;
+        // What the player does, handed to the game (and to a recording); a replay has its own.
+        std::optional<engine::InputTap::Open> tap(std::in_place);
         if (!window->pollEvents([&](const engine::WindowEvent& e) {
                 hadEvents = true;
+                // Any key, click or tap skips the kill camera, and goes no further.
+                using Type = engine::WindowEvent::Type;
+                if (killCamera.showing(engine::Time::realtime()) &&
+                    (e.type == Type::KeyDown || e.type == Type::MouseDown || e.type == Type::TouchDown)) {
+                    killCamera.skip();
+                    return;
+                }
+                if (replay) return;
                 input.handle(e, *window, world, uiHasPointer, ui);
                 trackPointer(e, pointers);
             }))
@@ -537,19 +620,24 @@ WindowFrames windowFrames(const Options options) {
             measuredSeconds += frameSeconds;
         }
 
-        input.frame(*window, session.ads().showing().has_value());
+        if (!replay) input.frame(*window, session.ads().showing().has_value());
+        tap.reset();
         loop.step(dt);
+        tap.emplace();
+        killCamera.frame(game::LevelOutcome::state() == game::LevelOutcome::State::Won, lastKillShot(),
+                         engine::Time::realtime());
+        const bool killCameraOn = killCamera.showing(engine::Time::realtime());
 
         fpskit::PlayerCharacter* player = livePlayer();
-        if (player && playable()) showKeyHintOnce(engine::Time::realtime());
         const glm::ivec2 size = window->size();
         // A frame that would look just like the last one is left undrawn: an idle menu costs little.
-        if (screenshot || redraw.shouldDraw(world, size, hadEvents)) {
+        if (screenshot || killCameraOn || redraw.shouldDraw(world, size, hadEvents)) {
             window->beginFrame();
             engine::SceneView view;
             engine::UiOverlay overlay;
             firstPerson.update(world, player, playable(), view, overlay);
             hideTouchControls(world, overlay);
+            if (killCameraOn) showKillCamera(killCamera, world, view, overlay);
             // The setting "renderScale" pins the scale for measurements.
             const double pinned = engine::Settings::number("renderScale", 0.0);
             scene.choose(graphics.current(), window->softwareRenderer(), window->multisamples(),
@@ -557,17 +645,18 @@ WindowFrames windowFrames(const Options options) {
             // The 3D scene at the render scale; the HUD and panels after it at the window's own.
             scene.render(world, size, view);
             // The radar is part of the HUD: drawn before the canvases, so a shown panel covers it.
-            if (playable()) drawMinimap(world, glm::vec2(size));
+            if (playable() && !killCameraOn) drawMinimap(world, glm::vec2(size));
             ui.draw(world, glm::vec2(size), overlay,
-                    uiPointers(pointers, window->relativeMouse(), session.ads().showing().has_value()));
+                    uiPointers(pointers, window->relativeMouse(), session.ads().showing().has_value() || replay));
             pointers.endFrame();
             gui.beginPass();
             world.runGui(gui);
-            drawAdverts(session.ads(), glm::vec2(size));
+            drawAdverts(session.ads(), glm::vec2(size), !replay);
             inspector.draw(world);
             window->drawGui();
 
-            if (screenshot && ++frames >= screenshotFrames) {
+            // A replay's picture is of its last frame.
+            if (screenshot && (replayer ? !replayer->more() : ++frames >= screenshotFrames)) {
                 if (!window->saveScreenshot(*options.screenshot, error)) {
                     std::fprintf(stderr, "hunt: %s\n", error.c_str());
                     code = 1;
@@ -612,7 +701,18 @@ WindowFrames windowFrames(const Options options) {
     // What the window showed last: the buttons on screen with their rectangles, and the rest.
     engine::UiOverlay shown;
     hideTouchControls(world, shown);
-    const int finished = std::max(code, loop.finish(shown.hidden, options.stats ? figures.report() : nlohmann::json()));
+    int finished = std::max(code, loop.finish(shown.hidden, options.stats ? figures.report() : nlohmann::json()));
+    if (recorder || replay) {
+        const std::string summary = loop.summary(coinsBefore);
+        std::printf("%s\n", summary.c_str());
+        if (recorder && !writeReplay(*options.recordFile, recorder->finish(summary), error)) {
+            std::fprintf(stderr, "hunt: %s\n", error.c_str());
+            finished = 1;
+        }
+        std::string verdict;
+        if (replay && !compareReplay(session, *replay, summary, verdict)) finished = 1;
+        if (replay) std::printf("%s\n", verdict.c_str());
+    }
 #ifdef __EMSCRIPTEN__
     session.store().flush();
     syncBrowserStorage();
@@ -656,18 +756,27 @@ void stepInBrowser(void* frames) {
 }  // namespace
 #endif
 
-int runWindowed(const Options& options) {
+namespace {
+
+// The page's loop: main returns at once and the browser calls once per animation frame. Nothing
+// on this stack outlives that call, so everything lives in the frames' heap frame.
+int runFrames(WindowFrames frames) {
 #ifdef __EMSCRIPTEN__
-    // The page's loop: main returns at once and the browser calls once per animation frame.
-    // Nothing on this stack outlives that call, so everything lives in the frames' heap frame.
-    emscripten_set_main_loop_arg(stepInBrowser, new WindowFrames(windowFrames(options)), 0, 1);
+    emscripten_set_main_loop_arg(stepInBrowser, new WindowFrames(std::move(frames)), 0, 1);
     return 0;
 #else
-    WindowFrames frames = windowFrames(options);
     while (frames.step()) {
     }
     return frames.code();
 #endif
+}
+
+}  // namespace
+
+int runWindowed(const Options& options) { return runFrames(windowFrames(options, nullptr)); }
+
+int replayWindowed(const Options& options, const ReplayFile& replay) {
+    return runFrames(windowFrames(options, std::make_shared<const ReplayFile>(replay)));
 }
 
 }  // namespace app

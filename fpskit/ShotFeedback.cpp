@@ -19,6 +19,8 @@ struct State {
     std::deque<BlastMark> blasts;
     bool inShot = false;
     bool shotConfirmed = false;
+    bool shotKilled = false;
+    std::optional<KillShot> lastKill;
     double hitAt = -1e9;
     double killAt = -1e9;
 };
@@ -35,11 +37,13 @@ void prune(std::deque<T>& list, double now, double life) {
 void ShotFeedback::beginShot() {
     state().inShot = true;
     state().shotConfirmed = false;
+    state().shotKilled = false;
 }
 
 void ShotFeedback::confirmHit(bool kill, double now) {
     auto& s = state();
     if (s.inShot) s.shotConfirmed = true;
+    if (s.inShot && kill) s.shotKilled = true;
     s.hitAt = now;
     if (kill) s.killAt = now;
 }
@@ -47,9 +51,15 @@ void ShotFeedback::confirmHit(bool kill, double now) {
 void ShotFeedback::endShot(glm::vec3 from, const engine::RaycastHit* hit, double now) {
     auto& s = state();
     const bool flesh = s.inShot && s.shotConfirmed;
+    const bool killed = s.inShot && s.shotKilled;
     s.inShot = false;
     s.shotConfirmed = false;
+    s.shotKilled = false;
     if (!hit) return;
+    if (killed)
+        s.lastKill = KillShot{from, hit->point, now,
+                              hit->collider ? engine::Handle<engine::SceneObject>(&hit->collider->object())
+                                            : engine::Handle<engine::SceneObject>()};
     Impact i;
     i.from = from;
     i.point = hit->point;
@@ -120,5 +130,7 @@ const std::deque<BlastMark>& ShotFeedback::blasts(double now) {
     prune(state().blasts, now, kBlastSeconds);
     return state().blasts;
 }
+
+std::optional<KillShot> ShotFeedback::lastKill() { return state().lastKill; }
 
 }  // namespace fpskit

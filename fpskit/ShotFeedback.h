@@ -31,6 +31,14 @@ struct Impact {
     engine::Handle<engine::SceneObject> object;  // what was hit
 };
 
+// The last round that killed: from the eye to where it struck (for the kill camera).
+struct KillShot {
+    glm::vec3 from{0.f};
+    glm::vec3 point{0.f};
+    double at = 0.0;                             // unscaled seconds
+    engine::Handle<engine::SceneObject> object;  // what it struck
+};
+
 struct BlastMark {
     glm::vec3 centre{0.f};
     float radius = 6.f;  // metres
@@ -62,6 +70,8 @@ public:
     // Drops what has faded by `now`, then lists what is left.
     static const std::deque<Impact>& impacts(double now);
     static const std::deque<BlastMark>& blasts(double now);
+    // The last round that killed what it hit; none before the first.
+    static std::optional<KillShot> lastKill();
 };
 
 }  // namespace fpskit

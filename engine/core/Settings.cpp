@@ -53,4 +53,10 @@ double Settings::number(const std::string& key, double fallback) {
     return v && v->is_number() ? v->get<double>() : fallback;
 }
 
+nlohmann::json Settings::overrides() {
+    nlohmann::json all = nlohmann::json::object();
+    for (const auto& [k, v] : state().values) all[k] = v;
+    return all;
+}
+
 }  // namespace engine

@@ -17,6 +17,8 @@ public:
     static std::string text(const std::string& key, const std::string& fallback = "");
     static bool flag(const std::string& key, bool fallback = false);
     static double number(const std::string& key, double fallback = 0.0);
+    // Every value set over the defaults, as one JSON object (a recorded session keeps them).
+    static nlohmann::json overrides();
 };
 
 }  // namespace engine

@@ -416,7 +416,8 @@ bool SceneRenderer::render(const World& world, glm::ivec2 viewport, const SceneV
     const float aspect = viewport.y > 0 ? float(viewport.x) / float(viewport.y) : 1.f;
     const float fov = view.fieldOfView > 0.f ? view.fieldOfView : camera->fieldOfView;
     // A shake moves the eye in its own frame, so the whole view jolts.
-    const glm::mat4 viewM = glm::translate(glm::mat4(1.f), -view.cameraShake) * camera->view();
+    const glm::mat4 viewM = glm::translate(glm::mat4(1.f), -view.cameraShake) *
+                            (view.cameraView ? *view.cameraView : camera->view());
     const glm::mat4 viewProj = camera->projection(aspect, fov) * viewM;
     const glm::vec3 eye = glm::vec3(glm::inverse(viewM)[3]);
 

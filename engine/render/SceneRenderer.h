@@ -56,6 +56,7 @@ struct SceneView {
     float muzzleFlash = 0.f;                      // 0..1, the flash at the held model's muzzle
     float fieldOfView = 0.f;                      // degrees; 0 keeps the camera's own
     glm::vec3 cameraShake{0.f};                   // metres, camera space
+    std::optional<glm::mat4> cameraView;          // an eye of its own in place of the camera's (the kill camera)
     std::vector<ExtraModel> models;
     std::vector<EffectShape> effects;
     std::vector<Flinch> flinches;

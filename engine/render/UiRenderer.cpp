@@ -8,6 +8,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/Input.h"
+#include "engine/core/InputTap.h"
 #include "engine/core/PointerEvent.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Input.h"
+#include "engine/core/InputTap.h"
 #include "engine/core/PointerEvent.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -19,6 +20,32 @@ bool takesPresses(const SceneObject& o) {
         if (c->handlesDrags() || dynamic_cast<const Button*>(c.get())) return true;
     }
     return false;
+}
+
+// A drag on a UI object, noted for a recording; what its handlers do in turn is theirs.
+void sendDrag(World& world, SceneObject* target, const PointerEvent& event) {
+    if (target && InputTap::noting()) {
+        TapEvent e;
+        e.kind = TapEvent::Kind::Drag;
+        e.phase = static_cast<uint8_t>(event.phase);
+        e.path = InputTap::pathOf(*target, world);
+        e.a = event.position;
+        e.b = event.delta;
+        InputTap::note(e);
+    }
+    InputTap::Mute handled;
+    world.sendDrag(target, event);
+}
+
+void pressButton(World& world, Button& button) {
+    if (InputTap::noting()) {
+        TapEvent e;
+        e.kind = TapEvent::Kind::Click;
+        e.path = InputTap::pathOf(button.object(), world);
+        InputTap::note(e);
+    }
+    InputTap::Mute handled;
+    button.press();
 }
 
 }  // namespace
@@ -44,7 +71,7 @@ void PointerRouter::begin(World& world, const UiPointer& p, const Def& def) {
             press.target = target;
             press.last = def.toCanvas(*hit.canvas, p.position);
             Input::setPointerPosition(press.last);
-            world.sendDrag(target, PointerEvent{PointerEvent::Phase::Begin, press.last, glm::vec2(0.f)});
+            sendDrag(world, target, PointerEvent{PointerEvent::Phase::Begin, press.last, glm::vec2(0.f)});
         }
     }
     presses_.push_back(press);
@@ -58,7 +85,7 @@ void PointerRouter::follow(World& world, Press& press, const UiPointer& p, const
     const glm::vec2 at = def.toCanvas(*canvas, p.position);
     if (p.down) {
         Input::setPointerPosition(at);
-        if (at != press.last) world.sendDrag(target, PointerEvent{PointerEvent::Phase::Move, at, at - press.last});
+        if (at != press.last) sendDrag(world, target, PointerEvent{PointerEvent::Phase::Move, at, at - press.last});
         press.last = at;
         return;
     }
@@ -73,9 +100,9 @@ void PointerRouter::end(World& world, Press& press, glm::vec2 at, bool click) {
     press.target = nullptr;
     if (!target) return;
     Input::setPointerPosition(at);
-    world.sendDrag(target, PointerEvent{PointerEvent::Phase::End, at, at - press.last});
+    sendDrag(world, target, PointerEvent{PointerEvent::Phase::End, at, at - press.last});
     if (click)
-        if (auto* b = target->getComponent<Button>()) b->press();
+        if (auto* b = target->getComponent<Button>()) pressButton(world, *b);
 }
 
 void PointerRouter::route(World& world, std::span<const UiPointer> pointers, const Def& def) {

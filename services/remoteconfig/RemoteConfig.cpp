@@ -60,7 +60,7 @@ void RemoteConfig::use(RemoteConfig* service) { installed() = service; }
 RemoteConfig::RemoteConfig(RemoteConfigDef def) : def_(std::move(def)) {
     if (def_.fixedDocument) {
         document_ = def_.fixedDocument->is_object() ? *def_.fixedDocument : json::object();
-        origin_ = ConfigOrigin::Remote;
+        origin_ = def_.replayed ? def_.replayedOrigin : ConfigOrigin::Remote;
         return;
     }
     loadDefault();
@@ -141,6 +141,7 @@ void RemoteConfig::unsubscribe(int id) {
 }
 
 void RemoteConfig::fetch(const json&, const json&) {
+    if (def_.replayed) return;  // its answers are the recording's
     if (def_.fixedDocument) {
         localCompletions_.push_back(FetchStatus::Success);
         return;
@@ -167,7 +168,21 @@ void RemoteConfig::startWorker() {
     });
 }
 
+void RemoteConfig::answer(const FetchResponse& response, std::optional<json> document) {
+    answers_.push_back({response, std::move(document)});
+}
+
 void RemoteConfig::poll() {
+    if (def_.replayed) {
+        auto answers = std::move(answers_);
+        answers_.clear();
+        for (auto& a : answers) {
+            if (a.document) document_ = std::move(*a.document);
+            origin_ = a.response.origin;
+            raise(a.response);
+        }
+        return;
+    }
     // Completions are raised from a copy: a listener may fetch again or unsubscribe.
     auto local = std::move(localCompletions_);
     localCompletions_.clear();

@@ -44,6 +44,10 @@ struct RemoteConfigDef {
     std::function<std::string(const nlohmann::json&)> check;
     // A document that stands in for every fetch (scenarios); no network, no cache, no check.
     std::optional<nlohmann::json> fixedDocument;
+    // A replay's: it starts on `fixedDocument` from `replayedOrigin`, a fetch starts nothing, and
+    // each poll raises the answers handed in with answer() since the last, as recorded.
+    bool replayed = false;
+    ConfigOrigin replayedOrigin = ConfigOrigin::Default;
 };
 
 class RemoteConfig {
@@ -68,6 +72,9 @@ public:
                const nlohmann::json& appAttributes = nlohmann::json::object());
     // Main thread, every frame: applies a finished fetch and raises its completion.
     void poll();
+    // A replay's recorded answer, raised at the next poll: the document it brought (none: the one
+    // held stays), where the held one came from, and the status.
+    void answer(const FetchResponse& response, std::optional<nlohmann::json> document);
     bool fetching() const { return running_; }
 
     bool hasKey(const std::string& key) const;
@@ -93,6 +100,11 @@ private:
     void finish(const Outcome& outcome);
     void raise(const FetchResponse& response);
 
+    struct Answer {
+        FetchResponse response;
+        std::optional<nlohmann::json> document;
+    };
+    std::vector<Answer> answers_;
     RemoteConfigDef def_;
     nlohmann::json document_ = nlohmann::json::object();
     ConfigOrigin origin_ = ConfigOrigin::Default;

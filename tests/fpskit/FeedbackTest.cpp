@@ -1,5 +1,5 @@
 // What the player is shown of their own shots: impacts by surface, hit and kill marks and their
-// timing, the flinch of what was hit, grenade arcs and blasts, the "no grenades" message.
+// timing, the last kill shot, the flinch of what was hit, grenade arcs and blasts, the "no grenades" message.
 
 #include "tests/fpskit/KitFixture.h"
 
@@ -39,9 +39,16 @@ TEST_F(FeedbackTest, AHitMarksTheCrosshairBrieflyAndAKillLongerAndDistinctly) {
     seconds(0.4);
     EXPECT_EQ(ShotFeedback::marker(now()), HitMarker::None);
     EXPECT_EQ(ShotFeedback::flinch(&t->object(), now()), 0.f);
+    EXPECT_FALSE(ShotFeedback::lastKill()) << "a round that only wounds is no kill shot";
 
     shoot();  // the second round kills
     EXPECT_FALSE(t->alive());
+    // Kept for the kill camera: from the eye to where it struck, and when.
+    const auto kill = ShotFeedback::lastKill();
+    ASSERT_TRUE(kill);
+    EXPECT_NEAR(kill->point.z, impacts.back().point.z, 1e-4f);
+    EXPECT_EQ(kill->from, impacts.back().from);
+    EXPECT_EQ(kill->at, now());
     EXPECT_EQ(ShotFeedback::marker(now()), HitMarker::Kill);
     seconds(0.4);  // past a hit mark's time, within a kill's
     EXPECT_EQ(ShotFeedback::marker(now()), HitMarker::Kill);

@@ -1,0 +1,59 @@
+// When the kill camera starts and where it looks: only on the frame a level is won by a recent kill
+// shot, for two seconds, along the shot, stopping short of the hit.
+
+#include "app/KillCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Settings.h"
+
+namespace {
+
+const app::KillShotView kShot{{0.f, 1.5f, 0.f}, {0.f, 1.5f, 30.f}, 10.0};
+
+TEST(KillCamera, StartsOnlyOnTheWinningFrameOfARecentShot) {
+    const struct {
+        const char* what;
+        std::optional<app::KillShotView> shot;
+        double wonAt;
+        bool switchedOff;
+        bool shows;
+    } cases[] = {
+        {"won two seconds after the kill", kShot, 12.5, false, true},
+        {"no shot killed (a countdown, a grenade)", std::nullopt, 12.5, false, false},
+        {"the last kill shot long before the win", kShot, 40.0, false, false},
+        {"switched off", kShot, 12.5, true, false},
+    };
+    for (const auto& c : cases) {
+        engine::Settings::set("killCamera", !c.switchedOff);
+        app::KillCamera camera;
+        camera.frame(false, c.shot, c.wonAt - 0.1);
+        camera.frame(true, c.shot, c.wonAt);
+        EXPECT_EQ(camera.showing(c.wonAt + 0.5), c.shows) << c.what;
+    }
+}
+
+TEST(KillCamera, FliesTheShotForTwoSecondsAndAKeyEndsIt) {
+    app::KillCamera camera;
+    camera.frame(false, kShot, 11.0);
+    camera.frame(true, kShot, 12.0);
+    camera.frame(true, kShot, 12.1);  // still won: no new start
+    EXPECT_TRUE(camera.showing(12.0));
+    EXPECT_TRUE(camera.showing(13.9));
+    EXPECT_FALSE(camera.showing(14.0));
+    // The round leaves the muzzle and stops short of the hit, moving on all the while.
+    EXPECT_LT(glm::distance(camera.round(12.0), kShot.from), 1e-4f);
+    EXPECT_LT(camera.round(13.0).z, camera.round(13.5).z);
+    EXPECT_NEAR(camera.round(14.0).z, 30.f - app::KillCamera::kStopShort, 1e-3f);
+    // The eye is behind the round, looking at the hit: the hit lies straight ahead (+Z in view).
+    const glm::vec4 hit = camera.view(13.0) * glm::vec4(kShot.point, 1.f);
+    EXPECT_GT(hit.z, 0.f);
+    EXPECT_NEAR(hit.x, 0.f, 1e-3f);
+    EXPECT_NEAR(hit.y, 0.f, 1e-3f);
+    camera.skip();
+    EXPECT_FALSE(camera.showing(13.0));
+}
+
+}  // namespace

@@ -14,6 +14,10 @@ WEB_BUILD ?= build-web
 # The address `make serve-web` listens on; 0.0.0.0 lets a phone on the same network in.
 WEB_BIND ?= 127.0.0.1
 WEB_PORT ?= 8732
+# Recast/Detour's unchanged upstream sources for the web build, where this machine keeps a copy;
+# without one the web build clones the upstream project at its pinned commit.
+RECAST_SOURCE_DIR ?= $(firstword $(wildcard $(CURDIR)/../shared/third_party/recastnavigation /work/shared/third_party/recastnavigation))
+export RECAST_SOURCE_DIR
 
 .PHONY: deps build test check clang-check format format-check play bench fuzz clean web-deps web serve-web web-test
 
@@ -34,11 +38,12 @@ test: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target thread_tests
 	cd $(TSAN_BUILD) && ctest -L thread --output-on-failure -j $(JOBS)
 
-# What CI runs: the tests above, then the clang build and the layout check.
+# What CI runs: the tests above, then the clang build, the layout check and the page in a browser.
 check:
 	$(MAKE) test
 	$(MAKE) clang-check
 	$(MAKE) format-check
+	$(MAKE) web-test
 
 # One clang 14 release build, warnings as errors: its game binary plays every shipped scenario
 # (CTest of a build without unit tests), and its fuzz programs each run CHECK_FUZZ_SECONDS over

@@ -20,13 +20,18 @@ std::optional<KillShotView> lastKillShot() {
     return KillShotView{shot->from, shot->point, shot->at};
 }
 
-void KillCamera::frame(bool won, std::optional<KillShotView> shot, double now) {
+void KillCamera::frame(bool won, std::optional<KillShotView> shot, double now, const std::string& scene) {
+    if (shot_ && scene != scene_) {
+        engine::Log::info("kill camera: ends, the scene " + scene_ + " gave way to " + scene);
+        shot_.reset();
+    }
     const bool justWon = won && !wasWon_;
     wasWon_ = won;
     if (!justWon || !shot || now - shot->at > kShotBeforeWin || !engine::Settings::flag("killCamera", true)) return;
     if (glm::length(shot->point - shot->from) < 1e-3f) return;
     shot_ = shot;
     started_ = now;
+    scene_ = scene;
     engine::Log::info(
         fmt::format("kill camera: the shot of {:.1f} m from ({:.1f}, {:.1f}, {:.1f}) to ({:.1f}, {:.1f}, "
                     "{:.1f}) again, from frame {}",

@@ -6,6 +6,7 @@
 // default) switches it off. Headless runs never show it.
 
 #include <optional>
+#include <string>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -29,9 +30,10 @@ public:
     static constexpr double kShotBeforeWin = 6.0;
     static constexpr float kStopShort = 1.2f;  // metres before the hit, so the target fills the view
 
-    // Each frame, with whether the level stands won and the game's unscaled time: starts on the
-    // frame a level is won by a shot.
-    void frame(bool won, std::optional<KillShotView> shot, double now);
+    // Each frame, with whether the level stands won, the game's unscaled time and the scene in
+    // play: starts on the frame a level is won by a shot, and ends when that scene goes (the shot's
+    // animal goes with it: a menu under the shot's view would show the terrain and no animal).
+    void frame(bool won, std::optional<KillShotView> shot, double now, const std::string& scene);
     bool showing(double now) const;
     void skip() { shot_.reset(); }
     // The eye riding just behind the round at `now`.
@@ -45,6 +47,7 @@ private:
     bool wasWon_ = false;
     std::optional<KillShotView> shot_;
     double started_ = 0.0;
+    std::string scene_;
 };
 
 }  // namespace app

@@ -10,23 +10,32 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
-#include "fpskit/ShotFeedback.h"
+#include "game/progress/ShotReport.h"
 
 namespace app {
 
 std::optional<KillShotView> lastKillShot() {
-    const auto shot = fpskit::ShotFeedback::lastKill();
+    const auto& shot = game::ShotReports::lastKill();
     if (!shot) return std::nullopt;
-    return KillShotView{shot->from, shot->point, shot->at};
+    return KillShotView{shot->origin, shot->point, shot->frame};
 }
 
-void KillCamera::frame(bool won, std::optional<KillShotView> shot, double now) {
+void KillCamera::frame(bool won, std::optional<KillShotView> shot, double now, const std::string& scene) {
+    if (shot_ && scene != scene_) {
+        engine::Log::info("kill camera: ends, the scene " + scene_ + " gave way to " + scene);
+        shot_.reset();
+    }
+    if (shot && shot->frame != seenFrame_) {
+        seenFrame_ = shot->frame;
+        seenAt_ = now;
+    }
     const bool justWon = won && !wasWon_;
     wasWon_ = won;
-    if (!justWon || !shot || now - shot->at > kShotBeforeWin || !engine::Settings::flag("killCamera", true)) return;
+    if (!justWon || !shot || now - seenAt_ > kShotBeforeWin || !engine::Settings::flag("killCamera", true)) return;
     if (glm::length(shot->point - shot->from) < 1e-3f) return;
     shot_ = shot;
     started_ = now;
+    scene_ = scene;
     engine::Log::info(
         fmt::format("kill camera: the shot of {:.1f} m from ({:.1f}, {:.1f}, {:.1f}) to ({:.1f}, {:.1f}, "
                     "{:.1f}) again, from frame {}",

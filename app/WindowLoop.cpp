@@ -532,7 +532,7 @@ WindowFrames windowFrames(const Options given, std::shared_ptr<const ReplayFile>
                                    .bot = options.bot,
                                    .botSkill = options.botSkill,
                                    .level = options.level,
-                                   .continueAfterLevel = true}));
+                                   .continueAfterLevel = !options.level}));
     if (replay) {
         const std::string start = replay->header["scene"].get<std::string>();
         if (!world.loadSceneNow(start)) {
@@ -579,6 +579,9 @@ WindowFrames windowFrames(const Options given, std::shared_ptr<const ReplayFile>
     PlayLoopDef play;
     play.bot = options.bot;
     play.level = options.level;
+    // A bot sent to one level stays at its end, as in a headless run, and so leaves its kill
+    // camera to be watched.
+    play.continueAfterLevel = replay ? replay->header["continueAfterLevel"].get<bool>() : !options.level;
     play.window = true;
     play.recorder = recorder.get();
     play.player = replayer.get();
@@ -625,7 +628,7 @@ WindowFrames windowFrames(const Options given, std::shared_ptr<const ReplayFile>
         loop.step(dt);
         tap.emplace();
         killCamera.frame(game::LevelOutcome::state() == game::LevelOutcome::State::Won, lastKillShot(),
-                         engine::Time::realtime());
+                         engine::Time::realtime(), world.activeSceneName());
         const bool killCameraOn = killCamera.showing(engine::Time::realtime());
 
         fpskit::PlayerCharacter* player = livePlayer();

@@ -153,20 +153,23 @@ public:
                         {e.move.x * kLookDegreesPerPixel, -e.move.y * kLookDegreesPerPixel}));
                 break;
             case Type::MouseDown:
-                if (!window.relativeMouse()) {
-                    // A click on the world (not on the UI) takes the mouse for looking around.
-                    if (!uiHasPointer && e.button == MouseButton::Left && playable()) window.setRelativeMouse(true);
-                    break;
-                }
                 if (e.button == MouseButton::Left) {
-                    InputActions::setHeld(Action::Fire, true);
-                    InputActions::press(Action::Fire);
-                } else if (e.button == MouseButton::Right) {
+                    // A click on the world (not on the UI) takes the mouse for looking around, and
+                    // only that.
+                    switch (capture_.leftDown(window.relativeMouse(), uiHasPointer)) {
+                        case MouseCapture::Press::Take: window.setRelativeMouse(true); break;
+                        case MouseCapture::Press::Fire:
+                            InputActions::setHeld(Action::Fire, true);
+                            InputActions::press(Action::Fire);
+                            break;
+                        case MouseCapture::Press::Ignore: break;
+                    }
+                } else if (e.button == MouseButton::Right && window.relativeMouse()) {
                     InputActions::press(Action::Zoom);
                 }
                 break;
             case Type::MouseUp:
-                if (e.button == MouseButton::Left) InputActions::setHeld(Action::Fire, false);
+                if (e.button == MouseButton::Left && capture_.leftUp()) InputActions::setHeld(Action::Fire, false);
                 break;
             case Type::Wheel:
                 // Wheel up goes back a gun, down on to the next.

@@ -1,5 +1,7 @@
 #include "app/MouseCapture.h"
 
+#include <utility>
+
 #include "engine/core/Time.h"
 #include "fpskit/PlayerCharacter.h"
 
@@ -28,6 +30,16 @@ MouseCapture::Change MouseCapture::frame(bool held, bool advertShowing) {
     }
     return Change::None;
 }
+
+MouseCapture::Press MouseCapture::leftDown(bool held, bool overUi) {
+    if (!held) {
+        takingPressDown_ = !overUi && playable();
+        return takingPressDown_ ? Press::Take : Press::Ignore;
+    }
+    return takingPressDown_ ? Press::Ignore : Press::Fire;
+}
+
+bool MouseCapture::leftUp() { return !std::exchange(takingPressDown_, false); }
 
 MouseCapture::Change MouseCapture::resumed() {
     takeAtResume_ = false;

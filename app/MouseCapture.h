@@ -19,8 +19,18 @@ public:
     // Esc resumed the game: the mouse is taken at once while the game runs.
     Change resumed();
 
+    // A left press: on the world with the mouse free it only takes the mouse (Take); with the
+    // mouse held it fires (Fire), unless the press that took the mouse is still down: the platform
+    // may report that press again once the mouse is held, and it is still no shot.
+    enum class Press { Ignore, Take, Fire };
+    Press leftDown(bool held, bool overUi);
+    // The left button's release: false when it ends the press that took the mouse, which fired
+    // nothing to let go of.
+    bool leftUp();
+
 private:
     bool takeAtResume_ = false;
+    bool takingPressDown_ = false;
 };
 
 }  // namespace app

@@ -19,6 +19,7 @@
 #endif
 
 #include "app/AdView.h"
+#include "app/AdvertInputGate.h"
 #include "app/FirstPersonView.h"
 #include "app/FrameFigures.h"
 #include "app/FramePacer.h"
@@ -134,12 +135,13 @@ public:
 
     // `uiHasPointer`: the mouse is over the UI or holds a press there.
     void handle(const engine::WindowEvent& e, engine::RenderWindow& window, engine::World& world, bool uiHasPointer,
-                const engine::UiRenderer& ui) {
+                const engine::UiRenderer& ui, bool advertShowing) {
         using Type = engine::WindowEvent::Type;
         using engine::MouseButton;
         // The platform repeats the first finger as the mouse: a tap on a control is no click on
         // the world (it would take the mouse, and a held stick would fire and turn the view).
         if (e.fromTouch && (e.type == Type::MouseMove || e.type == Type::MouseDown || e.type == Type::MouseUp)) return;
+        if (!AdvertInputGate::passes(e, advertShowing)) return;
         switch (e.type) {
             case Type::KeyDown:
                 if (e.repeat) break;
@@ -151,20 +153,23 @@ public:
                         {e.move.x * kLookDegreesPerPixel, -e.move.y * kLookDegreesPerPixel}));
                 break;
             case Type::MouseDown:
-                if (!window.relativeMouse()) {
-                    // A click on the world (not on the UI) takes the mouse for looking around.
-                    if (!uiHasPointer && e.button == MouseButton::Left && playable()) window.setRelativeMouse(true);
-                    break;
-                }
                 if (e.button == MouseButton::Left) {
-                    InputActions::setHeld(Action::Fire, true);
-                    InputActions::press(Action::Fire);
-                } else if (e.button == MouseButton::Right) {
+                    // A click on the world (not on the UI) takes the mouse for looking around, and
+                    // only that.
+                    switch (capture_.leftDown(window.relativeMouse(), uiHasPointer)) {
+                        case MouseCapture::Press::Take: window.setRelativeMouse(true); break;
+                        case MouseCapture::Press::Fire:
+                            InputActions::setHeld(Action::Fire, true);
+                            InputActions::press(Action::Fire);
+                            break;
+                        case MouseCapture::Press::Ignore: break;
+                    }
+                } else if (e.button == MouseButton::Right && window.relativeMouse()) {
                     InputActions::press(Action::Zoom);
                 }
                 break;
             case Type::MouseUp:
-                if (e.button == MouseButton::Left) InputActions::setHeld(Action::Fire, false);
+                if (e.button == MouseButton::Left && capture_.leftUp()) InputActions::setHeld(Action::Fire, false);
                 break;
             case Type::Wheel:
                 // Wheel up goes back a gun, down on to the next.
@@ -206,7 +211,11 @@ public:
         };
         // Nothing moves while a key is being chosen in the Keys panel.
         const bool choosing = game::KeyBindingsPanel::shown() != nullptr;
-        auto held = [&](game::KeyAction a) { return !choosing && down(a) ? 1.f : 0.f; };
+        auto held = [&](game::KeyAction a) {
+            return advertGate_.held(a, !choosing && down(a), advertShowing) ? 1.f : 0.f;
+        };
+        // The advert has the pointer: a trigger held into it lets go.
+        if (advertShowing && InputActions::held(Action::Fire)) InputActions::setHeld(Action::Fire, false);
         using game::KeyAction;
         const glm::vec2 move(held(KeyAction::MoveRight) - held(KeyAction::MoveLeft),
                              held(KeyAction::MoveForward) - held(KeyAction::MoveBack));
@@ -289,6 +298,7 @@ private:
 
     engine::SceneInspector& inspector_;
     MouseCapture capture_;
+    AdvertInputGate advertGate_;
     glm::vec2 lastMove_{0.f};
     bool lastRun_ = false;
     bool lastJump_ = false;
@@ -609,7 +619,7 @@ WindowFrames windowFrames(const Options given, std::shared_ptr<const ReplayFile>
                     return;
                 }
                 if (replay) return;
-                input.handle(e, *window, world, uiHasPointer, ui);
+                input.handle(e, *window, world, uiHasPointer, ui, session.ads().showing().has_value());
                 trackPointer(e, pointers);
             }))
             break;

@@ -113,5 +113,27 @@ TEST_F(MouseCaptureTest, AnAdvertDoesNotTakeAMouseThePlayerHadNotGiven) {
     EXPECT_FALSE(held);
 }
 
+TEST_F(MouseCaptureTest, TheClickThatTakesTheMouseFiresNothing) {
+    using Press = MouseCapture::Press;
+    EXPECT_EQ(capture.leftDown(false, true), Press::Ignore) << "a click on the UI is the UI's";
+    EXPECT_TRUE(capture.leftUp());
+    ASSERT_EQ(capture.leftDown(false, false), Press::Take);
+    held = true;
+    // The same press seen again once the mouse is held, then its release: no round, nothing to let go.
+    EXPECT_EQ(capture.leftDown(true, false), Press::Ignore);
+    EXPECT_FALSE(capture.leftUp());
+    // The next click fires, and its release lets the trigger go.
+    EXPECT_EQ(capture.leftDown(true, false), Press::Fire);
+    EXPECT_TRUE(capture.leftUp());
+    EXPECT_EQ(capture.leftDown(true, false), Press::Fire);
+    EXPECT_TRUE(capture.leftUp());
+}
+
+TEST_F(MouseCaptureTest, AClickOnTheWorldOfAPausedGameTakesNothing) {
+    ASSERT_EQ(escape(), PauseKey::Outcome::Paused);
+    EXPECT_EQ(capture.leftDown(false, false), MouseCapture::Press::Ignore);
+    EXPECT_TRUE(capture.leftUp());
+}
+
 }  // namespace
 }  // namespace app

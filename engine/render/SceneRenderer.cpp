@@ -177,21 +177,6 @@ void main() {
 // Corners of the sky's screen grid, two triangles a cell.
 constexpr int kSkyColumns = 32, kSkyRows = 18;
 
-uint32_t compile(GLenum type, const std::string& source, const char* what) {
-    const GLuint s = glCreateShader(type);
-    const char* src = source.c_str();
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::error(std::string("render: the ") + what + " shader does not compile: " + log);
-    }
-    return s;
-}
-
 // How far a contact shadow may stretch away from a low sun, in its own lengths.
 constexpr float kLongestShadow = 3.f;
 
@@ -221,22 +206,7 @@ Mesh shadowDisc() {
 
 struct SceneRenderer::Program {
     uint32_t id = 0;
-    Program(const std::string& vs, const std::string& fs, const char* what) {
-        const uint32_t v = compile(GL_VERTEX_SHADER, vs, what), f = compile(GL_FRAGMENT_SHADER, fs, what);
-        id = glCreateProgram();
-        glAttachShader(id, v);
-        glAttachShader(id, f);
-        glLinkProgram(id);
-        GLint ok = 0;
-        glGetProgramiv(id, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[1024] = {};
-            glGetProgramInfoLog(id, sizeof log, nullptr, log);
-            Log::error(std::string("render: the ") + what + " shaders do not link: " + log);
-        }
-        glDeleteShader(v);
-        glDeleteShader(f);
-    }
+    Program(const std::string& vs, const std::string& fs, const char* what) : id(linkGlslProgram(vs, fs, what)) {}
     ~Program() { glDeleteProgram(id); }
     int at(const char* name) const { return glGetUniformLocation(id, name); }
     void set(const char* name, const glm::mat4& m) const {

@@ -28,32 +28,10 @@ out vec4 fragColor;
 void main() { fragColor = vec4(texture(uPicture, vUv).rgb, 1.0); }
 )";
 
-uint32_t compile(GLenum type, const std::string& source) {
-    const GLuint s = glCreateShader(type);
-    const char* src = source.c_str();
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::error(std::string("render: the render scale's shader does not compile: ") + log);
-    }
-    return s;
-}
-
 }  // namespace
 
 SceneTarget::SceneTarget() {
-    const uint32_t v = compile(GL_VERTEX_SHADER, glslSource(kStretchVertex));
-    const uint32_t f = compile(GL_FRAGMENT_SHADER, glslSource(kStretchFragment));
-    program_ = glCreateProgram();
-    glAttachShader(program_, v);
-    glAttachShader(program_, f);
-    glLinkProgram(program_);
-    glDeleteShader(v);
-    glDeleteShader(f);
+    program_ = linkGlslProgram(glslSource(kStretchVertex), glslSource(kStretchFragment), "render scale's");
     glGenVertexArrays(1, &vao_);
 }
 

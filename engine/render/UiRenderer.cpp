@@ -175,6 +175,14 @@ void UiRenderer::drawImage(ImDrawList* dl, const Image& image, glm::vec2 min, gl
         drawIcon(dl, image.icon, a, b, col);
         return;
     }
+    if (image.sprite == "disc") {
+        // A round picture (the stick's base and knob): the disc its rectangle holds.
+        const ImVec2 centre((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+        const float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+        dl->AddCircleFilled(centre, r, col, 48);
+        dl->AddCircle(centre, r, IM_COL32(0, 0, 0, 60), 48, std::max(1.f, 1.5f * scale));
+        return;
+    }
     const float rounding = image.sprite.empty() ? 0.f : std::min(10.f * scale, std::min(b.x - a.x, b.y - a.y) * 0.3f);
     dl->AddRectFilled(a, b, col, rounding);
     if (!image.sprite.empty() && image.color.a > 0.5f)  // a named sprite gets a soft edge, a plain rectangle none

@@ -100,12 +100,16 @@ serve-web: web
 	python3 $(WEB_BUILD)/serve.py --bind $(WEB_BIND) --port $(WEB_PORT) $(WEB_BUILD)
 
 # The page in headless Chromium (Debian's, driven by playwright-core from web/package-lock.json),
-# then the headless bot on level 1 under node.
+# then the headless bot on level 1 under node, and a recording of it played again there.
 web-test: web
 	cd web && npm ci --no-audit --no-fund --silent
 	node web/web-test.mjs $(WEB_BUILD)
 	cd $(WEB_BUILD) && node --no-experimental-fetch hunt.js play --headless --bot --level 1 | tee web-test/node-bot.txt
 	grep -q '^result=won level=1 ' $(WEB_BUILD)/web-test/node-bot.txt
+	cd $(WEB_BUILD) && rm -f web-test/node.replay && \
+	    node --no-experimental-fetch hunt.js play --headless --bot --level 1 --record /host/web-test/node.replay > /dev/null && \
+	    node --no-experimental-fetch hunt.js play --headless --replay /host/web-test/node.replay | tee web-test/node-replay.txt
+	grep -q 'match the recording' $(WEB_BUILD)/web-test/node-replay.txt
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

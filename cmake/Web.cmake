@@ -73,7 +73,8 @@ function(hunt_web_game target)
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=256MB
     -sPTHREAD_POOL_SIZE=${HUNT_WEB_POOL} -sFETCH=1 -sEXIT_RUNTIME=1 -sINVOKE_RUN=1
-    "-sEXPORTED_RUNTIME_METHODS=[FS,callMain,UTF8ToString]" "-sEXPORTED_FUNCTIONS=[_main,_free]" -lidbfs.js
+    "-sEXPORTED_RUNTIME_METHODS=[FS,callMain,UTF8ToString]" "-sEXPORTED_FUNCTIONS=[_main,_free]" -lidbfs.js -lnodefs.js
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node-files.js"
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json
     "SHELL:--preload-file ${HUNT_ASSETS_DIR}@/assets"
     "SHELL:--preload-file ${HUNT_BUILD_ASSETS_DIR}/navmesh@/build-assets/navmesh"
